@@ -1,0 +1,48 @@
+#pragma once
+// Everything the clock remembers: the user's switches, the alarm, the current
+// character, the drift of the floating motion, the redraw trigger and the
+// trigonometric tables. Plain data; the clock window owns the one instance.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace brontal {
+
+using Flag = std::uint8_t;  // holds 0 or 1, toggled by ^= 1
+
+struct ClockState {
+    std::array<float, 360> SinTable{};
+    std::array<float, 360> CosTable{};
+    std::int32_t CentreX = 0;
+    std::int32_t CentreY = 0;
+    Flag StayOnTop = 0;
+    Flag StayAtBottom = 0;
+    Flag CharaInFront = 0;
+    Flag ShowDigital = 0;
+    Flag ShowDate = 0;
+    Flag AlarmOn = 0;
+    Flag ChimeOn = 0;
+    std::int32_t Chara = 0;
+    Flag Floating = 0;
+    Flag RandomChara = 0;
+    std::string AlarmFile;
+    std::string ChimeFile;
+    std::int32_t DriftX = 0;
+    std::int32_t DriftY = 0;
+    std::uint16_t ShownSecond = 0;
+    std::uint16_t AlarmHour = 0;
+    std::uint16_t AlarmMinute = 0;
+
+    bool operator==(const ClockState&) const = default;
+};
+
+inline constexpr int kClientWidth = 140;
+inline constexpr int kClientHeight = 140;
+
+// The last three steps of the window's creation: fill the tables (each entry
+// computed in double and rounded to the nearest float), truncate the centre of
+// the client area and arm the first redraw with second + 5.
+void InitialiseClockState(ClockState& state, int clientWidth, int clientHeight,
+                          std::uint16_t secondNow);
+
+}  // namespace brontal
