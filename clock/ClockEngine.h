@@ -61,7 +61,7 @@ public:
     void FloatStep();
 
 private:
-    void SoundIfDue(Flag on, const std::string& file);
+    void SoundIfDue(bool due, const std::string& file);
 
     ClockState& state_;
     EnginePorts ports_;

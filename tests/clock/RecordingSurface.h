@@ -1,10 +1,17 @@
 #pragma once
 // A surface that records every drawing call as a line of text in a shared log,
 // so a test can read the order and content of a frame.
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "clock/Surface.h"
+
+namespace brontal {
+// Readable points and sizes in test failures.
+inline void PrintTo(Point p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+inline void PrintTo(Size s, std::ostream* os) { *os << s.width << " x " << s.height; }
+}  // namespace brontal
 
 namespace brontal::testing {
 
