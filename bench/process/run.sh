@@ -76,7 +76,9 @@ if [[ -z $warmup ]]; then
   warmup=10
   ((seconds < 40)) && warmup=$(((seconds + 3) / 4))
 fi
-[[ $warmup =~ ^[0-9]+$ ]] && ((warmup < seconds)) || die "--warmup must be a whole number below --seconds"
+if ! [[ $warmup =~ ^[0-9]+$ ]] || ((warmup >= seconds)); then
+  die "--warmup must be a whole number below --seconds"
+fi
 exe=${exe:-$build/ui/brontal}
 for tool in Xvfb openbox xclock oclock python3; do
   command -v "$tool" >/dev/null || die "$tool is missing (./setup.sh build installs the packages)"
@@ -87,7 +89,7 @@ exe=$(readlink -f "$exe")
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/brontal-process.XXXXXX")
 raw=$tmp/runs.tsv
 : >"$raw"
-xvfb_pid= wm_pid= bus_pid= a11y_pid= prog_pid=
+xvfb_pid='' wm_pid='' bus_pid='' a11y_pid='' prog_pid=
 
 # Ends what this script started, by process id: the program under test, the
 # window manager, the X server and the bus with the services it activated.
@@ -161,6 +163,7 @@ thread_vcs() {
   for t in /proc/"$pid"/task/*; do
     read -r name <"$t/comm" 2>/dev/null || continue
     while read -r k v _; do
+      # shellcheck disable=SC2034  # into names the caller's array
       [[ $k == voluntary_ctxt_switches: ]] && into[${t##*/}]="$v"$'\t'"${name// /_}"
     done <"$t/status"
   done
@@ -218,7 +221,8 @@ start_display() {
   local i
   for ((i = 0; i < 200; i++)); do [[ -s $tmp/display ]] && break; sleep 0.05; done
   [[ -s $tmp/display ]] || die "Xvfb did not start (see $tmp/xvfb.log)"
-  export DISPLAY=:$(<"$tmp/display")
+  DISPLAY=:$(<"$tmp/display")
+  export DISPLAY
   openbox >"$tmp/openbox.log" 2>&1 &
   wm_pid=$!
   # openbox is ready once it names itself on the root window.
@@ -238,7 +242,7 @@ measure() {
   local what=$1 round=$2 kind=$3
   shift 3
   local -a envs=() cmd=()
-  local ini= dir inst program=$exe
+  local ini='' dir inst program=$exe
   while (($#)); do
     case $1 in
       --ini) ini=$2; shift 2 ;;
@@ -259,14 +263,16 @@ measure() {
   local -a poll
   coproc POLL { exec python3 "$here/first-frame.py" "$inst" "$((seconds < 20 ? seconds : 20))"; }
   poll=("${POLL[@]}")
-  local line t0 frame=-1 mapped=-1
+  local line t0 frame=-1 said when
   read -r line <&"${poll[0]}" || die "first-frame.py did not start"
   now_us; t0=$NOW
   (cd "$dir" && exec env ${envs[@]+"${envs[@]}"} "${cmd[@]}") >"$dir/log" 2>&1 &
   prog_pid=$!
   if read -r line <&"${poll[0]}"; then
-    set -- $line
-    [[ $1 == frame ]] && frame=$(awk -v a="$t0" -v b="$2" 'BEGIN { printf "%.1f", (b * 1e6 - a) / 1000 }')
+    read -r said when _ <<<"$line"
+    if [[ $said == frame ]]; then
+      frame=$(awk -v a="$t0" -v b="$when" 'BEGIN { printf "%.1f", (b * 1e6 - a) / 1000 }')
+    fi
   fi
   wait "$POLL_PID" 2>/dev/null || true
 

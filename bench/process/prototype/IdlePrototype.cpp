@@ -16,7 +16,9 @@
 //                  not with update or repaint)
 //   PROTO_FONT     none, load (the frame font and its metrics at start),
 //                  text (also draws a time text into every frame)
-//   PROTO_WRITE    1: rewrites a small INI file beside the program every second
+//   PROTO_WRITE    rewrites a small INI file beside the program every second:
+//                  truncate (fopen "w"), rename (a new file renamed over it),
+//                  inplace (overwritten from the start, cut only if shorter)
 //   PROTO_TRIM     1: malloc_trim(0) after the first frame
 //   PROTO_ARENAS   N: mallopt(M_ARENA_MAX, N) before anything else
 //   PROTO_DESKTOP  0: QGuiApplication::setDesktopSettingsAware(false) before
@@ -37,6 +39,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -255,7 +259,7 @@ public:
             QFontMetrics(f).horizontalAdvance(QStringLiteral("12:34:56"));
             if (font == "text") textFont_ = f;
         }
-        write_ = Setting("PROTO_WRITE", "0") == "1";
+        write_ = Setting("PROTO_WRITE", "none");
         trim_ = Setting("PROTO_TRIM", "0") == "1";
         const std::string timer = Setting("PROTO_TIMER", "coarse");
         if (timer == "timerfd") {
@@ -284,16 +288,30 @@ private:
         shown_ = now.second;
         frame_.draw(now.second, textFont_);
         presenter_.present();
-        if (write_) writeNumberFile();
+        if (write_ != "none") writeNumberFile(write_);
         if (trim_ && !trimmed_) {
             trimmed_ = true;
             QTimer::singleShot(0, [] { malloc_trim(0); });
         }
     }
-    static void writeNumberFile() {
-        if (std::FILE* file = std::fopen("Quivenly.ini", "w")) {
-            std::fputs("[Quivenly]\nNo=0\n", file);
+    static void writeNumberFile(const std::string& how) {
+        static const char kText[] = "[Quivenly]\r\nNo=0\r\n";
+        constexpr auto kSize = sizeof kText - 1;
+        if (how == "inplace") {
+            const int fd = ::open("Quivenly.ini", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0) return;
+            if (::pwrite(fd, kText, kSize, 0) == static_cast<ssize_t>(kSize)) {
+                struct stat info {};
+                if (::fstat(fd, &info) == 0 && info.st_size > static_cast<off_t>(kSize)) ::ftruncate(fd, kSize);
+            }
+            ::close(fd);
+            return;
+        }
+        const char* target = how == "rename" ? "Quivenly.ini.new" : "Quivenly.ini";
+        if (std::FILE* file = std::fopen(target, "w")) {
+            std::fputs(kText, file);
             std::fclose(file);
+            if (how == "rename") std::rename(target, "Quivenly.ini");
         }
     }
 
@@ -305,7 +323,7 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     std::optional<QFont> textFont_;
     int shown_ = -1;
-    bool write_ = false;
+    std::string write_;
     bool trim_ = false;
     bool trimmed_ = false;
 };
