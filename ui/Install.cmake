@@ -10,6 +10,7 @@ install(TARGETS brontal RUNTIME DESTINATION lib/brontal)
 
 # The launcher and the desktop entry name the program by the prefix given at
 # install time (cmake --install --prefix may differ from the configured one).
+install(CODE "set(brontal_build_dir \"${CMAKE_CURRENT_BINARY_DIR}\")")
 install(CODE [[
   set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
   file(MAKE_DIRECTORY "${root}/bin")
@@ -17,7 +18,7 @@ install(CODE [[
   file(CREATE_LINK "../lib/brontal/brontal" "${root}/bin/brontal" SYMBOLIC)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${root}/bin/brontal")
 
-  set(entry "${CMAKE_CURRENT_BINARY_DIR}/brontal.desktop")
+  set(entry "${brontal_build_dir}/brontal.desktop")
   file(WRITE "${entry}" "[Desktop Entry]
 Type=Application
 Name=Brontal
