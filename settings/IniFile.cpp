@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "clock/ClockError.h"
 #include "settings/IniText.h"
 #include "settings/NumberRule.h"
+#include "settings/PosixFile.h"
 
 namespace brontal {
 namespace {
@@ -19,27 +19,11 @@ namespace {
 // The whole file, or nothing when it is missing, unreadable or no regular file
 // (a folder or a pipe of that name reads as no file rather than hanging).
 std::optional<std::string> ReadFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> contents;
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        contents.emplace();
-        contents->reserve(static_cast<std::size_t>(info.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got > 0) {
-                contents->append(buffer, static_cast<std::size_t>(got));
-            } else if (got == 0) {
-                break;
-            } else if (errno != EINTR) {
-                contents.reset();
-                break;
-            }
-        }
-    }
-    ::close(fd);
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    std::string contents;
+    if (!ReadAll(fd.get(), contents, static_cast<std::size_t>(info.st_size))) return std::nullopt;
     return contents;
 }
 

@@ -36,12 +36,17 @@ struct Line {
     std::string_view value;  // key value, trimmed and unquoted
 };
 
+std::size_t NextLine(std::string_view text, std::size_t begin) {
+    const std::size_t lf = text.find('\n', begin);
+    return lf == std::string_view::npos ? text.size() : lf + 1;
+}
+
 Line Classify(std::string_view text, std::size_t begin) {
     Line line;
     line.begin = begin;
-    const std::size_t lf = text.find('\n', begin);
-    line.end = lf == std::string_view::npos ? text.size() : lf + 1;
-    std::string_view content = text.substr(begin, (lf == std::string_view::npos ? text.size() : lf) - begin);
+    line.end = NextLine(text, begin);
+    std::string_view content = text.substr(begin, line.end - begin);
+    if (!content.empty() && content.back() == '\n') content.remove_suffix(1);
     if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
     // A UTF-8 byte order mark that an editor put before the first line is no part of it.
     if (begin == 0 && content.starts_with(kUtf8Bom)) content.remove_prefix(kUtf8Bom.size());
@@ -74,10 +79,22 @@ struct Place {
     std::size_t afterLastFilled = 0;  // end of the section's last non-blank line
 };
 
+// Whether a line can be a section header, without classifying it in full:
+// most lines of a large file lie outside the section that is looked for.
+bool MayBeHeader(std::string_view text, std::size_t begin) {
+    if (begin == 0 && text.starts_with(kUtf8Bom)) begin = kUtf8Bom.size();
+    while (begin < text.size() && IsBlank(text[begin])) ++begin;
+    return begin < text.size() && text[begin] == '[';
+}
+
 Place Locate(std::string_view text, std::string_view section, std::string_view key) {
     Place place;
     bool inSection = false;
     for (std::size_t at = 0; at < text.size();) {
+        if (!inSection && !MayBeHeader(text, at)) {
+            at = NextLine(text, at);
+            continue;
+        }
         const Line line = Classify(text, at);
         at = line.end;
         if (line.kind == LineKind::Section) {

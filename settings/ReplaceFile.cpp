@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "clock/ClockError.h"
+#include "settings/PosixFile.h"
 
 namespace brontal {
 namespace {
@@ -16,31 +17,6 @@ namespace {
 ReplaceStepHook stepHook = nullptr;
 
 bool StepFails(ReplaceStep step) { return stepHook != nullptr && stepHook(step); }
-
-// Closes the descriptor when the scope ends.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    void reset(int fd) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    // Closes now and tells whether the close succeeded.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 std::string DirectoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -60,31 +36,6 @@ std::string ResolveLinks(const std::string& path, const std::string& fullPath) {
         current = target.starts_with('/') ? target : DirectoryOf(current) + target;
     }
     throw WriteError(fullPath);  // a loop of links
-}
-
-bool ReadAll(int fd, std::string& contents) {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) return true;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        contents.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t put = ::write(fd, data.data(), data.size());
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
 }
 
 // A temporary file beside the target, removed again unless it was renamed.
@@ -152,7 +103,8 @@ void ReplaceFile(const std::string& path, FlushToDisk flush,
     {
         FileDescriptor old(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
         if (old.get() >= 0) {
-            if (::fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode) || !ReadAll(old.get(), current)) {
+            if (::fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+                !ReadAll(old.get(), current, static_cast<std::size_t>(info.st_size))) {
                 throw WriteError(fullPath);
             }
             exists = true;
