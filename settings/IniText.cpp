@@ -165,10 +165,8 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
         // Replace the line's content and keep its own terminator.
         const Line& line = *place.keyLine;
         std::size_t contentEnd = line.end;
-        if (contentEnd > line.begin && text[contentEnd - 1] == '\n') {
-            --contentEnd;
-            if (contentEnd > line.begin && text[contentEnd - 1] == '\r') --contentEnd;
-        }
+        if (contentEnd > line.begin && text[contentEnd - 1] == '\n') --contentEnd;
+        if (contentEnd > line.begin && text[contentEnd - 1] == '\r') --contentEnd;
         result.append(text.substr(0, line.begin));
         if (line.begin == 0 && text.starts_with(kUtf8Bom)) result.append(kUtf8Bom);
         result += Entry(key, value);
@@ -178,6 +176,8 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
 
     const std::size_t insertAt = place.sectionFound ? place.afterLastFilled : text.size();
     result.append(text.substr(0, insertAt));
+    // End the line before with the text's line ending; a CR already there is its first half.
+    if (!result.empty() && result.back() == '\r') result += '\n';
     if (!result.empty() && result.back() != '\n') result.append(eol);
     if (!place.sectionFound) {
         result += '[';

@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"new key in an empty section", "[S]\n[T]\n", "v", "[S]\nKey=v\n[T]\n"},
         EditCase{"new key with CRLF", "[S]\r\nA=1\r\n", "v", "[S]\r\nA=1\r\nKey=v\r\n"},
         EditCase{"new key after last line without ending", "[S]\nA=1", "v", "[S]\nA=1\nKey=v\n"},
+        EditCase{"new key after a last line ending in a lone CR", "[S]\r", "v", "[S]\r\nKey=v\n"},
+        EditCase{"replaced on a last line ending in a lone CR", "[S]\nKey=old\r", "new", "[S]\nKey=new\r"},
         EditCase{"new key in the first of repeated sections", "[S]\nA=1\n[S]\nB=2\n", "v",
                  "[S]\nA=1\nKey=v\n[S]\nB=2\n"},
         EditCase{"new section at the end", "; top\n[T]\nB=2\n", "v", "; top\n[T]\nB=2\n[S]\nKey=v\n"},
