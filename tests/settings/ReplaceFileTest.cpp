@@ -171,17 +171,20 @@ TEST_F(ReplaceFileTest, KeepsPermissionBits) {
     }
 }
 
-TEST_F(ReplaceFileTest, NewFileTakesTheUsualModeAndExistingOneItsOwner) {
+TEST_F(ReplaceFileTest, NewFileTakesTheUsualMode) {
     const mode_t saved = ::umask(022);
     IniFile(dir.file("new.ini")).WriteString("S", "Key", "v");
     ::umask(saved);
     struct stat info {};
     ASSERT_EQ(::stat(dir.file("new.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
 
+TEST_F(ReplaceFileTest, KeepsTheOwnerWherePermitted) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may hand a file to another owner";
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     write();
+    struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(info.st_gid, 65534u);
