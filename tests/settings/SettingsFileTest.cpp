@@ -3,6 +3,7 @@
 #include "settings/SettingsFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,11 @@ TEST_F(SettingsFileTest, SaveInAReadOnlyFolderFailsAndChangesNothing) {
     WriteWhole(path, before);
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);  // the file itself may be written
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-    if (!test::FolderRefusesNewFiles(dir.path())) GTEST_SKIP() << "file modes do not apply to this user";
+    if (!test::FolderRefusesNewFiles(dir.path())) {
+        // As root the child drops to nobody, for whom the modes do apply.
+        ASSERT_NE(::geteuid(), 0u) << "the unprivileged child could still write";
+        GTEST_SKIP() << "file modes do not apply to this user";
+    }
     ExpectSaveRefused(path, before);
     EXPECT_EQ(dir.names(), std::set<std::string>{"Brontal.ini"});
 }
@@ -223,11 +228,13 @@ TEST_F(SettingsFileTest, SaveOfAReadOnlyFileFailsAndChangesNothing) {
     WriteWhole(path, before);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-    if (test::FolderRefusesNewFiles(dir.path())) GTEST_SKIP() << "the folder itself refuses files";
     const std::optional<std::string> canWrite = test::RunUnprivileged([&] {
         return std::string(::access(path.c_str(), W_OK) == 0 ? "yes" : "no");
     });
-    if (canWrite != "no") GTEST_SKIP() << "file modes do not apply to this user";
+    if (canWrite != "no") {
+        ASSERT_NE(::geteuid(), 0u) << "the unprivileged child could still write";
+        GTEST_SKIP() << "file modes do not apply to this user";
+    }
     ExpectSaveRefused(path, before);
     EXPECT_EQ(dir.names(), std::set<std::string>{"Brontal.ini"});
 }
