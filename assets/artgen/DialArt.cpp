@@ -18,8 +18,11 @@ constexpr double kCentre = 70.0;
 constexpr double kOuterRadius = 70.0;
 constexpr double kInnerRadius = 59.0;
 // The ring stands above the face, lit from the upper left: its shadow is the
-// inner disc minus the same disc moved this far right and down.
-constexpr double kShadowShift = 5.0;
+// inner disc minus the same disc moved right and down. The light comes a
+// little from the left of the diagonal, so the shadow is widest at about ten
+// o'clock and stays clear of the 12.
+constexpr double kShadowShiftX = 5.5;
+constexpr double kShadowShiftY = 3.5;
 constexpr double kPi = 3.14159265358979323846;
 
 const QRgb kWhite = qRgb(255, 255, 255);
@@ -81,10 +84,10 @@ QRgb Paper(int x, int y) {
 
 QRgb RingColour(double angle, double radius) {
     const double midRadius = (kInnerRadius + kOuterRadius) / 2;
-    if (Streak(angle, radius, 313, 26, midRadius + 0.5, 2.6) > 0.45) return kWhite;
-    if (Streak(angle, radius, 312, 36, midRadius + 0.5, 4.2) > 0.25) return kPaleViolet;
-    if (Streak(angle, radius, 312, 40, midRadius + 0.5, 5.0) > 0) return kViolet;
-    if (Streak(angle, radius, 133, 34, midRadius + 0.5, 4.4) > 0) return kNavy;
+    if (Streak(angle, radius, 312, 16, midRadius + 0.5, 2.4) > 0.4) return kWhite;
+    if (Streak(angle, radius, 312, 23, midRadius + 0.5, 3.8) > 0.25) return kPaleViolet;
+    if (Streak(angle, radius, 312, 27, midRadius + 0.5, 4.6) > 0) return kViolet;
+    if (Streak(angle, radius, 134, 28, midRadius + 0.5, 4.4) > 0) return kNavy;
     return kBlue;
 }
 
@@ -96,7 +99,7 @@ void DrawNumerals(QImage& dial) {
         QPoint centre;
     };
     const std::array<Numeral, 4> numerals{{
-        {"12", {70, 24}}, {"3", {116, 70}}, {"6", {70, 116}}, {"9", {24, 70}},
+        {"12", {70, 25}}, {"3", {116, 70}}, {"6", {70, 116}}, {"9", {24, 70}},
     }};
     const QFont font = NumeralFont(kNumeralPixelSize);
     for (const Numeral& n : numerals) {
@@ -135,7 +138,7 @@ QImage DrawDial() {
                 c = kWhite;
             else if (r >= kInnerRadius)
                 c = RingColour(ClockAngle(px, py), r);
-            else if (std::hypot(px - kCentre - kShadowShift, py - kCentre - kShadowShift) >= kInnerRadius)
+            else if (std::hypot(px - kCentre - kShadowShiftX, py - kCentre - kShadowShiftY) >= kInnerRadius)
                 c = kGrey;
             else
                 c = Paper(x, y);
