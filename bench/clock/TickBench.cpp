@@ -1,0 +1,80 @@
+// The tick that runs twenty times a second: the second has not changed and
+// floating is off, so it costs one clock reading and one comparison.
+#include <benchmark/benchmark.h>
+
+#include "clock/ClockEngine.h"
+#include "ui/SystemServices.h"
+
+namespace {
+
+using namespace brontal;
+
+struct NullSurface final : Surface {
+    void copyFrom(const Surface&, Rect, Point) override {}
+    void andFrom(const Surface&, Rect, Point) override {}
+    void orFrom(const Surface&, Rect, Point) override {}
+    void setPen(Colour, int) override {}
+    void moveTo(Point) override {}
+    void lineTo(Point) override {}
+    void setTextColour(Colour) override {}
+    void setTextBackgroundTransparent() override {}
+    void setFontBold() override {}
+    int textWidth(const std::string&) override { return 0; }
+    void drawText(Point, const std::string&) override {}
+};
+struct StillWindow final : WindowPlacement {
+    Point position() override { return {}; }
+    void moveTo(Point) override {}
+    Size primaryScreenSize() override { return {1024, 768}; }
+};
+struct SilentPlayer final : Player {
+    void setFileName(const std::string&) override {}
+    void open() override {}
+    void play() override {}
+    void close() override {}
+};
+struct NoTicks final : MenuTicks {
+    void setChecked(MenuItem, bool) override {}
+};
+struct NoCharaFile final : CharaFile {
+    void write(std::int32_t) override {}
+};
+struct NoFormats final : TextFormats {
+    std::string timeText(const LocalTime&) override { return {}; }
+    std::string dateText(const LocalTime&) override { return {}; }
+};
+struct StoppedClock final : WallClock {
+    LocalTime now() override { return {}; }
+};
+
+template <class Clock>
+void IdleTick(benchmark::State& run) {
+    NullSurface surface;
+    FrameSurfaces surfaces{surface, surface, surface, surface, surface};
+    Clock clock;
+    StillWindow window;
+    SilentPlayer player;
+    NoTicks ticks;
+    PosixFileProbe files;
+    NoCharaFile chara;
+    SeededRandom random(1);
+    NoFormats formats;
+    ClockState state;
+    ClockEngine engine{state, {clock, window, player, ticks, files, chara, random, formats, surfaces}};
+    state.ShownSecond = clock.now().second;
+    // A tick that crosses into a new second draws on null surfaces, about once
+    // in millions of iterations: it does not move the figure.
+    for (auto _ : run) engine.Timer1Timer();
+}
+
+// The engine's own share, with a clock that costs nothing.
+void BM_IdleTickEngine(benchmark::State& run) { IdleTick<StoppedClock>(run); }
+BENCHMARK(BM_IdleTickEngine);
+
+// With the real local clock, as the program runs it.
+void BM_IdleTickSystemClock(benchmark::State& run) { IdleTick<SystemClock>(run); }
+BENCHMARK(BM_IdleTickSystemClock);
+
+}  // namespace
+
+BENCHMARK_MAIN();

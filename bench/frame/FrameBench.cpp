@@ -1,0 +1,63 @@
+// Cost of one composed frame on the Qt surface, against its two full-area copies alone.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include "clock/ComposeFrame.h"
+#include "ui/FramePictures.h"
+#include "ui/LocaleFormats.h"
+
+namespace {
+
+struct Frame {
+    brontal::FramePictures pictures;
+    brontal::QImageSurface window{140, 140};
+    brontal::LocaleFormats formats;
+    brontal::ClockState state;
+    brontal::FrameSurfaces surfaces{pictures.Image1, pictures.Image2, pictures.Image3, pictures.Image4, window};
+    Frame() {
+        pictures.Image4.setFont(brontal::FrameFont(96));
+        brontal::InitialiseClockState(state, 140, 140, 0);
+    }
+};
+
+brontal::LocalTime At(int i) {
+    brontal::LocalTime t;
+    t.hour = static_cast<std::uint16_t>(i / 3600 % 24);
+    t.minute = static_cast<std::uint16_t>(i / 60 % 60);
+    t.second = static_cast<std::uint16_t>(i % 60);
+    return t;
+}
+
+void BM_ComposeFrame(benchmark::State& run) {
+    Frame f;
+    f.state.ShowDigital = f.state.ShowDate = static_cast<brontal::Flag>(run.range(0));
+    int i = 0;
+    for (auto _ : run) {
+        brontal::ComposeFrame(f.state, f.surfaces, f.formats, At(i++));
+        benchmark::DoNotOptimize(f.window.image().constBits());
+    }
+}
+BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->ArgName("texts")->Unit(benchmark::kMicrosecond);
+
+void BM_TwoFullCopies(benchmark::State& run) {
+    Frame f;
+    const brontal::Rect whole{0, 0, 140, 140};
+    for (auto _ : run) {
+        f.pictures.Image4.copyFrom(f.pictures.Image3, whole, {0, 0});
+        f.window.copyFrom(f.pictures.Image4, whole, {0, 0});
+        benchmark::DoNotOptimize(f.window.image().constBits());
+    }
+}
+BENCHMARK(BM_TwoFullCopies)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The clock's behaviour over its state: the 50 ms tick with the hourly
+// character change, chime and alarm, the repaint notice, the character
+// selection and the floating motion. It reaches the platform only through the
+// interfaces in EnginePorts, so every operation runs against plain fakes.
+#include <exception>
+
+#include "CharaFile.h"
+#include "ClockState.h"
+#include "ComposeFrame.h"
+#include "FileProbe.h"
+#include "LocalTime.h"
+#include "MenuTicks.h"
+#include "Player.h"
+#include "RandomSource.h"
+#include "TextFormats.h"
+#include "WindowPlacement.h"
+
+namespace brontal {
+
+struct EnginePorts {
+    WallClock& clock;
+    WindowPlacement& window;
+    Player& player;
+    MenuTicks& ticks;
+    FileProbe& files;
+    CharaFile& charaFile;
+    RandomSource& random;
+    TextFormats& formats;
+    FrameSurfaces& surfaces;
+};
+
+class ClockEngine {
+public:
+    ClockEngine(ClockState& state, EnginePorts ports) : state_(state), ports_(ports) {}
+
+    ClockState& state() { return state_; }
+
+    // The 50 ms tick. Throws the player's error (ending the tick there) and a
+    // first failure to write the character-number file (after the rest of the
+    // tick has run).
+    void Timer1Timer();
+    // The window system asked for a repaint: the next tick draws again.
+    void FormPaint();
+
+    // Publishes Chara to the character-number file and ticks its menu item.
+    // A failed write leaves the ticks as they were and throws, but only the
+    // first of a run of failures: until a write succeeds again the later ones
+    // pass in silence, so a lasting failure shows one error box, not one a second.
+    void SelectChara();
+    // The same, returning the error to report instead of throwing it, so a
+    // caller can finish its own steps first.
+    std::exception_ptr TrySelectChara();
+    // A character item of the menu was chosen.
+    void ChooseCharacter(MenuItem item);
+
+    // Floating mode on or off; switching on brings the window onto the screen
+    // and draws new directions.
+    void K19Click();
+    // One step of the floating motion.
+    void FloatStep();
+
+private:
+    void SoundIfDue(bool due, const std::string& file);
+
+    ClockState& state_;
+    EnginePorts ports_;
+    bool charaFailureReported_ = false;
+};
+
+}  // namespace brontal

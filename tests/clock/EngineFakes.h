@@ -1,0 +1,123 @@
+#pragma once
+// Plain fakes of the engine's platform interfaces, each recording what the
+// engine asked of it.
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RecordingSurface.h"
+#include "clock/ClockEngine.h"
+#include "clock/ClockError.h"
+
+namespace brontal::testing {
+
+struct FakeClock final : WallClock {
+    LocalTime time;
+    LocalTime now() override { return time; }
+    void set(int h, int m, int s) {
+        time.hour = static_cast<std::uint16_t>(h);
+        time.minute = static_cast<std::uint16_t>(m);
+        time.second = static_cast<std::uint16_t>(s);
+    }
+};
+
+struct FakeWindow final : WindowPlacement {
+    Point at{100, 100};
+    Size screen{1024, 768};
+    int moves = 0;
+    Point position() override { return at; }
+    void moveTo(Point p) override { at = p; ++moves; }
+    Size primaryScreenSize() override { return screen; }
+};
+
+struct FakePlayer final : Player {
+    std::vector<std::string> calls;
+    std::set<std::string> unplayable;  // files whose open fails
+    std::string file;
+    void setFileName(const std::string& path) override { file = path; calls.push_back("file " + path); }
+    void open() override {
+        calls.push_back("open");
+        if (unplayable.count(file)) throw PlayerError("cannot play " + file);
+    }
+    void play() override { calls.push_back("play"); }
+    void close() override { calls.push_back("close"); }
+};
+
+struct FakeTicks final : MenuTicks {
+    std::map<MenuItem, bool> checked;
+    void setChecked(MenuItem item, bool on) override { checked[item] = on; }
+    std::vector<MenuItem> ticked() const {
+        std::vector<MenuItem> on;
+        for (const auto& [item, value] : checked)
+            if (value) on.push_back(item);
+        return on;
+    }
+};
+
+struct FakeFiles final : FileProbe {
+    std::set<std::string> files;
+    bool isRegularFile(const std::string& path) override { return files.count(path) != 0; }
+};
+
+struct FakeCharaFile final : CharaFile {
+    std::vector<std::int32_t> written;
+    bool failing = false;
+    void write(std::int32_t index) override {
+        if (failing) throw WriteError("/opt/clock/Quivenly.ini");
+        written.push_back(index);
+    }
+};
+
+// Hands out scripted numbers first, then cycles 0, 1, 2, ...
+struct ScriptedRandom final : RandomSource {
+    std::deque<std::uint32_t> script;
+    std::uint32_t next = 0;
+    std::uint32_t below(std::uint32_t count) override {
+        if (!script.empty()) {
+            const auto v = script.front();
+            script.pop_front();
+            return v % count;
+        }
+        return next++ % count;
+    }
+};
+
+struct FixedFormats final : TextFormats {
+    std::string timeText(const LocalTime&) override { return "time"; }
+    std::string dateText(const LocalTime&) override { return "date"; }
+};
+
+// Everything an engine needs, wired to fakes.
+struct EngineRig {
+    Log log;
+    RecordingSurface sheet{"sheet", log}, mask{"mask", log}, dial{"dial", log}, back{"back", log},
+        window{"window", log};
+    FrameSurfaces surfaces{sheet, mask, dial, back, window};
+    FakeClock clock;
+    FakeWindow place;
+    FakePlayer player;
+    FakeTicks ticks;
+    FakeFiles files;
+    FakeCharaFile charaFile;
+    ScriptedRandom random;
+    FixedFormats formats;
+    ClockState state;
+    ClockEngine engine{state, {clock, place, player, ticks, files, charaFile, random, formats, surfaces}};
+
+    EngineRig() { InitialiseClockState(state, 140, 140, 0); }
+
+    int frames() const {
+        int n = 0;
+        for (const auto& line : log) n += line.rfind("window: copy", 0) == 0;
+        return n;
+    }
+    // Runs one tick at the given time.
+    void tickAt(int h, int m, int s) {
+        clock.set(h, m, s);
+        engine.Timer1Timer();
+    }
+};
+
+}  // namespace brontal::testing

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "clock/ComposeFrame.h"
+#include "clock/Roster.h"
+#include "ui/LocaleFormats.h"
+#include "ui/QImageSurface.h"
+
+namespace brontal {
+namespace {
+
+constexpr QRgb kFace = qRgb(212, 192, 173);
+constexpr QRgb kOutline = qRgb(0, 0, 8);
+
+// A sheet and mask whose every cell holds the same 3-pixel figure: mask black
+// and sheet (0,0,8) at the cell's top-left corner and the pixel right of it,
+// sheet colour (200,10,10) at the pixel below. Everything else follows the
+// colour rules: white mask, black sheet.
+struct Fixture {
+    QImageSurface sheet{256, 112};
+    QImageSurface mask{256, 112};
+    QImageSurface dial{140, 140};
+    QImageSurface back{140, 140};
+    QImageSurface window{140, 140};
+    ClockState state;
+
+    Fixture() {
+        sheet.image().fill(Qt::black);
+        mask.image().fill(Qt::white);
+        dial.image().fill(kFace);
+        for (const auto& c : kRoster) {
+            for (const QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1)}) {
+                mask.image().setPixel(c.cell.x + p.x(), c.cell.y + p.y(), qRgb(0, 0, 0));
+                sheet.image().setPixel(c.cell.x + p.x(), c.cell.y + p.y(), p.y() ? qRgb(200, 10, 10) : kOutline);
+            }
+        }
+        InitialiseClockState(state, 140, 140, 0);
+    }
+
+    void compose(int h, int m, int s) {
+        FrameSurfaces surfaces{sheet, mask, dial, back, window};
+        LocaleFormats formats;
+        LocalTime t;
+        t.hour = static_cast<std::uint16_t>(h);
+        t.minute = static_cast<std::uint16_t>(m);
+        t.second = static_cast<std::uint16_t>(s);
+        ComposeFrame(state, surfaces, formats, t);
+    }
+};
+
+TEST(QImageSurface, StampIsExactUnderBothMaskColours) {
+    for (const bool front : {false, true}) {
+        SCOPED_TRACE(front ? "in front" : "behind");
+        Fixture f;
+        f.state.Chara = 8;
+        f.state.CharaInFront = front;
+        f.compose(6, 30, 45);  // hands well away from the figure's corner
+        const QImage& frame = f.window.image();
+        EXPECT_EQ(frame.pixel(54, 42), kOutline);
+        EXPECT_EQ(frame.pixel(55, 42), kOutline);
+        EXPECT_EQ(frame.pixel(54, 43), qRgb(200, 10, 10));
+        EXPECT_EQ(frame.pixel(56, 42), kFace) << "white mask keeps the dial exactly";
+        EXPECT_EQ(frame.pixel(85, 97), kFace);
+        EXPECT_EQ(frame.pixel(10, 130), kFace);
+    }
+}
+
+TEST(QImageSurface, PresentedFrameEqualsBackBuffer) {
+    Fixture f;
+    f.state.ShowDigital = 1;
+    f.state.ShowDate = 1;
+    f.back.setFont(FrameFont(96));
+    f.compose(10, 8, 37);
+    EXPECT_EQ(f.window.image(), f.back.image());
+    // The hands are plain, unblended pen colours.
+    EXPECT_EQ(f.window.image().pixel(70, 70), qRgb(128, 0, 0));
+    const Point secondEnd = HandEnd(f.state, 6 * 37, 50);
+    EXPECT_EQ(f.window.image().pixel(secondEnd.x, secondEnd.y), qRgb(0, 0, 128));
+    // Some olive text is on the face between the numerals.
+    int olive = 0;
+    for (int y = 28; y < 44; ++y)
+        for (int x = 30; x < 110; ++x) olive += f.window.image().pixel(x, y) == qRgb(128, 128, 0);
+    EXPECT_GT(olive, 20);
+}
+
+TEST(QImageSurface, CombinationsAreBitwiseAndClipped) {
+    QImageSurface target(4, 1), source(4, 1);
+    const QRgb t[] = {qRgb(0xF0, 0x0F, 0xAA), qRgb(1, 2, 3), qRgb(255, 255, 255), qRgb(9, 9, 9)};
+    const QRgb s[] = {qRgb(0x3C, 0x3C, 0x55), qRgb(4, 8, 16), qRgb(0, 0, 0), qRgb(7, 7, 7)};
+    for (int i = 0; i < 4; ++i) {
+        target.image().setPixel(i, 0, t[i]);
+        source.image().setPixel(i, 0, s[i]);
+    }
+    QImageSurface anded(target.image()), ored(target.image());
+    anded.andFrom(source, {0, 0, 4, 1}, {0, 0});
+    ored.orFrom(source, {0, 0, 4, 1}, {0, 0});
+    EXPECT_EQ(anded.image().pixel(0, 0), qRgb(0x30, 0x0C, 0x00));
+    EXPECT_EQ(ored.image().pixel(0, 0), qRgb(0xFC, 0x3F, 0xFF));
+    EXPECT_EQ(ored.image().pixel(1, 0), qRgb(5, 10, 19));
+    // A rectangle reaching past either image copies only the part inside both.
+    QImageSurface clipped(target.image());
+    clipped.copyFrom(source, {2, 0, 10, 5}, {-1, 0});
+    EXPECT_EQ(clipped.image().pixel(0, 0), s[3]);
+    EXPECT_EQ(clipped.image().pixel(1, 0), t[1]);
+}
+
+}  // namespace
+}  // namespace brontal

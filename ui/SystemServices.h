@@ -1,0 +1,18 @@
+#pragma once
+// The real local clock and file test behind the engine's interfaces.
+#include "clock/FileProbe.h"
+#include "clock/LocalTime.h"
+
+namespace brontal {
+
+class SystemClock final : public WallClock {
+public:
+    LocalTime now() override;
+};
+
+class PosixFileProbe final : public FileProbe {
+public:
+    bool isRegularFile(const std::string& path) override;
+};
+
+}  // namespace brontal
