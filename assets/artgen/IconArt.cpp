@@ -11,7 +11,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kC = 16.0;          // centre
-constexpr double kOuter = 16.0;      // ring outer radius
+constexpr double kOuter = 15.8;      // outer radius, with the outline
+constexpr double kOutline = 0.9;     // dark rim around the ring
 constexpr double kInner = 12.4;      // ring inner radius, the face's edge
 constexpr double kShadowShift = 1.5; // the ring's shadow on the face
 constexpr double kHandWidth = 2.2;
@@ -53,12 +54,15 @@ double HandDistance(double x, double y, double angle, double length) {
 }
 
 // The colour of the design at a point of the 32-unit square, none outside.
-std::optional<QRgb> Sample(double x, double y) {
+// The hands' half width comes with the size, so that at every size they cover
+// whole pixel columns and rows and stay sharp.
+std::optional<QRgb> Sample(double x, double y, double handHalfWidth) {
     const double r = std::hypot(x - kC, y - kC);
     if (r > kOuter) return std::nullopt;
+    if (r > kOuter - kOutline) return kNavy;
     if (r >= kInner) {
         const double angle = ClockAngle(x, y);
-        const double mid = (kInner + kOuter) / 2;
+        const double mid = (kInner + kOuter - kOutline) / 2;
         if (Streak(angle, r, 314, 30, mid, 1.3) > 0.3) return kWhite;
         if (Streak(angle, r, 314, 42, mid, 1.8) > 0) return kSilver;
         if (Streak(angle, r, 134, 38, mid, 1.8) > 0) return kNavy;
@@ -66,8 +70,8 @@ std::optional<QRgb> Sample(double x, double y) {
     }
     if (r <= 2.0) return kWhite;
     if (r <= 3.1) return kBlack;
-    if (HandDistance(x, y, 0, 10.0) <= kHandWidth / 2) return kMaroon;
-    if (HandDistance(x, y, 60, 7.0) <= kHandWidth / 2) return kMaroon;
+    if (HandDistance(x, y, 0, 10.0) <= handHalfWidth) return kMaroon;
+    if (HandDistance(x, y, 90, 7.5) <= handHalfWidth) return kMaroon;
     if (std::hypot(x - kC - kShadowShift, y - kC - kShadowShift) >= kInner) return kOlive;
     return kYellow;
 }
@@ -75,16 +79,17 @@ std::optional<QRgb> Sample(double x, double y) {
 }  // namespace
 
 QImage DrawMainIcon() {
-    // Each pixel takes the colour that covers most of it, so edges stay crisp
-    // and every colour is one of the design's, all in the VGA palette.
-    constexpr int kSub = 5;
+    // Each pixel takes the colour at its centre, so edges stay crisp, the thin
+    // rings close without gaps and every colour is one of the design's, all in
+    // the VGA palette.
+    constexpr int kSub = 1;
     QImage icon(32, 32, QImage::Format_ARGB32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             QHash<QRgb, int> votes;
             for (int j = 0; j < kSub; ++j)
                 for (int i = 0; i < kSub; ++i) {
-                    const auto c = Sample(x + (i + 0.5) / kSub, y + (j + 0.5) / kSub);
+                    const auto c = Sample(x + (i + 0.5) / kSub, y + (j + 0.5) / kSub, kHandWidth / 2);
                     ++votes[c ? *c : QRgb{0}];
                 }
             QRgb best = 0;
@@ -103,13 +108,15 @@ QImage DrawDesktopIcon(int size) {
     // Box-filtered samples: the same shapes, smooth at any size.
     constexpr int kSub = 8;
     const double unit = 32.0 / size;
+    const double handHalfWidth = std::round(kHandWidth / 2 / unit) * unit;
     QImage icon(size, size, QImage::Format_ARGB32);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             double r = 0, g = 0, b = 0, a = 0;
             for (int j = 0; j < kSub; ++j)
                 for (int i = 0; i < kSub; ++i) {
-                    const auto c = Sample((x + (i + 0.5) / kSub) * unit, (y + (j + 0.5) / kSub) * unit);
+                    const auto c = Sample((x + (i + 0.5) / kSub) * unit, (y + (j + 0.5) / kSub) * unit,
+                                          handHalfWidth);
                     if (!c) continue;
                     r += qRed(*c);
                     g += qGreen(*c);
