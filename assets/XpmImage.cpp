@@ -28,17 +28,17 @@ int HexDigit(char c) {
     Fail(std::string("bad hex digit '") + c + "'");
 }
 
-std::uint32_t ParseColour(std::string_view spec) {
-    while (!spec.empty() && (spec.front() == ' ' || spec.front() == '\t')) spec.remove_prefix(1);
-    if (spec.size() < 2 || spec[0] != 'c' || (spec[1] != ' ' && spec[1] != '\t'))
+std::uint32_t ParseColour(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    if (text.size() < 2 || text[0] != 'c' || (text[1] != ' ' && text[1] != '\t'))
         Fail("colour without a 'c' key");
-    spec.remove_prefix(2);
-    while (!spec.empty() && (spec.front() == ' ' || spec.front() == '\t')) spec.remove_prefix(1);
-    while (!spec.empty() && (spec.back() == ' ' || spec.back() == '\t')) spec.remove_suffix(1);
-    if (spec == "None") return kXpmNone;
-    if (spec.size() != 7 || spec[0] != '#') Fail("colour is not #RRGGBB: " + std::string(spec));
+    text.remove_prefix(2);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text == "None") return kXpmNone;
+    if (text.size() != 7 || text[0] != '#') Fail("colour is not #RRGGBB: " + std::string(text));
     std::uint32_t rgb = 0;
-    for (char c : spec.substr(1)) rgb = rgb << 4 | static_cast<std::uint32_t>(HexDigit(c));
+    for (char c : text.substr(1)) rgb = rgb << 4 | static_cast<std::uint32_t>(HexDigit(c));
     return 0xFF000000u | rgb;
 }
 
