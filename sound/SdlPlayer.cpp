@@ -23,10 +23,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMinDeviceRate = 8000;
 constexpr int kMaxDeviceRate = 192000;
 
-// A device buffer of about a tenth of a second: few wakeups while playing.
+// A device buffer of about 1/40 s. Closing a device blocks for two buffers
+// (SDL lets the last ones drain), so larger buffers would hold up the caller.
 Uint16 bufferFrames(int rate) {
     Uint16 frames = 256;
-    while (frames < 32768 && frames * 2 <= rate / 10) {
+    while (frames < 8192 && frames * 2 <= rate / 40) {
         frames = static_cast<Uint16>(frames * 2);
     }
     return frames;
