@@ -118,7 +118,7 @@ DecodedWave decodeWave(SDL_RWops* src) {
         throwSdlError();
     }
     wave.samples.reset(samples);
-    if (wave.spec.freq > kMaxWaveRate) {
+    if (wave.spec.freq < kMinWaveRate || wave.spec.freq > kMaxWaveRate) {
         throw PlayerError("Sample rate of " + std::to_string(wave.spec.freq) + " Hz not supported");
     }
     wave.bytes -= wave.bytes % static_cast<Uint32>(wave.frameBytes());

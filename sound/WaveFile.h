@@ -13,7 +13,10 @@ namespace brontal {
 
 // Files above this size are refused before anything is read.
 inline constexpr std::int64_t kMaxWaveFileBytes = std::int64_t{256} << 20;
-// Sample rates above this are refused; no real recording comes near it.
+// Sample rates outside this range are refused; no real recording comes near
+// either end. SDL's resampler allocates in proportion to the rate ratio (a
+// 1 Hz file converted to 48 kHz costs it 200 MB), so the range bounds that.
+inline constexpr int kMinWaveRate = 1000;
 inline constexpr int kMaxWaveRate = 384000;
 
 struct DecodedWave {

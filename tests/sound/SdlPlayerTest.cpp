@@ -125,7 +125,7 @@ TEST_F(SdlPlayerTest, PlayedSamplesReachTheOutput) {
 }
 
 TEST_F(SdlPlayerTest, PlayReturnsLongBeforeTheSoundEndsWhichThenPlaysToItsEnd) {
-    delay.set("5");  // two seconds of sound take under half a second to write
+    delay.set("8");  // two seconds of sound take 0.7 s to write
     const std::string path = wave("two-seconds.wav", test::pcm16Wave(2 * 44100, 2, 44100));
     const Bytes sound = decoded(path);
     openAndPlay(path);
@@ -135,7 +135,7 @@ TEST_F(SdlPlayerTest, PlayReturnsLongBeforeTheSoundEndsWhichThenPlaysToItsEnd) {
 }
 
 TEST_F(SdlPlayerTest, ASecondOpenCutsTheFirstSoundOffAtOnce) {
-    delay.set("5");
+    delay.set("8");
     const std::string chime = wave("chime.wav", test::pcm16Wave(2 * 44100, 2, 44100));
     const Bytes chimeSound = decoded(chime);
     openAndPlay(chime);
@@ -157,7 +157,7 @@ TEST_F(SdlPlayerTest, ASecondOpenCutsTheFirstSoundOffAtOnce) {
 }
 
 TEST_F(SdlPlayerTest, CloseStopsTheSoundAndGivesTheAudioBack) {
-    delay.set("5");
+    delay.set("8");
     const std::string path = wave("two-seconds.wav", test::pcm16Wave(2 * 44100, 2, 44100));
     const Bytes sound = decoded(path);
     openAndPlay(path);

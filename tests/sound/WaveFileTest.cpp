@@ -209,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Invalid sample rate"},
         Damaged{"rate_of_a_million", riff({chunk("fmt ", pcmFmt(1, 1000000, 16)), chunk("data", filled(40, 1))}),
                 "Sample rate of 1000000 Hz not supported"},
+        Damaged{"rate_of_one_hertz", riff({chunk("fmt ", pcmFmt(1, 1, 8)), chunk("data", filled(40, 1))}),
+                "Sample rate of 1 Hz not supported"},
         Damaged{"fmt_too_short", riff({chunk("fmt ", filled(8, 1)), chunk("data", filled(40, 1))}),
                 "fmt chunk length (too small)"},
         Damaged{"no_data_chunk", riff({chunk("fmt ", pcmFmt(1, 8000, 16))}), "Missing data chunk"},
