@@ -134,9 +134,9 @@ void SdlPlayer::startDevice(const std::string& path) {
     }
     playback_ = std::make_unique<Playback>();
     SDL_AudioSpec desired{};
-    desired.freq = std::clamp(wave.spec.freq, kMinDeviceRate, kMaxDeviceRate);
-    desired.format = wave.spec.format;
-    desired.channels = wave.spec.channels;
+    desired.freq = std::clamp(wave.audio.freq, kMinDeviceRate, kMaxDeviceRate);
+    desired.format = wave.audio.format;
+    desired.channels = wave.audio.channels;
     desired.samples = bufferFrames(desired.freq);
     desired.callback = &Playback::feed;
     desired.userdata = playback_.get();

@@ -114,12 +114,12 @@ DecodedWave decodeWave(SDL_RWops* src) {
     }
     DecodedWave wave;
     Uint8* samples = nullptr;
-    if (SDL_LoadWAV_RW(src, 0, &wave.spec, &samples, &wave.bytes) == nullptr) {
+    if (SDL_LoadWAV_RW(src, 0, &wave.audio, &samples, &wave.bytes) == nullptr) {
         throwSdlError();
     }
     wave.samples.reset(samples);
-    if (wave.spec.freq < kMinWaveRate || wave.spec.freq > kMaxWaveRate) {
-        throw PlayerError("Sample rate of " + std::to_string(wave.spec.freq) + " Hz not supported");
+    if (wave.audio.freq < kMinWaveRate || wave.audio.freq > kMaxWaveRate) {
+        throw PlayerError("Sample rate of " + std::to_string(wave.audio.freq) + " Hz not supported");
     }
     wave.bytes -= wave.bytes % static_cast<Uint32>(wave.frameBytes());
     return wave;

@@ -23,11 +23,11 @@ struct DecodedWave {
     struct Free {
         void operator()(Uint8* samples) const { SDL_FreeWAV(samples); }
     };
-    SDL_AudioSpec spec{};                 // format, channels and rate of the samples
+    SDL_AudioSpec audio{};                // format, channels and rate of the samples
     std::unique_ptr<Uint8, Free> samples;  // null for a sound without samples
     Uint32 bytes = 0;                      // whole frames only
 
-    int frameBytes() const { return SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels; }
+    int frameBytes() const { return SDL_AUDIO_BITSIZE(audio.format) / 8 * audio.channels; }
     Uint32 frames() const { return bytes / static_cast<Uint32>(frameBytes()); }
 };
 

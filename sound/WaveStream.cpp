@@ -21,7 +21,7 @@ WaveStream::WaveStream(DecodedWave wave, const SDL_AudioSpec& output)
       outputRate_(output.freq),
       silence_(output.silence) {
     SDL_ClearError();
-    stream_ = SDL_NewAudioStream(wave_.spec.format, wave_.spec.channels, wave_.spec.freq, output.format,
+    stream_ = SDL_NewAudioStream(wave_.audio.format, wave_.audio.channels, wave_.audio.freq, output.format,
                                  output.channels, output.freq);
     if (stream_ == nullptr) {
         throwSdlError();
@@ -47,7 +47,7 @@ int WaveStream::fill(Uint8* out, int length) noexcept {
         if (position_ < wave_.bytes) {
             // Enough input for the rest of this buffer, so that a large rate
             // ratio cannot make one piece expand into a huge one.
-            const Sint64 wanted = Sint64{length - produced} / outputFrameBytes_ * wave_.spec.freq / outputRate_ + 1;
+            const Sint64 wanted = Sint64{length - produced} / outputFrameBytes_ * wave_.audio.freq / outputRate_ + 1;
             const Sint64 frames = std::min({wanted, kMaxPieceFrames, Sint64{(wave_.bytes - position_) / inputFrameBytes_}});
             const int bytes = static_cast<int>(frames) * inputFrameBytes_;
             if (SDL_AudioStreamPut(stream_, wave_.samples.get() + position_, bytes) != 0) {
@@ -79,7 +79,7 @@ int WaveStream::millisecondsLeft() const {
     }
     const Sint64 framesLeft = (wave_.bytes - position_) / inputFrameBytes_;
     const Sint64 converted = SDL_AudioStreamAvailable(stream_) / outputFrameBytes_;
-    return static_cast<int>(framesLeft * 1000 / wave_.spec.freq + converted * 1000 / outputRate_);
+    return static_cast<int>(framesLeft * 1000 / wave_.audio.freq + converted * 1000 / outputRate_);
 }
 
 }  // namespace brontal

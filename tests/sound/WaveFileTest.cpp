@@ -102,8 +102,8 @@ class PlayableWave : public testing::TestWithParam<Playable> {};
 TEST_P(PlayableWave, DecodesToTheExpectedSamples) {
     const Playable& p = GetParam();
     const DecodedWave wave = decodeBytes(p.file);
-    EXPECT_EQ(wave.spec.format, p.format);
-    EXPECT_EQ(wave.spec.channels, p.channels);
+    EXPECT_EQ(wave.audio.format, p.format);
+    EXPECT_EQ(wave.audio.channels, p.channels);
     EXPECT_EQ(wave.frames(), p.frames);
     EXPECT_EQ(wave.bytes % static_cast<Uint32>(wave.frameBytes()), 0u);
 }

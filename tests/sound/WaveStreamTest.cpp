@@ -18,15 +18,15 @@ DecodedWave decodeBytes(const Bytes& bytes) {
     return wave;
 }
 
-SDL_AudioSpec outputSpec(SDL_AudioFormat format, Uint8 channels, int rate) {
-    SDL_AudioSpec spec{};
-    spec.format = format;
-    spec.channels = channels;
-    spec.freq = rate;
-    spec.samples = 1024;
-    spec.silence = format == AUDIO_U8 ? 0x80 : 0;
-    spec.size = static_cast<Uint32>(spec.samples * channels * SDL_AUDIO_BITSIZE(format) / 8);
-    return spec;
+SDL_AudioSpec outputFormat(SDL_AudioFormat format, Uint8 channels, int rate) {
+    SDL_AudioSpec output{};
+    output.format = format;
+    output.channels = channels;
+    output.freq = rate;
+    output.samples = 1024;
+    output.silence = format == AUDIO_U8 ? 0x80 : 0;
+    output.size = static_cast<Uint32>(output.samples * channels * SDL_AUDIO_BITSIZE(format) / 8);
+    return output;
 }
 
 // Pulls the whole sound in device-sized buffers, as the audio thread would.
@@ -42,15 +42,15 @@ Bytes drain(WaveStream& stream, int bufferBytes, int& buffersWithSound) {
     return out;
 }
 
-SDL_AudioSpec specOf(const Bytes& file) {
-    return decodeBytes(file).spec;
+SDL_AudioSpec decodedFormat(const Bytes& file) {
+    return decodeBytes(file).audio;
 }
 
 TEST(WaveStream, SameFormatPassesTheSamplesThroughUnchangedThenSilence) {
     const Bytes file = test::pcm16Wave(3000, 2, 44100);
     const DecodedWave reference = decodeBytes(file);
     const Bytes expected(reference.samples.get(), reference.samples.get() + reference.bytes);
-    WaveStream stream(decodeBytes(file), outputSpec(AUDIO_S16LSB, 2, 44100));
+    WaveStream stream(decodeBytes(file), outputFormat(AUDIO_S16LSB, 2, 44100));
 
     int buffers = 0;
     EXPECT_EQ(drain(stream, 4096, buffers), expected);
@@ -65,8 +65,8 @@ TEST(WaveStream, ConvertsRateChannelsAndFormatKeepingTheLength) {
     // A second of 8-bit mono at 11025 Hz becomes a second of float stereo at 48000 Hz.
     const Bytes file = test::riff({test::chunk("fmt ", test::pcmFmt(1, 11025, 8)),
                                    test::chunk("data", Bytes(11025, 0xC0))});
-    ASSERT_EQ(specOf(file).format, AUDIO_U8);
-    const SDL_AudioSpec output = outputSpec(AUDIO_F32SYS, 2, 48000);
+    ASSERT_EQ(decodedFormat(file).format, AUDIO_U8);
+    const SDL_AudioSpec output = outputFormat(AUDIO_F32SYS, 2, 48000);
     WaveStream stream(decodeBytes(file), output);
     EXPECT_NEAR(stream.millisecondsLeft(), 1000, 1);
 
@@ -79,7 +79,7 @@ TEST(WaveStream, ConvertsRateChannelsAndFormatKeepingTheLength) {
 
 TEST(WaveStream, RewindPlaysTheSameSoundAgain) {
     const Bytes file = test::pcm16Wave(2000, 1, 22050);
-    WaveStream stream(decodeBytes(file), outputSpec(AUDIO_S16LSB, 2, 44100));
+    WaveStream stream(decodeBytes(file), outputFormat(AUDIO_S16LSB, 2, 44100));
     int buffers = 0;
     const Bytes first = drain(stream, 2048, buffers);
     stream.rewind();
@@ -89,7 +89,7 @@ TEST(WaveStream, RewindPlaysTheSameSoundAgain) {
 
 TEST(WaveStream, ASoundWithoutSamplesEndsAtOnce) {
     const Bytes file = test::riff({test::chunk("fmt ", test::pcmFmt(2, 44100, 16)), test::chunk("data", {})});
-    WaveStream stream(decodeBytes(file), outputSpec(AUDIO_S16LSB, 2, 44100));
+    WaveStream stream(decodeBytes(file), outputFormat(AUDIO_S16LSB, 2, 44100));
     Bytes buffer(1024);
     EXPECT_EQ(stream.fill(buffer.data(), 1024), 0);
     EXPECT_TRUE(stream.ended());
