@@ -1,0 +1,11 @@
+# Tests of the alarm and chime dialog, on the offscreen platform.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+
+add_executable(dialog_tests
+  QtTestMain.cpp
+  SpinEditTest.cpp
+)
+target_include_directories(dialog_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(dialog_tests PRIVATE brontal_dialog Qt6::Widgets Qt6::Test GTest::gtest)
+brontal_warnings(dialog_tests)
+gtest_discover_tests(dialog_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
