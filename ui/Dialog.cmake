@@ -1,5 +1,9 @@
 # The alarm and chime settings dialog.
 add_library(brontal_dialog STATIC
+  DialogLayout.cpp
+  GroupFrame.cpp
+  PathText.cpp
+  PlayPicture.cpp
   SpinEdit.cpp
 )
 set_target_properties(brontal_dialog PROPERTIES AUTOMOC ON)

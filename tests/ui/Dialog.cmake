@@ -3,9 +3,11 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 
 add_executable(dialog_tests
   QtTestMain.cpp
+  DialogPiecesTest.cpp
   SpinEditTest.cpp
 )
 target_include_directories(dialog_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(dialog_tests PRIVATE brontal_dialog Qt6::Widgets Qt6::Test GTest::gtest)
 brontal_warnings(dialog_tests)
 gtest_discover_tests(dialog_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
