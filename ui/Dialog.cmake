@@ -5,6 +5,7 @@ add_library(brontal_dialog STATIC
   PathText.cpp
   PlayPicture.cpp
   SpinEdit.cpp
+  TForm2.cpp
 )
 set_target_properties(brontal_dialog PROPERTIES AUTOMOC ON)
 target_link_libraries(brontal_dialog PUBLIC brontal_qt Qt6::Widgets)
