@@ -50,6 +50,8 @@ QToolButton* SpinEdit::makeArrow(Qt::ArrowType arrow, int steps) {
     button->setAutoRepeat(true);
     button->setAutoRepeatDelay(kRepeatDelayMs);
     button->setAutoRepeatInterval(kRepeatIntervalMs);
+    // A click on an arrow takes the focus into the field, as a click on the text would.
+    connect(button, &QToolButton::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
     connect(button, &QToolButton::clicked, this, [this, steps] { stepBy(steps); });
     return button;
 }

@@ -107,6 +107,18 @@ TEST(SpinEdit, StepsStopAtTheLimits) {
     }
 }
 
+TEST(SpinEdit, ArrowClickTakesTheFocusSoTheFieldLeftIsClamped) {
+    HourField field;
+    auto* minute = new SpinEdit(0, 59, &field.window);
+    minute->setGeometry(50, 0, 41, 21);
+    minute->show();
+    field.type("99");
+    QTest::mouseClick(minute->upButton(), Qt::LeftButton);
+    EXPECT_TRUE(minute->hasFocus());
+    EXPECT_EQ(minute->text(), "1");
+    EXPECT_EQ(field.spin->text(), "23");
+}
+
 TEST(SpinEdit, HeldArrowRepeatsAfter400ThenEvery100Ms) {
     SpinEdit spin(0, 23);
     for (QToolButton* arrow : {spin.upButton(), spin.downButton()}) {
