@@ -40,7 +40,7 @@ run_tests() {
   if [ -f fuzz/CMakeLists.txt ] && grep -q add_test fuzz/CMakeLists.txt; then
     echo "== short fuzzing runs =="
     cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DBRONTAL_FUZZ=ON -DBRONTAL_TESTS=OFF -DBRONTAL_BENCH=OFF >/dev/null
+      -DBRONTAL_ENGINE_ONLY=ON -DBRONTAL_FUZZ=ON -DBRONTAL_TESTS=OFF -DBRONTAL_BENCH=OFF >/dev/null
     cmake --build build-fuzz -j "$jobs"
     (cd build-fuzz && ctest --output-on-failure -j "$jobs" --timeout 600)
   fi
