@@ -347,6 +347,36 @@ def case_top_of_hour(binary):
             clock.cleanup()
 
 
+def case_alarm_dialog(binary):
+    """The dialog from the menu sets the alarm; closing the clock saves it."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary)
+        alarm = os.path.join(clock.folder, "alarm.wav")
+        write_tone(alarm)
+        clock.write_settings([("Afile", alarm)])
+        try:
+            clock.start()
+            clock.window()
+            clock.choose(*MENU_KEYS["K21"])
+            dialog = wait_for(clock.boxes, what="the dialog")[0]
+            check(desktop.run(["xdotool", "getwindowname", str(dialog)]) == "響鬧設定      \n", "not the dialog")
+            desktop.xdotool("windowactivate", "--sync", dialog)
+            time.sleep(0.1)
+            # CheckBox1 has the focus; the hour and the minute follow it, OK is four steps on.
+            desktop.xdotool("key", "--delay", "30", "space", "Tab", "ctrl+a")
+            desktop.xdotool("type", "--delay", "30", "7")
+            desktop.xdotool("key", "--delay", "30", "Tab", "ctrl+a")
+            desktop.xdotool("type", "--delay", "30", "45")
+            shoot(desktop, "alarm-dialog")
+            desktop.xdotool("key", "--delay", "30", "Tab", "Tab", "Tab", "Tab", "Return")
+            wait_for(lambda: not clock.boxes(), what="the dialog to close")
+            end_through_menu(clock)
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"Alam": 1, "Houre": 7, "Min": 45, "Afile": alarm}, fresh=False)
+        finally:
+            clock.cleanup()
+
+
 CASES = {
     "first_start": case_first_start,
     "drag_without_window_manager": case_drag_without_window_manager,
@@ -361,6 +391,7 @@ CASES = {
     "end_SIGHUP": ending_case("SIGHUP"),
     "readonly_folder": case_readonly_folder,
     "top_of_hour": case_top_of_hour,
+    "alarm_dialog": case_alarm_dialog,
 }
 
 
