@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
     // manager), a signal and the end of the desktop session all end the loop.
     brontal::EndSignals::Deliver([&form] { form.close(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.close(); });
+    // The window comes up with a whole frame on it, not an empty face.
+    brontal::CallHandler([&form] { form.engine().Timer1Timer(); });
     form.show();
     app.exec();
     brontal::EndSignals::Stop();

@@ -68,9 +68,10 @@ def chara_number(clock):
 # --- cases ------------------------------------------------------------------
 
 def case_first_start(binary):
-    """No settings: centred, character 0, normal mode, round; moved only from inside the circle."""
+    """No settings: centred, character 0, normal mode, round, unscaled; moved only from inside the circle."""
     with Desktop(1023, 767) as desktop:
-        clock = Clock(desktop, binary).start()
+        # The window keeps its 140 x 140 pixels whatever scaling the user asks of the toolkit.
+        clock = Clock(desktop, binary, env={"QT_SCALE_FACTOR": "2", "QT_SCREEN_SCALE_FACTORS": "2"}).start()
         try:
             window = clock.window()
             wait_for(lambda: os.path.exists(clock.chara_path), what="the character-number file")
