@@ -8,6 +8,7 @@ Screenshots go to the folder in BRONTAL_E2E_SHOTS when it is set.
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -378,6 +379,40 @@ def case_alarm_dialog(binary):
             clock.cleanup()
 
 
+def case_installed(binary):
+    """An install into a fresh prefix: launcher, desktop entry, icon; the settings land beside the program."""
+    build, cmake = os.environ.get("BRONTAL_BUILD_DIR"), os.environ.get("BRONTAL_CMAKE", "cmake")
+    check(build, "BRONTAL_BUILD_DIR is not set")
+    prefix = tempfile.mkdtemp(prefix="brontal-e2e-prefix-")
+    try:
+        result = subprocess.run([cmake, "--install", build, "--prefix", prefix], capture_output=True, text=True)
+        check(result.returncode == 0, "install failed: " + result.stderr)
+        program = os.path.join(prefix, "lib", "brontal", "brontal")
+        launcher = os.path.join(prefix, "bin", "brontal")
+        check(os.access(program, os.X_OK), "the program is not installed")
+        check(os.path.realpath(launcher) == os.path.realpath(program), "the launcher does not lead to the program")
+        with open(os.path.join(prefix, "share", "applications", "brontal.desktop")) as f:
+            entry = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+        check(entry["Exec"] == program and entry["Icon"] == "brontal", "desktop entry: %s" % entry)
+        check(os.path.exists(os.path.join(prefix, "share", "icons", "hicolor", "48x48", "apps", "brontal.png")),
+              "the icon is not installed")
+        with Desktop() as desktop:
+            folder = os.path.dirname(program)
+            clock = Clock(desktop, binary, folder=folder)
+            clock.program = launcher
+            clock.start()
+            try:
+                clock.window()
+                clock.signal(SIGNALS["SIGTERM"])
+                check(clock.wait() == 0, "exit code is not 0")
+                check(sorted(os.listdir(folder)) == ["Brontal.ini", "Quivenly.ini", "brontal"],
+                      "the program folder holds %s" % os.listdir(folder))
+            finally:
+                clock.stop()
+    finally:
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
 CASES = {
     "first_start": case_first_start,
     "drag_without_window_manager": case_drag_without_window_manager,
@@ -393,6 +428,7 @@ CASES = {
     "readonly_folder": case_readonly_folder,
     "top_of_hour": case_top_of_hour,
     "alarm_dialog": case_alarm_dialog,
+    "installed": case_installed,
 }
 
 
