@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "Application.h"
+#include "DisplayLoss.h"
 #include "EndSignals.h"
 #include "FramePictures.h"
 #include "HandlerCall.h"
@@ -45,13 +46,16 @@ int main(int argc, char** argv) {
 
     // Every ending comes here: closing the window (the menu, the window
     // manager), a signal and the end of the desktop session all end the loop.
+    // Only a lost display ends the clock where it stands, after saving.
     brontal::EndSignals::Deliver([&form] { form.close(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.close(); });
+    brontal::DisplayLoss::Install([&form] { form.FormDestroy(); });
     // The window comes up with a whole frame on it, not an empty face.
     brontal::CallHandler([&form] { form.engine().Timer1Timer(); });
     form.show();
     app.exec();
     brontal::EndSignals::Stop();
+    brontal::DisplayLoss::Install(nullptr);
     brontal::CallHandler([&form] { form.FormDestroy(); });
     brontal::Form1 = nullptr;
     return 0;

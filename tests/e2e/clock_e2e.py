@@ -250,6 +250,26 @@ def ending_case(how):
     return run
 
 
+def case_end_display_lost(binary):
+    """The X server going away, as at the end of a session, still saves, and the exit code is 0."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary).start()
+        try:
+            clock.window()
+            x, y = clock.position()
+            drag(desktop, (x + 70, y + 70), (100, -100))
+            wait_for(lambda: clock.position() == (x + 100, y - 100), what="the drag")
+            clock.choose(*MENU_KEYS["K19"])
+            time.sleep(0.2)
+            desktop.processes[0].kill()  # Xvfb
+            check(clock.wait() == 0, "exit code is not 0")
+            saved = dict(clock.settings())
+            check(saved.get("Fuyo") == "1", "floating was not saved: %s" % saved)
+            check_saved(clock, {})
+        finally:
+            clock.cleanup()
+
+
 def case_readonly_folder(binary):
     """An unwritable program folder: error boxes, the settings file unchanged, exit code 0."""
     folder = tempfile.mkdtemp(prefix="brontal-e2e-ro-")
@@ -425,6 +445,7 @@ CASES = {
     "end_SIGTERM": ending_case("SIGTERM"),
     "end_SIGINT": ending_case("SIGINT"),
     "end_SIGHUP": ending_case("SIGHUP"),
+    "end_display_lost": case_end_display_lost,
     "readonly_folder": case_readonly_folder,
     "top_of_hour": case_top_of_hour,
     "alarm_dialog": case_alarm_dialog,
