@@ -221,22 +221,28 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) WMLButtonDown(event);
 }
 
-// The whole circle acts as a title bar: the window manager moves the window
-// with the pointer. Where it cannot, the window follows the pointer itself
-// until the button is released.
+// The whole circle acts as a title bar. The window manager's move starts
+// with the first motion of the held button: started by the press itself, a
+// click that is over before the window manager takes the pointer would leave
+// its move waiting for the next click.
 void TForm1::WMLButtonDown(QMouseEvent* event) {
-    dragOffset_.reset();
-    if (QWindow* window = windowHandle(); window != nullptr && window->startSystemMove()) return;
+    drag_ = Drag::Pending;
     dragOffset_ = event->globalPosition().toPoint() - pos();
 }
 
 void TForm1::mouseMoveEvent(QMouseEvent* event) {
-    if (dragOffset_ && event->buttons().testFlag(Qt::LeftButton))
-        move(event->globalPosition().toPoint() - *dragOffset_);
+    if (drag_ == Drag::None || !event->buttons().testFlag(Qt::LeftButton)) return;
+    // The window catches up with the pointer, then the window manager takes
+    // over; where it cannot, the window follows the pointer itself.
+    move(event->globalPosition().toPoint() - dragOffset_);
+    if (drag_ == Drag::Pending) {
+        QWindow* window = windowHandle();
+        drag_ = window != nullptr && window->startSystemMove() ? Drag::None : Drag::Own;
+    }
 }
 
 void TForm1::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragOffset_.reset();
+    if (event->button() == Qt::LeftButton) drag_ = Drag::None;
     if (event->button() == Qt::RightButton) PopupMenu1_.popup(event->globalPosition().toPoint());
 }
 

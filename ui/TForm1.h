@@ -3,7 +3,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <exception>
-#include <optional>
 #include <string>
 
 #include "ClockMenu.h"
@@ -76,6 +75,7 @@ protected:
 
 private:
     enum class Layer { Normal, Top, Bottom };
+    enum class Drag { None, Pending, Own };  // a left press; a drag of our own
 
     void WMLButtonDown(QMouseEvent* event);
     void menuCommand(MenuItem item);
@@ -97,7 +97,8 @@ private:
     ClockEngine engine_;
     QTimer Timer1_;
     QDialog* Form2_ = nullptr;
-    std::optional<QPoint> dragOffset_;  // while a drag of our own moves the window
+    Drag drag_ = Drag::None;
+    QPoint dragOffset_;  // from the window's corner to the pointer at the press
     bool presenting_ = false;           // while the window shows a new frame itself
 };
 

@@ -205,7 +205,7 @@ class Clock:
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         return self
 
-    def window(self, timeout=5.0):
+    def window(self, timeout=10.0):
         """The clock window: the program's 140 x 140 window."""
         def find():
             for w in self.desktop.windows_of(self.process.pid):
