@@ -1,6 +1,8 @@
 #include "DisplayLoss.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -19,7 +21,9 @@ bool IsDisplayLoss(QtMsgType type, const QString& message) {
 
 void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (gPrevious != nullptr) gPrevious(type, context, message);
-    if (!IsDisplayLoss(type, message)) return;
+    // The user-interface thread reports the loss; the ending belongs to it.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!IsDisplayLoss(type, message) || app == nullptr || QThread::currentThread() != app->thread()) return;
     auto ending = std::move(gEnding);
     gEnding = nullptr;
     try {
