@@ -1,4 +1,5 @@
 #include "DialArt.h"
+#include "RingGeometry.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -23,7 +24,6 @@ constexpr double kInnerRadius = 59.0;
 // o'clock and stays clear of the 12.
 constexpr double kShadowShiftX = 5.5;
 constexpr double kShadowShiftY = 3.5;
-constexpr double kPi = 3.14159265358979323846;
 
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kBlue = qRgb(0, 0, 255);
@@ -33,25 +33,7 @@ const QRgb kViolet = qRgb(184, 168, 255);
 const QRgb kPaleViolet = qRgb(224, 216, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
 
-// Degrees clockwise from 12 o'clock of a point seen from the centre.
-double ClockAngle(double x, double y) {
-    const double a = std::atan2(x - kCentre, kCentre - y) * 180.0 / kPi;
-    return a < 0 ? a + 360.0 : a;
-}
 
-// A streak along the ring: a lens centred on `midRadius`, widest at `midAngle`
-// and tapering to nothing `halfSpan` degrees either side. Returns how far
-// inside the lens the point lies: 1 on its centre line, 0 or less outside.
-double Streak(double angle, double radius, double midAngle, double halfSpan, double midRadius,
-              double halfWidth) {
-    double d = angle - midAngle;
-    if (d > 180) d -= 360;
-    if (d < -180) d += 360;
-    const double t = d / halfSpan;
-    if (std::abs(t) >= 1) return 0;
-    const double w = halfWidth * (1 - t * t);
-    return 1 - std::abs(radius - midRadius) / w;
-}
 
 QRgb Shift(QRgb c, int dr, int dg, int db) {
     return qRgb(std::clamp(qRed(c) + dr, 0, 255), std::clamp(qGreen(c) + dg, 0, 255),
@@ -137,7 +119,7 @@ QImage DrawDial() {
             if (r > kOuterRadius)
                 c = kWhite;
             else if (r >= kInnerRadius)
-                c = RingColour(ClockAngle(px, py), r);
+                c = RingColour(ClockAngle(px, py, kCentre), r);
             else if (std::hypot(px - kCentre - kShadowShiftX, py - kCentre - kShadowShiftY) >= kInnerRadius)
                 c = kGrey;
             else

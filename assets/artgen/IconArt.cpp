@@ -1,4 +1,5 @@
 #include "IconArt.h"
+#include "RingGeometry.h"
 
 #include <QColor>
 #include <QHash>
@@ -9,7 +10,6 @@
 namespace artgen {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kC = 16.0;          // centre
 constexpr double kOuter = 15.8;      // outer radius, with the outline
 constexpr double kOutline = 0.9;     // dark rim around the ring
@@ -26,21 +26,7 @@ const QRgb kOlive = qRgb(128, 128, 0);
 const QRgb kMaroon = qRgb(128, 0, 0);
 const QRgb kBlack = qRgb(0, 0, 0);
 
-double ClockAngle(double x, double y) {
-    const double a = std::atan2(x - kC, kC - y) * 180.0 / kPi;
-    return a < 0 ? a + 360.0 : a;
-}
 
-// A lens along the ring, as on the dial: 1 on its centre line, <= 0 outside.
-double Streak(double angle, double radius, double midAngle, double halfSpan, double midRadius,
-              double halfWidth) {
-    double d = angle - midAngle;
-    if (d > 180) d -= 360;
-    if (d < -180) d += 360;
-    const double t = d / halfSpan;
-    if (std::abs(t) >= 1) return 0;
-    return 1 - std::abs(radius - midRadius) / (halfWidth * (1 - t * t));
-}
 
 // Distance from p to the segment from the centre to the end of a hand.
 double HandDistance(double x, double y, double angle, double length) {
@@ -61,7 +47,7 @@ std::optional<QRgb> Sample(double x, double y, double handHalfWidth) {
     if (r > kOuter) return std::nullopt;
     if (r > kOuter - kOutline) return kNavy;
     if (r >= kInner) {
-        const double angle = ClockAngle(x, y);
+        const double angle = ClockAngle(x, y, kC);
         const double mid = (kInner + kOuter - kOutline) / 2;
         if (Streak(angle, r, 314, 30, mid, 1.3) > 0.3) return kWhite;
         if (Streak(angle, r, 314, 42, mid, 1.8) > 0) return kSilver;
