@@ -1,0 +1,394 @@
+#!/usr/bin/env bash
+# Whole-process benchmark: Brontal against xclock and oclock, one after the
+# other on one Xvfb screen with openbox, for a few rounds.
+#
+#   bench/process/run.sh [BUILD_DIR] [--rounds N] [--seconds S] [options]
+#
+#   BUILD_DIR            build folder holding ui/brontal (default: build)
+#   --rounds N           rounds of all programs, in turns (default 3)
+#   --seconds S          length of each run from exec, in seconds (default 60)
+#   --warmup W           seconds after exec left out of the figures
+#                        (default 10; a quarter of S for runs under 40 s)
+#   --exe FILE           the program to measure in place of BUILD_DIR/ui/brontal
+#   --label NAME         its name in the table (default: brontal)
+#   --variant NAME 'VAR=VALUE ... [exe=FILE]'
+#                        also measure the program with these environment
+#                        variables in every round (repeatable); exe=FILE
+#                        runs FILE in its place
+#   --programs LIST      which of brontal,xclock,oclock to run (default all)
+#   --no-settings-rounds skip the extra rounds with floating and with the
+#                        digital time and date
+#   --session-bus        run everything under a D-Bus session bus of its own
+#                        with the accessibility bus launcher on it, as on a
+#                        desktop
+#   --raw FILE           also write one tab-separated line per run to FILE:
+#                        name, round, first frame ms, steady seconds,
+#                        program ns, ticks, wakeups, X server ns, ticks,
+#                        wakeups, window manager ns, VmHWM kB, RssAnon kB,
+#                        USS kB, wakeups/s by thread, threads, thread names
+#   --keep               keep the temporary folder (logs, settings files)
+#
+# For each run it reads /proc while the program runs alone on the screen:
+# CPU of the program and of the X server in the steady part (after the
+# warm-up), voluntary context switches of all threads (wakeups), peak RSS
+# (VmHWM), private memory (USS from smaps_rollup, and RssAnon) at the end of
+# the run, and the time from exec to the first frame on the screen
+# (first-frame.py, the same pixel test for every program).
+set -euo pipefail
+here=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
+
+build=build
+rounds=3
+seconds=60
+warmup=
+exe=
+label=brontal
+programs=brontal,xclock,oclock
+settings_rounds=1
+session_bus=0
+raw_out=
+keep=0
+variant_names=()
+variant_envs=()
+
+die() { echo "process bench: $*" >&2; exit 2; }
+while (($#)); do
+  case "$1" in
+    --rounds) rounds=${2:?}; shift 2 ;;
+    --seconds) seconds=${2:?}; shift 2 ;;
+    --warmup) warmup=${2:?}; shift 2 ;;
+    --exe) exe=${2:?}; shift 2 ;;
+    --label) label=${2:?}; shift 2 ;;
+    --variant) variant_names+=("${2:?}"); variant_envs+=("${3?}"); shift 3 ;;
+    --programs) programs=${2:?}; shift 2 ;;
+    --no-settings-rounds) settings_rounds=0; shift ;;
+    --session-bus) session_bus=1; shift ;;
+    --raw) raw_out=${2:?}; shift 2 ;;
+    --keep) keep=1; shift ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    --*) die "unknown option $1 (see --help)" ;;
+    *) build=$1; shift ;;
+  esac
+done
+[[ $rounds =~ ^[1-9][0-9]*$ ]] || die "--rounds takes a positive whole number"
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || die "--seconds takes a positive whole number"
+if [[ -z $warmup ]]; then
+  warmup=10
+  ((seconds < 40)) && warmup=$(((seconds + 3) / 4))
+fi
+[[ $warmup =~ ^[0-9]+$ ]] && ((warmup < seconds)) || die "--warmup must be a whole number below --seconds"
+exe=${exe:-$build/ui/brontal}
+for tool in Xvfb openbox xclock oclock python3; do
+  command -v "$tool" >/dev/null || die "$tool is missing (./setup.sh build installs the packages)"
+done
+[[ -x $exe ]] || die "no program at $exe (build it first: ./setup.sh build)"
+exe=$(readlink -f "$exe")
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/brontal-process.XXXXXX")
+raw=$tmp/runs.tsv
+: >"$raw"
+xvfb_pid= wm_pid= bus_pid= a11y_pid= prog_pid=
+
+# Ends what this script started, by process id: the program under test, the
+# window manager, the X server and the bus with the services it activated.
+descendants() {
+  local parent=$1 stat pid rest ppid
+  for stat in /proc/[0-9]*/stat; do
+    read -r rest <"$stat" 2>/dev/null || continue
+    pid=${rest%% *}; rest=${rest##*) }; ppid=${rest#* }; ppid=${ppid%% *}
+    if [[ $ppid == "$parent" ]]; then descendants "$pid"; echo "$pid"; fi
+  done
+}
+stop_pid() {
+  local pid=$1 i
+  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  for ((i = 0; i < 50; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+cleanup() {
+  local pid bus
+  stop_pid "$prog_pid"
+  stop_pid "$wm_pid"
+  stop_pid "$xvfb_pid"
+  for bus in "$a11y_pid" "$bus_pid"; do
+    [[ -n $bus ]] || continue
+    for pid in $(descendants "$bus"); do kill -TERM "$pid" 2>/dev/null || true; done
+    stop_pid "$bus"
+  done
+  if ((keep)); then echo "process bench: kept $tmp" >&2; else rm -rf "$tmp"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+now_us() { NOW=${EPOCHREALTIME//[!0-9]/}; }
+sleep_until_us() {
+  now_us
+  local left=$(($1 - NOW))
+  ((left > 0)) && sleep "$((left / 1000000)).$(printf '%06d' $((left % 1000000)))"
+  return 0
+}
+
+# One reading of a process: S_TICKS (utime+stime of all threads, dead ones
+# included, in clock ticks), S_NS (run time of the live threads in
+# nanoseconds, from schedstat, for the finer figure), S_VCS (voluntary
+# context switches summed over the live threads) and S_TASKS.
+sample() {
+  local pid=$1 line t k v rt
+  local -a f
+  S_TICKS=0 S_NS=0 S_VCS=0 S_TASKS=0
+  read -r line <"/proc/$pid/stat" || return 1
+  line=${line##*) }
+  read -r -a f <<<"$line"
+  S_TICKS=$((f[11] + f[12]))
+  for t in /proc/"$pid"/task/*; do
+    read -r rt _ <"$t/schedstat" 2>/dev/null || continue
+    S_NS=$((S_NS + rt)); S_TASKS=$((S_TASKS + 1))
+    while read -r k v _; do
+      [[ $k == voluntary_ctxt_switches: ]] && S_VCS=$((S_VCS + v))
+    done <"$t/status"
+  done
+  return 0
+}
+
+# Voluntary context switches of each live thread of PID into the associative
+# array named by $2, keyed by thread id, with the thread's name after a tab.
+thread_vcs() {
+  local pid=$1 t k v name
+  local -n into=$2
+  into=()
+  for t in /proc/"$pid"/task/*; do
+    read -r name <"$t/comm" 2>/dev/null || continue
+    while read -r k v _; do
+      [[ $k == voluntary_ctxt_switches: ]] && into[${t##*/}]="$v"$'\t'"${name// /_}"
+    done <"$t/status"
+  done
+  return 0
+}
+
+# Memory at the end of a run: M_HWM and M_ANON from status, M_USS
+# (Private_Clean + Private_Dirty) from smaps_rollup, all in kB; M_THREADS the
+# thread names.
+memory() {
+  local pid=$1 k v t name
+  M_HWM=0 M_ANON=0 M_USS=0 M_THREADS=
+  while read -r k v _; do
+    case $k in VmHWM:) M_HWM=$v ;; RssAnon:) M_ANON=$v ;; esac
+  done <"/proc/$pid/status"
+  while read -r k v _; do
+    case $k in Private_Clean:|Private_Dirty:) M_USS=$((M_USS + v)) ;; esac
+  done <"/proc/$pid/smaps_rollup"
+  for t in /proc/"$pid"/task/*; do
+    read -r name <"$t/comm" 2>/dev/null || continue
+    M_THREADS+=${M_THREADS:+,}${name// /_}
+  done
+  return 0
+}
+
+start_display() {
+  mkdir -m 700 "$tmp/runtime"
+  export XDG_RUNTIME_DIR=$tmp/runtime
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+  if ((session_bus)); then
+    command -v dbus-daemon >/dev/null || die "dbus-daemon is missing"
+    dbus-daemon --session --nofork --print-address=1 >"$tmp/bus" 2>"$tmp/bus.log" &
+    bus_pid=$!
+    local i
+    for ((i = 0; i < 100; i++)); do [[ -s $tmp/bus ]] && break; sleep 0.05; done
+    [[ -s $tmp/bus ]] || die "the session bus did not start (see $tmp/bus.log)"
+    read -r DBUS_SESSION_BUS_ADDRESS <"$tmp/bus"
+    export DBUS_SESSION_BUS_ADDRESS
+    # A desktop session starts the accessibility bus before any program;
+    # toolkits look for it on the session bus but do not start it.
+    local launcher=/usr/libexec/at-spi-bus-launcher
+    if [[ -x $launcher ]]; then
+      "$launcher" >"$tmp/a11y.log" 2>&1 &
+      a11y_pid=$!
+      for ((i = 0; i < 100; i++)); do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner \
+          string:org.a11y.Bus >/dev/null 2>&1 && break
+        sleep 0.05
+      done
+    fi
+  fi
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp -noreset \
+    3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local i
+  for ((i = 0; i < 200; i++)); do [[ -s $tmp/display ]] && break; sleep 0.05; done
+  [[ -s $tmp/display ]] || die "Xvfb did not start (see $tmp/xvfb.log)"
+  export DISPLAY=:$(<"$tmp/display")
+  openbox >"$tmp/openbox.log" 2>&1 &
+  wm_pid=$!
+  # openbox is ready once it names itself on the root window.
+  for ((i = 0; i < 200; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+  sleep 0.5
+}
+
+# measure LABEL ROUND KIND [ENV ...] [--ini TEXT]
+# KIND is brontal, xclock or oclock. Brontal runs from a fresh copy in a
+# folder of its own, with the settings file TEXT beside it if given.
+run_count=0
+declare -A before_threads=() after_threads=()
+measure() {
+  local what=$1 round=$2 kind=$3
+  shift 3
+  local -a envs=() cmd=()
+  local ini= dir inst program=$exe
+  while (($#)); do
+    case $1 in
+      --ini) ini=$2; shift 2 ;;
+      exe=*) program=$(readlink -f "${1#exe=}"); [[ -x $program ]] || die "no program at ${1#exe=}"; shift ;;
+      *) envs+=("$1"); shift ;;
+    esac
+  done
+  run_count=$((run_count + 1))
+  dir=$tmp/run$run_count
+  mkdir -p "$dir"
+  case $kind in
+    brontal) cp "$program" "$dir/"; inst=$(basename "$program"); cmd=("./$inst")
+      [[ -n $ini ]] && printf '%s\n' "$ini" >"$dir/Brontal.ini" ;;
+    xclock) cmd=(xclock -analog -update 1); inst=xclock ;;
+    oclock) cmd=(oclock); inst=oclock ;;
+  esac
+
+  local -a poll
+  coproc POLL { exec python3 "$here/first-frame.py" "$inst" "$((seconds < 20 ? seconds : 20))"; }
+  poll=("${POLL[@]}")
+  local line t0 frame=-1 mapped=-1
+  read -r line <&"${poll[0]}" || die "first-frame.py did not start"
+  now_us; t0=$NOW
+  (cd "$dir" && exec env ${envs[@]+"${envs[@]}"} "${cmd[@]}") >"$dir/log" 2>&1 &
+  prog_pid=$!
+  if read -r line <&"${poll[0]}"; then
+    set -- $line
+    [[ $1 == frame ]] && frame=$(awk -v a="$t0" -v b="$2" 'BEGIN { printf "%.1f", (b * 1e6 - a) / 1000 }')
+  fi
+  wait "$POLL_PID" 2>/dev/null || true
+
+  local a_t a_p a_pt a_pv a_x a_xt a_xv a_w
+  sleep_until_us $((t0 + warmup * 1000000))
+  kill -0 "$prog_pid" 2>/dev/null || { cat "$dir/log" >&2; die "$what ended early (log above)"; }
+  now_us; a_t=$NOW
+  sample "$prog_pid"; a_p=$S_NS a_pt=$S_TICKS a_pv=$S_VCS
+  thread_vcs "$prog_pid" before_threads
+  sample "$xvfb_pid"; a_x=$S_NS a_xt=$S_TICKS a_xv=$S_VCS
+  sample "$wm_pid"; a_w=$S_NS
+  sleep_until_us $((t0 + seconds * 1000000))
+  kill -0 "$prog_pid" 2>/dev/null || { cat "$dir/log" >&2; die "$what ended early (log above)"; }
+  now_us
+  local secs
+  secs=$(awk -v a="$a_t" -v b="$NOW" 'BEGIN { printf "%.6f", (b - a) / 1e6 }')
+  sample "$prog_pid"
+  local p_ns=$((S_NS - a_p)) p_ticks=$((S_TICKS - a_pt)) p_vcs=$((S_VCS - a_pv))
+  thread_vcs "$prog_pid" after_threads
+  # Wakeups per second of each thread (those of one name added up).
+  local tid per_thread
+  per_thread=$(for tid in "${!after_threads[@]}"; do
+      printf '%s\t%s\t%s\n' "$tid" "${after_threads[$tid]}" "${before_threads[$tid]:-0}"
+    done | sort -n | awk -F'\t' -v s="$secs" '{ n[$3] += $2 - $4; if (!($3 in seen)) { seen[$3] = 1; o[++c] = $3 } }
+      END { for (i = 1; i <= c; i++) printf "%s%s:%.1f", (i > 1 ? "," : ""), o[i], n[o[i]] / s }')
+  memory "$prog_pid"
+  sample "$xvfb_pid"
+  local x_ns=$((S_NS - a_x)) x_ticks=$((S_TICKS - a_xt)) x_vcs=$((S_VCS - a_xv))
+  sample "$wm_pid"
+  local w_ns=$((S_NS - a_w))
+  stop_pid "$prog_pid"; prog_pid=
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
+    "$what" "$round" "$frame" "$secs" "$p_ns" "$p_ticks" "$p_vcs" "$x_ns" "$x_ticks" "$x_vcs" \
+    "$w_ns" "$M_HWM" "$M_ANON" "$M_USS" "$per_thread" "${#after_threads[@]}" "$M_THREADS" >>"$raw"
+  awk -F'\t' -v n="$round" 'END {
+    printf "  %-22s round %s: first frame %s ms, CPU %.1f + X %.1f ms/min, %.1f wakeups/s, peak RSS %.1f MB, USS %.2f MB, wakeups/s by thread %s\n",
+      $1, n, $3, $5 / 1e6 * 60 / $4, $8 / 1e6 * 60 / $4, $7 / $4, $12 / 1024, $14 / 1024, $15
+  }' "$raw" >&2
+  sleep 1
+}
+
+start_display
+IFS=, read -r -a wanted <<<"$programs"
+runs=()
+for p in "${wanted[@]}"; do
+  case $p in brontal|xclock|oclock) runs+=("$p") ;; *) die "unknown program $p in --programs" ;; esac
+done
+for i in "${!variant_names[@]}"; do runs+=("variant:$i"); done
+((${#runs[@]})) || die "nothing to run"
+
+total=$((rounds * ${#runs[@]}))
+[[ " ${runs[*]} " == *" brontal "* ]] && ((settings_rounds)) && total=$((total + 2))
+{
+  echo "Brontal process benchmark: $rounds round(s) of ${#runs[@]} program(s), $seconds s each, warm-up $warmup s;"
+  eta=$((total * (seconds + 2)))
+  echo "  about $( ((eta < 120)) && echo "$eta s" || echo "$(((eta + 30) / 60)) min"). Xvfb $DISPLAY 1024x768x24 + openbox$( ((session_bus)) && echo ', own session bus')."
+} >&2
+
+for ((r = 1; r <= rounds; r++)); do
+  # Each round starts one program later, so none always runs first.
+  n=${#runs[@]}
+  for ((k = 0; k < n; k++)); do
+    item=${runs[$(((k + r - 1) % n))]}
+    case $item in
+      brontal) measure "$label" "$r" brontal ;;
+      xclock|oclock) measure "$item" "$r" "$item" ;;
+      variant:*)
+        i=${item#variant:}
+        read -r -a extra <<<"${variant_envs[$i]}"
+        measure "$label ${variant_names[$i]}" "$r" brontal ${extra[@]+"${extra[@]}"} ;;
+    esac
+  done
+done
+if [[ " ${runs[*]} " == *" brontal "* ]] && ((settings_rounds)); then
+  measure "$label floating" 1 brontal --ini $'[Brontal]\nFuyo=1'
+  measure "$label digital+date" 1 brontal --ini $'[Brontal]\nDigital=1\nDate=1'
+fi
+[[ -n $raw_out ]] && cp "$raw" "$raw_out"
+
+echo
+echo "Process benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
+  "$rounds x $seconds s (figures from second $warmup on)$( ((session_bus)) && echo ', session bus')"
+awk -F'\t' -v label="$label" -v tick_ms="$((1000 / $(getconf CLK_TCK)))" '
+  function median(list,   n, v, i, j, t) {
+    n = split(list, v, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
+    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+  }
+  !($1 in seen) { seen[$1] = 1; order[++count] = $1 }
+  {
+    secs[$1] += $4; p[$1] += $5; pt[$1] += $6; pv[$1] += $7; x[$1] += $8; xt[$1] += $9; w[$1] += $11
+    if ($3 >= 0) frames[$1] = frames[$1] " " $3
+    hwm[$1] = hwm[$1] " " $12; anon[$1] = anon[$1] " " $13; uss[$1] = uss[$1] " " $14
+    threads[$1] = $16; runs[$1]++
+  }
+  END {
+    for (i = 1; i <= count; i++) {
+      k = order[i]; m = 60 / secs[k]
+      cpu[k] = p[k] / 1e6 * m; xs[k] = x[k] / 1e6 * m; sum[k] = cpu[k] + xs[k]
+      stat[k] = (pt[k] + xt[k]) * tick_ms * m; wake[k] = pv[k] / secs[k]; wm[k] = w[k] / 1e6 * m
+      fr[k] = frames[k] == "" ? -1 : median(frames[k])
+      hw[k] = median(hwm[k]) / 1024; us[k] = median(uss[k]) / 1024; an[k] = median(anon[k]) / 1024
+    }
+    fmt = "%-24s %8s %7s %8s %8s %6s %8s %7s %7s %7s %7s %7s %4s\n"
+    printf fmt, "", "CPU", "X", "CPU+X", "CPU+X", "WM", "wakeups", "threads", "peak", "USS", "anon", "first", ""
+    printf fmt, "program", "ms/min", "ms/min", "ms/min", "(stat)", "ms/min", "per s", "", "RSS MB", "MB", "MB", "frame", "runs"
+    for (i = 1; i <= count; i++) {
+      k = order[i]
+      printf "%-24s %8.1f %7.1f %8.1f %8.0f %6.1f %8.1f %7d %7.1f %7.2f %7.2f %7s %4d\n", k, cpu[k], xs[k], sum[k],
+        stat[k], wm[k], wake[k], threads[k], hw[k], us[k], an[k], fr[k] < 0 ? "none" : sprintf("%.0fms", fr[k]), runs[k]
+    }
+    if ((label in seen) && ("xclock" in seen)) {
+      b = label; c = "xclock"
+      printf "%-24s %7.1fx %6.1fx %7.2fx %8s %6s %7.1fx %7s %6.2fx %6.2fx %6.2fx %6.2fx\n", b " / xclock",
+        ratio(cpu[b], cpu[c]), ratio(xs[b], xs[c]), ratio(sum[b], sum[c]), "", "", ratio(wake[b], wake[c]), "",
+        ratio(hw[b], hw[c]), ratio(us[b], us[c]), ratio(an[b], an[c]), ratio(fr[b], fr[c])
+      printf "%-24s %8s %7s %8s %8s %6s %8s %7s %7s %7s %7s %7s\n", "target", "", "", "<=1.00x", "", "", "<=21/s", "",
+        "<=3.00x", "<=4MB", "", "<=1.00x"
+    }
+  }
+  function ratio(a, b) { return b > 0 ? a / b : 0 }
+' "$raw"
+echo "CPU: run time from schedstat (ns, all threads); (stat): utime+stime of program and X server from /proc/PID/stat"
+echo "($((1000 / $(getconf CLK_TCK))) ms ticks). Rates over the steady part of all runs; memory at the end of each run and first frame (exec to"
+echo "the drawn window on the screen): medians. Private memory target: USS or anon at most 4 MB."
