@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 #include <QWindow>
@@ -37,6 +38,19 @@ constexpr FlagTick kFlagTicks[] = {
 
 std::uint32_t SeedFromTimeOfDay(const LocalTime& t) {
     return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.millisecond;
+}
+
+// The kept frame is opaque RGB32, whose pixels are 0xffRRGGBB. Read as the
+// premultiplied ARGB that the X11 backing store usually holds they are the
+// same opaque colours, so the frame reaches the window by a plain copy: a
+// format conversion would hand the work to Qt's thread pool and wake two more
+// threads every second.
+QImage InTargetFormat(const QImage& frame, QPainter& painter) {
+    const QPaintDevice* device = painter.paintEngine()->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) return frame;
+    const QImage::Format target = static_cast<const QImage*>(device)->format();
+    if (target != QImage::Format_ARGB32_Premultiplied && target != QImage::Format_ARGB32) return frame;
+    return QImage(frame.constBits(), frame.width(), frame.height(), frame.bytesPerLine(), target);
 }
 
 QIcon MainIcon() {
@@ -177,7 +191,13 @@ void TForm1::menuCommand(MenuItem item) {
     }
 }
 
-void TForm1::setRoundShape() { setMask(QRegion(0, 0, width(), height(), QRegion::Ellipse)); }
+// The shape goes on the native window, where the window system clips output
+// and input to it. A widget mask would also clip Qt's own painting of every
+// frame to the ellipse, which hands each copy to Qt's thread pool.
+void TForm1::setRoundShape() {
+    if (windowHandle() == nullptr) create();
+    windowHandle()->setMask(QRegion(0, 0, width(), height(), QRegion::Ellipse));
+}
 
 // Takes the window out of the above-others state in place, without moving,
 // sizing or activating it.
@@ -214,7 +234,8 @@ void TForm1::present() {
 
 void TForm1::paintEvent(QPaintEvent*) {
     if (!presenting_) engine_.FormPaint();
-    QPainter(this).drawImage(0, 0, frame_.image());
+    QPainter painter(this);
+    painter.drawImage(0, 0, InTargetFormat(frame_.image(), painter));
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event) {

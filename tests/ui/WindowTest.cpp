@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QWindow>
 
 #include "WindowRig.h"
 #include "ui/Application.h"
@@ -45,7 +46,8 @@ TEST(ClockWindow, IsAFixedRoundFramelessWindow) {
     EXPECT_EQ(rig.form.minimumSize(), rig.form.maximumSize());
     EXPECT_TRUE(rig.form.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(rig.form.windowType(), Qt::Window) << "an ordinary window, in the task bar";
-    const QRegion mask = rig.form.mask();
+    ASSERT_NE(rig.form.windowHandle(), nullptr);
+    const QRegion mask = rig.form.windowHandle()->mask();
     for (const QPoint inside : {QPoint(70, 70), QPoint(1, 70), QPoint(70, 1), QPoint(138, 70), QPoint(70, 138)})
         EXPECT_TRUE(mask.contains(inside)) << inside.x() << "," << inside.y();
     for (const QPoint outside : {QPoint(0, 0), QPoint(139, 0), QPoint(0, 139), QPoint(139, 139), QPoint(15, 15)})
