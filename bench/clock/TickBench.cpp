@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include <QGuiApplication>
 #include <cstdlib>
 #include <string>
 
@@ -126,12 +125,3 @@ void BM_DrawnTick(benchmark::State& run) {
 BENCHMARK(BM_DrawnTick)->Arg(0)->Arg(1)->ArgName("texts")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
