@@ -36,19 +36,20 @@ build_main() {
 }
 
 run_tests() {
-  echo "== tests =="
-  (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+  # The main suite runs last, so its summary closes the output.
+  if [ -f fuzz/CMakeLists.txt ] && grep -q add_test fuzz/CMakeLists.txt; then
+    echo "== short fuzzing runs =="
+    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DBRONTAL_ENGINE_ONLY=ON -DBRONTAL_FUZZ=ON -DBRONTAL_TESTS=OFF -DBRONTAL_BENCH=OFF >/dev/null
+    cmake --build build-fuzz -j "$jobs"
+    (cd build-fuzz && ctest --output-on-failure -j "$jobs" --timeout 600)
+  fi
   echo "== engine and settings tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRONTAL_ENGINE_ONLY=ON -DBRONTAL_SANITIZE=ON >/dev/null
   cmake --build build-asan -j "$jobs"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" --timeout 600)
-  if [ -f fuzz/CMakeLists.txt ]; then
-    echo "== short fuzzing runs =="
-    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DBRONTAL_FUZZ=ON -DBRONTAL_TESTS=OFF -DBRONTAL_BENCH=OFF >/dev/null
-    cmake --build build-fuzz -j "$jobs"
-    (cd build-fuzz && ctest --output-on-failure -j "$jobs" --timeout 600)
-  fi
+  echo "== tests =="
+  (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
 install_missing

@@ -1,13 +1,24 @@
 #pragma once
+// The pictures compiled into the clock: the dial, the sprite sheet of the
+// thirteen figures with its mask, and the icons. Plain pixel data; nothing is
+// read from disk.
 #include <cstdint>
 
 namespace brontal::assets {
-// Pixels are 0xAARRGGBB, row-major, top row first. Alpha is 0xFF everywhere except
-// the transparent pixels of the icons.
-struct Picture { int width; int height; const std::uint32_t* pixels; };
-const Picture& Dial();     // 140 x 140 (Image3)
-const Picture& Sheet();    // 256 x 112 (Image1)
-const Picture& Mask();     // 256 x 112 (Image2)
-const Picture& MainIcon(); // 32 x 32 (MAINICON)
-const Picture& DesktopIcon(int size); // 48, 64, 128
-}
+
+// Pixels are 0xAARRGGBB, row-major, top row first. Alpha is 0xFF everywhere
+// except the transparent pixels of the icons.
+struct Picture {
+    int width;
+    int height;
+    const std::uint32_t* pixels;
+};
+
+const Picture& Dial();      // 140 x 140
+const Picture& Sheet();     // 256 x 112: the figures in cells 0..12, black around them
+const Picture& Mask();      // 256 x 112: the same figures as black silhouettes on white
+const Picture& MainIcon();  // 32 x 32, the 16 VGA colours and transparency
+// The icon drawn at 48, 64 or 128 pixels; any other size gives the 32-pixel icon.
+const Picture& DesktopIcon(int size);
+
+}  // namespace brontal::assets

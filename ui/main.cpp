@@ -1,67 +1,62 @@
-// Brontal: a small round desktop clock. For now a plain window that shows the
-// composed frame once a second.
-#include <QApplication>
-#include <QPainter>
-#include <QScreen>
-#include <QTimer>
-#include <QWidget>
+// Brontal: a small round desktop clock.
+#include <QDialog>
+#include <QIcon>
 
+#include "Application.h"
+#include "DisplayLoss.h"
+#include "EndSignals.h"
 #include "FramePictures.h"
+#include "HandlerCall.h"
 #include "LocaleFormats.h"
+#include "ProgramEnvironment.h"
+#include "QtReleaseTimer.h"
 #include "SystemServices.h"
-#include "clock/ComposeFrame.h"
-
-namespace {
-
-class FrameWindow final : public QWidget, public brontal::Surface {
-public:
-    FrameWindow() {
-        setFixedSize(brontal::kClientWidth, brontal::kClientHeight);
-        pictures_.Image4.setFont(brontal::FrameFont(logicalDpiY()));
-        brontal::InitialiseClockState(state_, width(), height(), clock_.now().second);
-        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
-        timer_.start(50);
-    }
-
-private:
-    void tick() {
-        const auto now = clock_.now();
-        if (now.second == state_.ShownSecond) return;
-        state_.ShownSecond = now.second;
-        brontal::FrameSurfaces s{pictures_.Image1, pictures_.Image2, pictures_.Image3, pictures_.Image4, *this};
-        brontal::ComposeFrame(state_, s, formats_, now);
-    }
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, frame_); }
-
-    // The window as the target of the presenting copy.
-    void copyFrom(const Surface& source, brontal::Rect, brontal::Point) override {
-        frame_ = static_cast<const brontal::QImageSurface&>(source).image().copy();
-        update();
-    }
-    void andFrom(const Surface&, brontal::Rect, brontal::Point) override {}
-    void orFrom(const Surface&, brontal::Rect, brontal::Point) override {}
-    void setPen(brontal::Colour, int) override {}
-    void moveTo(brontal::Point) override {}
-    void lineTo(brontal::Point) override {}
-    void setTextColour(brontal::Colour) override {}
-    void setTextBackgroundTransparent() override {}
-    void setFontBold() override {}
-    int textWidth(const std::string&) override { return 0; }
-    void drawText(brontal::Point, const std::string&) override {}
-
-    brontal::ClockState state_;
-    brontal::FramePictures pictures_;
-    brontal::LocaleFormats formats_;
-    brontal::SystemClock clock_;
-    QImage frame_;
-    QTimer timer_;
-};
-
-}  // namespace
+#include "TForm1.h"
+#include "assets/Pictures.h"
+#include "settings/ExecutableDir.h"
+#include "settings/QuivenlyFile.h"
+#include "sound/SdlPlayer.h"
+#ifdef BRONTAL_HAVE_DIALOG
+#include "TForm2.h"
+#endif
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    FrameWindow window;
-    window.show();
-    return app.exec();
+    brontal::PrepareToolkitEnvironment();
+    brontal::EndSignals::Install();
+    brontal::Application app(argc, argv);
+    app.setWindowIcon(QIcon(QPixmap::fromImage(brontal::ToImage(brontal::assets::MainIcon()))));
+
+    brontal::SystemClock clock;
+    brontal::PosixFileProbe files;
+    brontal::LocaleFormats formats;
+    brontal::QtReleaseTimer releaseTimer;
+    brontal::SdlPlayer player(releaseTimer);
+    brontal::QuivenlyFile charaFile(brontal::CharaFilePath());
+
+    brontal::TForm1 form(brontal::ClockServices{clock, player, files, charaFile, formats,
+                                                brontal::SettingsFilePath()});
+    brontal::Form1 = &form;
+    brontal::CallHandler([&form] { form.FormCreate(); });
+#ifdef BRONTAL_HAVE_DIALOG
+    brontal::TForm2 dialog(form.state(), player, files, &form);
+#else
+    QDialog dialog(&form);
+#endif
+    form.setForm2(&dialog);
+
+    // Every ending comes here: closing the window (the menu, the window
+    // manager), a signal and the end of the desktop session all end the loop.
+    // Only a lost display ends the clock where it stands, after saving.
+    brontal::EndSignals::Deliver([&form] { form.close(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.close(); });
+    brontal::DisplayLoss::Install([&form] { form.FormDestroy(); });
+    // The window comes up with a whole frame on it, not an empty face.
+    brontal::CallHandler([&form] { form.engine().Timer1Timer(); });
+    form.show();
+    app.exec();
+    brontal::EndSignals::Stop();
+    brontal::DisplayLoss::Install(nullptr);
+    brontal::CallHandler([&form] { form.FormDestroy(); });
+    brontal::Form1 = nullptr;
+    return 0;
 }

@@ -1,8 +1,17 @@
 // The tick that runs twenty times a second: the second has not changed and
 // floating is off, so it costs one clock reading and one comparison.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <cstdlib>
+#include <string>
 
 #include "clock/ClockEngine.h"
+#include "settings/QuivenlyFile.h"
+#include "ui/FramePictures.h"
+#include "ui/LocaleFormats.h"
 #include "ui/SystemServices.h"
 
 namespace {
@@ -75,6 +84,44 @@ BENCHMARK(BM_IdleTickEngine);
 void BM_IdleTickSystemClock(benchmark::State& run) { IdleTick<SystemClock>(run); }
 BENCHMARK(BM_IdleTickSystemClock);
 
-}  // namespace
+// A clock whose second moves on at every reading, so every tick draws.
+struct RacingClock final : WallClock {
+    LocalTime time;
+    LocalTime now() override {
+        time.second = static_cast<std::uint16_t>((time.second + 1) % 60);
+        return time;
+    }
+};
 
-BENCHMARK_MAIN();
+// A drawn tick as the program runs it: the character-number file rewritten in
+// a temporary folder, the frame composed on the Qt surfaces and presented.
+void BM_DrawnTick(benchmark::State& run) {
+    char folder[] = "/tmp/brontal-tick-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        run.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string path = std::string(folder) + "/Quivenly.ini";
+    FramePictures pictures;
+    QImageSurface window(140, 140);
+    pictures.Image4.setFont(FrameFont(96));
+    FrameSurfaces surfaces{pictures.Image1, pictures.Image2, pictures.Image3, pictures.Image4, window};
+    RacingClock clock;
+    StillWindow place;
+    SilentPlayer player;
+    NoTicks ticks;
+    PosixFileProbe files;
+    QuivenlyFile chara(path);
+    SeededRandom random(1);
+    LocaleFormats formats;
+    ClockState state;
+    InitialiseClockState(state, 140, 140, 0);
+    state.ShowDigital = state.ShowDate = static_cast<Flag>(run.range(0));
+    ClockEngine engine{state, {clock, place, player, ticks, files, chara, random, formats, surfaces}};
+    for (auto _ : run) engine.Timer1Timer();
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+BENCHMARK(BM_DrawnTick)->Arg(0)->Arg(1)->ArgName("texts")->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,7 +1,6 @@
 // Cost of one composed frame on the Qt surface, against its two full-area copies alone.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include "clock/ComposeFrame.h"
 #include "ui/FramePictures.h"
@@ -52,12 +51,3 @@ void BM_TwoFullCopies(benchmark::State& run) {
 BENCHMARK(BM_TwoFullCopies)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

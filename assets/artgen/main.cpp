@@ -1,0 +1,115 @@
+// Writes the generated pictures into the assets folder:
+//   brontal-artgen <assets-dir>
+// generated/dial.xpm, generated/mainicon.xpm and generated/DesktopIconData.cpp
+// are compiled into the clock; icons/brontal-<size>.png are for the desktop
+// entry. The output depends only on this program and the numeral font.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QStringList>
+#include <QTextStream>
+#include <array>
+#include <cstdio>
+
+#include "DialArt.h"
+#include "IconArt.h"
+#include "XpmWriter.h"
+
+namespace {
+
+using artgen::DrawDesktopIcon;
+using artgen::DrawDial;
+using artgen::DrawMainIcon;
+
+constexpr std::array<int, 3> kDesktopSizes{48, 64, 128};
+
+bool WriteText(const QString& path, const QString& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    file.write(text.toUtf8());
+    return true;
+}
+
+bool WritePng(const QString& path, const QImage& image) {
+    if (image.save(path, "PNG")) return true;
+    std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+QString DesktopIconSource(const std::array<QImage, kDesktopSizes.size()>& icons) {
+    QString text;
+    QTextStream out(&text);
+    out << "// Written by brontal-artgen (assets/artgen/IconArt.cpp); do not edit.\n"
+           "#include \"DesktopIconData.h\"\n\n"
+           "namespace brontal::assets {\n";
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        const QImage& icon = icons[i];
+        const int size = kDesktopSizes[i];
+        out << "\nconst std::uint32_t kDesktopIcon" << size << "[" << size << " * " << size
+            << "] = {\n";
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; x += 8) {
+                out << "   ";
+                for (int k = x; k < x + 8 && k < size; ++k)
+                    out << " 0x" << QStringLiteral("%1").arg(icon.pixel(k, y), 8, 16, QLatin1Char('0')).toUpper()
+                        << ",";
+                out << "\n";
+            }
+        out << "};\n";
+    }
+    out << "\n}  // namespace brontal::assets\n";
+    return text;
+}
+
+QString DesktopIconHeader() {
+    QString text;
+    QTextStream out(&text);
+    out << "#pragma once\n"
+           "// Written by brontal-artgen (assets/artgen/IconArt.cpp); do not edit.\n"
+           "// The icon at the desktop sizes, 0xAARRGGBB, not premultiplied.\n"
+           "#include <cstdint>\n\n"
+           "namespace brontal::assets {\n\n";
+    for (int size : kDesktopSizes)
+        out << "extern const std::uint32_t kDesktopIcon" << size << "[" << size << " * " << size
+            << "];\n";
+    out << "\n}  // namespace brontal::assets\n";
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: brontal-artgen <assets-dir>\n");
+        return 2;
+    }
+    const QDir assets(args[1]);
+    if (!assets.mkpath("generated") || !assets.mkpath("icons")) {
+        std::fprintf(stderr, "artgen: cannot make the folders in %s\n", qPrintable(args[1]));
+        return 1;
+    }
+
+    const QString note = QStringLiteral("Written by brontal-artgen (assets/artgen/%1); do not edit.");
+    const QImage mainIcon = DrawMainIcon();
+    std::array<QImage, kDesktopSizes.size()> desktop;
+    for (std::size_t i = 0; i < desktop.size(); ++i) desktop[i] = DrawDesktopIcon(kDesktopSizes[i]);
+
+    bool ok = WriteText(assets.filePath("generated/dial.xpm"),
+                        artgen::XpmText(DrawDial(), "dial_xpm", note.arg("DialArt.cpp")));
+    ok = WriteText(assets.filePath("generated/mainicon.xpm"),
+                   artgen::XpmText(mainIcon, "mainicon_xpm", note.arg("IconArt.cpp"))) && ok;
+    ok = WriteText(assets.filePath("generated/DesktopIconData.h"), DesktopIconHeader()) && ok;
+    ok = WriteText(assets.filePath("generated/DesktopIconData.cpp"), DesktopIconSource(desktop)) && ok;
+    ok = WritePng(assets.filePath("icons/brontal-32.png"), mainIcon) && ok;
+    for (std::size_t i = 0; i < desktop.size(); ++i)
+        ok = WritePng(assets.filePath(QStringLiteral("icons/brontal-%1.png").arg(kDesktopSizes[i])),
+                      desktop[i]) && ok;
+    return ok ? 0 : 1;
+}

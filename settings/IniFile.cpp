@@ -1,0 +1,75 @@
+#include "settings/IniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "clock/ClockError.h"
+#include "settings/IniText.h"
+#include "settings/NumberRule.h"
+#include "settings/PosixFile.h"
+
+namespace brontal {
+namespace {
+
+// The whole file, or nothing when it is missing, unreadable or no regular file
+// (a folder or a pipe of that name reads as no file rather than hanging).
+std::optional<std::string> ReadFile(const std::string& path) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    std::string contents;
+    if (!ReadAll(fd.get(), contents, static_cast<std::size_t>(info.st_size))) return std::nullopt;
+    return contents;
+}
+
+void CheckNames(std::string_view section, std::string_view key) {
+    if (!IsStorableIniSection(section) || !IsStorableIniKey(key)) {
+        throw std::invalid_argument("no storable profile section or key name");
+    }
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path, FlushToDisk flush) : path_(std::move(path)), flush_(flush) {}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+    const std::optional<std::string> text = ReadFile(path_);
+    if (!text) return std::string(fallback);
+    const std::optional<std::string_view> value = FindIniValue(*text, section, key);
+    if (!value) return std::string(fallback);
+    std::string_view result = value->substr(0, value->find('\0'));
+    return std::string(result.substr(0, kMaxText));
+}
+
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
+                                  std::int32_t fallback) const {
+    return ParseNumber(ReadString(section, key, "")).value_or(fallback);
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
+    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    CheckNames(section, key);
+    if (!IsStorableIniValue(value)) throw WriteError(FullPath(path_));
+    ReplaceFile(path_, flush_, [&](std::string_view current) {
+        return SetIniValue(current, section, key, value);
+    });
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+}  // namespace brontal

@@ -1,0 +1,44 @@
+#pragma once
+// The profile (INI) text format, read and edited as the Windows profile
+// functions do, so files made by the Windows program and edited by hand read
+// the same here. Pure functions over the file's bytes; no file access.
+//
+// Reading: a line whose first non-blank character is "[" is a section header,
+// its name running to the last "]" (or to the end of the line when there is
+// none), trimmed. Lines above the first header belong to no section. A key
+// line holds "="; its key is the text before the first "=", its value the text
+// after it, both trimmed of spaces and tabs, and one pair of matching double or
+// single quotes around the whole value is removed. ";" and "#" start no
+// comment. Names match without regard to ASCII letter case; of repeated
+// sections and of repeated keys the first counts. CRLF and LF both end a line.
+//
+// Editing keeps every byte that the edit does not name.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brontal {
+
+// The value of key in section, or nothing when either is missing.
+std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section,
+                                             std::string_view key);
+
+// The text with key in section set to value: an existing key is replaced in
+// its place, a new key goes after the last non-blank line of its section, a
+// new section at the end. New lines take the text's own line ending (LF for a
+// text without one). A value that would not read back unchanged (blanks at an
+// end, or a matching pair of quotes around it) is written inside double quotes.
+// Section, key and value must hold no CR, LF or NUL (see IsStorableIniName and
+// IsStorableIniValue).
+std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
+                        std::string_view value);
+
+// Whether a section or key name can be written and found again: not empty for
+// a key, no CR, LF or NUL, no blank at either end; a key holds no "=" and does
+// not begin with "[".
+bool IsStorableIniSection(std::string_view section);
+bool IsStorableIniKey(std::string_view key);
+// Whether a value fits on one line: no CR, LF or NUL.
+bool IsStorableIniValue(std::string_view value);
+
+}  // namespace brontal

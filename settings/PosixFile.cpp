@@ -1,0 +1,56 @@
+#include "settings/PosixFile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace brontal {
+
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void FileDescriptor::reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
+
+bool FileDescriptor::close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+bool ReadAll(int fd, std::string& contents, std::size_t sizeHint) {
+    std::size_t filled = contents.size();
+    // Read straight into the string; one byte more than the hint finds the end
+    // in the same pass for a file that did not grow.
+    contents.resize(filled + sizeHint + 1);
+    for (;;) {
+        if (filled == contents.size()) contents.resize(contents.size() * 2 + 65536);
+        const ssize_t got = ::read(fd, contents.data() + filled, contents.size() - filled);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            contents.resize(filled);
+            return false;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    contents.resize(filled);
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t put = ::write(fd, data.data(), data.size());
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+}  // namespace brontal

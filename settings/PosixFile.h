@@ -1,0 +1,33 @@
+#pragma once
+// Small helpers over POSIX file descriptors, shared by the reader and the
+// rewrite.
+#include <string>
+#include <string_view>
+
+namespace brontal {
+
+// Closes the descriptor when the scope ends.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor();
+
+    int get() const { return fd_; }
+    void reset(int fd);
+    // Closes now and tells whether the close succeeded.
+    bool close();
+
+private:
+    int fd_;
+};
+
+// Appends everything from the descriptor's position to its end; false on a
+// read error. sizeHint, the expected size, saves copies of a large file.
+bool ReadAll(int fd, std::string& contents, std::size_t sizeHint = 0);
+
+// Writes all of data; false on a write error (a full disk among them).
+bool WriteAll(int fd, std::string_view data);
+
+}  // namespace brontal

@@ -1,0 +1,15 @@
+#include "settings/QuivenlyFile.h"
+
+#include <utility>
+
+#include "settings/IniFile.h"
+
+namespace brontal {
+
+QuivenlyFile::QuivenlyFile(std::string path) : path_(std::move(path)) {}
+
+void QuivenlyFile::write(std::int32_t index) {
+    IniFile(path_, FlushToDisk::No).WriteInteger("Quivenly", "No", index);
+}
+
+}  // namespace brontal

@@ -1,0 +1,21 @@
+#pragma once
+// The character-number file for the companion program: key "No" of section
+// "Quivenly", rewritten on every call without a flush to disk (it is written
+// about once a second and only a live reader cares). Other keys stay.
+#include <cstdint>
+#include <string>
+
+#include "clock/CharaFile.h"
+
+namespace brontal {
+
+class QuivenlyFile final : public CharaFile {
+public:
+    explicit QuivenlyFile(std::string path);
+    void write(std::int32_t index) override;  // throws WriteError
+
+private:
+    std::string path_;
+};
+
+}  // namespace brontal

@@ -1,0 +1,142 @@
+#include "settings/ReplaceFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+
+#include "clock/ClockError.h"
+#include "settings/PosixFile.h"
+
+namespace brontal {
+namespace {
+
+ReplaceStepHook stepHook = nullptr;
+
+bool StepFails(ReplaceStep step) { return stepHook != nullptr && stepHook(step); }
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Follows symbolic links to the file they name, which need not exist yet.
+std::string ResolveLinks(const std::string& path, const std::string& fullPath) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0) throw WriteError(fullPath);
+        target.resize(static_cast<std::size_t>(length));
+        current = target.starts_with('/') ? target : DirectoryOf(current) + target;
+    }
+    throw WriteError(fullPath);  // a loop of links
+}
+
+// A temporary file beside the target, removed again unless it was renamed.
+class Temporary {
+public:
+    Temporary(const std::string& target, mode_t mode) {
+        static std::uint32_t counter = 0;
+        const std::string directory = DirectoryOf(target);
+        const std::string base = target.substr(directory.size());
+        for (int attempt = 0; attempt < 100 && fd_.get() < 0; ++attempt) {
+            path_ = directory + "." + base + "." + std::to_string(::getpid()) + "-" +
+                    std::to_string(++counter) + ".tmp";
+            fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            if (fd_.get() < 0 && errno != EEXIST) break;
+        }
+        if (fd_.get() < 0) path_.clear();
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    bool created() const { return !path_.empty(); }
+    int fd() const { return fd_.get(); }
+    bool close() { return fd_.close(); }
+    const std::string& path() const { return path_; }
+    void keep() { path_.clear(); }
+
+private:
+    FileDescriptor fd_;
+    std::string path_;
+};
+
+void FlushDirectory(const std::string& target) {
+    const std::string directory = DirectoryOf(target);
+    FileDescriptor fd(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The new file is in place already; a directory that cannot be flushed
+    // only leaves the rename to the system's own write-back.
+    if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+}  // namespace
+
+std::string FullPath(const std::string& path) {
+    if (path.starts_with('/')) return path;
+    std::string directory(PATH_MAX, '\0');
+    if (::getcwd(directory.data(), directory.size()) == nullptr) return path;
+    directory.resize(directory.find('\0'));
+    if (!directory.ends_with('/')) directory += '/';
+    return directory + path;
+}
+
+void SetReplaceStepHookForTesting(ReplaceStepHook hook) { stepHook = hook; }
+
+void ReplaceFile(const std::string& path, FlushToDisk flush,
+                 const std::function<std::string(std::string_view current)>& edit) {
+    const std::string fullPath = FullPath(path);
+    const std::string target = ResolveLinks(path, fullPath);
+
+    // An existing file must be readable and writable as itself: renaming over a
+    // read-only file would otherwise succeed where a write to it may not.
+    std::string current;
+    struct stat info {};
+    bool exists = false;
+    {
+        FileDescriptor old(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        if (old.get() >= 0) {
+            if (::fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+                !ReadAll(old.get(), current, static_cast<std::size_t>(info.st_size))) {
+                throw WriteError(fullPath);
+            }
+            exists = true;
+        } else if (errno != ENOENT) {
+            throw WriteError(fullPath);
+        }
+    }
+
+    const std::string next = edit(current);
+
+    if (StepFails(ReplaceStep::CreateTemporary)) throw WriteError(fullPath);
+    Temporary temporary(target, exists ? S_IRUSR | S_IWUSR : 0666);
+    if (!temporary.created()) throw WriteError(fullPath);
+    if (exists) {
+        struct stat made {};
+        if (::fstat(temporary.fd(), &made) == 0 && (made.st_uid != info.st_uid || made.st_gid != info.st_gid)) {
+            // Only a privileged process may give the file back to its owner.
+            [[maybe_unused]] const int ignored = ::fchown(temporary.fd(), info.st_uid, info.st_gid);
+        }
+        if (::fchmod(temporary.fd(), info.st_mode & 07777) != 0) throw WriteError(fullPath);
+    }
+
+    if (StepFails(ReplaceStep::WriteTemporary) || !WriteAll(temporary.fd(), next)) throw WriteError(fullPath);
+    if (flush == FlushToDisk::Yes) {
+        if (StepFails(ReplaceStep::FlushTemporary) || ::fsync(temporary.fd()) != 0) throw WriteError(fullPath);
+    }
+    if (StepFails(ReplaceStep::CloseTemporary) || !temporary.close()) throw WriteError(fullPath);
+    if (StepFails(ReplaceStep::Rename) || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
+        throw WriteError(fullPath);
+    }
+    temporary.keep();
+    if (flush == FlushToDisk::Yes) FlushDirectory(target);
+}
+
+}  // namespace brontal

@@ -1,0 +1,39 @@
+#pragma once
+// Rewrites a file so that at every moment it is either the old file or the new
+// one, whole: the new contents go to a temporary file beside it, which is then
+// renamed over it. A reader that opens the file at any moment, and a crash,
+// kill or full disk during the write, never see a torn file.
+//
+// The rewrite keeps the file's permission bits (and its owner where the process
+// may set it); a symbolic link keeps pointing at the file, whose target is what
+// gets rewritten. A file that exists but may not be read and written, or a
+// folder that takes no new file, fails the rewrite before anything changes.
+// On any failure it throws WriteError with the file's full path, and leaves
+// the file as it was and no temporary file behind.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace brontal {
+
+// Whether the new file reaches the disk before it replaces the old one. The
+// settings save at exit asks for it; a file rewritten every second need not.
+enum class FlushToDisk : bool { No, Yes };
+
+// Reads the file (empty when it does not exist), passes its contents to edit
+// and puts what edit returns in its place.
+void ReplaceFile(const std::string& path, FlushToDisk flush,
+                 const std::function<std::string(std::string_view current)>& edit);
+
+// The path as an absolute one, for messages.
+std::string FullPath(const std::string& path);
+
+// The steps of a rewrite, in order. Tests stop a rewrite before a step, as a
+// failure or a killed process would, through the hook below.
+enum class ReplaceStep { CreateTemporary, WriteTemporary, FlushTemporary, CloseTemporary, Rename };
+
+// Called before each step when set; returning true makes that step fail.
+using ReplaceStepHook = bool (*)(ReplaceStep step);
+void SetReplaceStepHookForTesting(ReplaceStepHook hook);
+
+}  // namespace brontal

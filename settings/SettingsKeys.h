@@ -1,0 +1,61 @@
+#pragma once
+// The keys of the settings file, in the order in which the save writes them,
+// each with its kind, default and the ClockState field behind it.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "clock/ClockState.h"
+
+namespace brontal {
+
+inline constexpr std::string_view kSettingsSection = "Brontal";
+
+enum class SettingKind {
+    WindowLeft,  // number, the window's left edge
+    WindowTop,   // number, the window's top edge
+    Flag,
+    Number,      // signed 32-bit field
+    Number16,    // unsigned 16-bit field: keeps the low 16 bits of what it reads
+    Text,
+    SavedHour,   // number: the hour at exit, compared with the hour at start
+};
+
+struct SettingKey {
+    std::string_view key;
+    SettingKind kind;
+    std::int32_t fallback = 0;  // numbers and flags; the window's edges are worked out
+    Flag ClockState::*flag = nullptr;
+    std::int32_t ClockState::*number = nullptr;
+    std::uint16_t ClockState::*number16 = nullptr;
+    std::string ClockState::*text = nullptr;
+};
+
+inline constexpr std::array<SettingKey, 17> kSettingKeys{{
+    {.key = "Chara", .kind = SettingKind::Number, .number = &ClockState::Chara},
+    {.key = "Top", .kind = SettingKind::Flag, .flag = &ClockState::StayOnTop},
+    {.key = "Bottom", .kind = SettingKind::Flag, .flag = &ClockState::StayAtBottom},
+    {.key = "CharaTop", .kind = SettingKind::Flag, .flag = &ClockState::CharaInFront},
+    {.key = "Digital", .kind = SettingKind::Flag, .flag = &ClockState::ShowDigital},
+    {.key = "Date", .kind = SettingKind::Flag, .flag = &ClockState::ShowDate},
+    {.key = "Fuyo", .kind = SettingKind::Flag, .flag = &ClockState::Floating},
+    {.key = "X", .kind = SettingKind::WindowLeft},
+    {.key = "Y", .kind = SettingKind::WindowTop},
+    {.key = "Alam", .kind = SettingKind::Flag, .flag = &ClockState::AlarmOn},
+    {.key = "Jiho", .kind = SettingKind::Flag, .flag = &ClockState::ChimeOn},
+    {.key = "Houre", .kind = SettingKind::Number16, .fallback = 8, .number16 = &ClockState::AlarmHour},
+    {.key = "Min", .kind = SettingKind::Number16, .number16 = &ClockState::AlarmMinute},
+    {.key = "Afile", .kind = SettingKind::Text, .text = &ClockState::AlarmFile},
+    {.key = "Jfile", .kind = SettingKind::Text, .text = &ClockState::ChimeFile},
+    {.key = "Random", .kind = SettingKind::Flag, .flag = &ClockState::RandomChara},
+    {.key = "Time", .kind = SettingKind::SavedHour},
+}};
+
+// The load reads the keys kind by kind in this order, each kind's keys in the
+// order of the table: the position first, so the window stands before the rest.
+inline constexpr std::array<SettingKind, 7> kLoadOrder{
+    SettingKind::WindowLeft, SettingKind::WindowTop, SettingKind::Flag,  SettingKind::Number16,
+    SettingKind::Text,       SettingKind::Number,    SettingKind::SavedHour,
+};
+
+}  // namespace brontal

@@ -1,0 +1,14 @@
+#pragma once
+// SDL reports failures as a text in a thread-local buffer; the player passes
+// that text on as it stands.
+#include <string>
+
+namespace brontal {
+
+// SDL's last error text, or a fixed text where SDL left none.
+std::string sdlErrorText();
+
+// Throws PlayerError with sdlErrorText().
+[[noreturn]] void throwSdlError();
+
+}  // namespace brontal

@@ -1,0 +1,207 @@
+#include "sound/SdlPlayer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+#include "clock/ClockError.h"
+#include "sound/SdlError.h"
+#include "sound/WaveFile.h"
+#include "sound/WaveStream.h"
+
+namespace brontal {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The device rate follows the file's within this range; the converter covers
+// the rest.
+constexpr int kMinDeviceRate = 8000;
+constexpr int kMaxDeviceRate = 192000;
+
+// A device buffer of about 1/40 s. Closing a device blocks for two buffers
+// (SDL lets the last ones drain), so larger buffers would hold up the caller.
+Uint16 bufferFrames(int rate) {
+    Uint16 frames = 256;
+    while (frames < 8192 && frames * 2 <= rate / 40) {
+        frames = static_cast<Uint16>(frames * 2);
+    }
+    return frames;
+}
+
+}  // namespace
+
+// Shared with SDL's audio thread, which reads it in feed() while holding the
+// device lock; the user-interface thread takes that lock to look at it.
+struct SdlPlayer::Playback {
+    std::optional<WaveStream> stream;
+    Uint8 silence = 0;
+    std::optional<Clock::time_point> endedAt;  // when the last of the sound was handed out
+
+    static void SDLCALL feed(void* userdata, Uint8* out, int length) {
+        auto& playback = *static_cast<Playback*>(userdata);
+        if (!playback.stream) {
+            std::memset(out, playback.silence, static_cast<size_t>(length));
+            return;
+        }
+        playback.stream->fill(out, length);
+        if (playback.stream->ended() && !playback.endedAt) {
+            playback.endedAt = Clock::now();
+        }
+    }
+};
+
+SdlPlayer::SdlPlayer(ReleaseTimer& releaseTimer) : releaseTimer_(releaseTimer) {}
+
+SdlPlayer::~SdlPlayer() {
+    close();
+}
+
+void SdlPlayer::setFileName(const std::string& path) {
+    fileName_ = path;
+}
+
+void SdlPlayer::open() {
+    releaseTimer_.stop();
+    closeDevice();
+    state_ = State::Closed;
+    lastPlayError_.clear();
+    try {
+        startDevice(fileName_);
+    } catch (...) {
+        closeDevice();
+        quitAudio();
+        throw;
+    }
+    openedFile_ = fileName_;
+    state_ = State::Open;
+}
+
+void SdlPlayer::play() {
+    switch (state_) {
+    case State::Closed:
+        lastPlayError_ = "No sound is open";
+        return;
+    case State::Released:
+        try {
+            startDevice(openedFile_);
+        } catch (const std::exception& error) {
+            closeDevice();
+            quitAudio();
+            lastPlayError_ = error.what();
+            return;
+        }
+        state_ = State::Open;
+        break;
+    case State::Open:
+        break;
+    }
+    SDL_LockAudioDevice(device_);
+    if (playback_->stream->ended()) {
+        playback_->stream->rewind();
+        playback_->endedAt.reset();
+    }
+    SDL_UnlockAudioDevice(device_);
+    SDL_PauseAudioDevice(device_, 0);
+    scheduleRelease();
+}
+
+void SdlPlayer::close() {
+    releaseTimer_.stop();
+    closeDevice();
+    quitAudio();
+    state_ = State::Closed;
+}
+
+void SdlPlayer::startDevice(const std::string& path) {
+    if (path.empty()) {
+        throw PlayerError("No file name is set");
+    }
+    DecodedWave wave = decodeWaveFile(path);
+    if (!audioStarted_) {
+        // The program handles its own signals; SDL's audio must not take them.
+        SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brontal");
+        SDL_ClearError();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            throwSdlError();
+        }
+        audioStarted_ = true;
+    }
+    playback_ = std::make_unique<Playback>();
+    SDL_AudioSpec desired{};
+    desired.freq = std::clamp(wave.audio.freq, kMinDeviceRate, kMaxDeviceRate);
+    desired.format = wave.audio.format;
+    desired.channels = wave.audio.channels;
+    desired.samples = bufferFrames(desired.freq);
+    desired.callback = &Playback::feed;
+    desired.userdata = playback_.get();
+    SDL_AudioSpec obtained{};
+    SDL_ClearError();
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (device_ == 0) {
+        throwSdlError();
+    }
+    // The device starts paused, so its thread does not touch the playback yet.
+    playback_->silence = obtained.silence;
+    playback_->stream.emplace(std::move(wave), obtained);
+    bufferMilliseconds_ = (obtained.samples * 1000 + obtained.freq - 1) / obtained.freq;
+}
+
+void SdlPlayer::closeDevice() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);  // joins the audio thread
+        device_ = 0;
+    }
+    playback_.reset();
+}
+
+void SdlPlayer::quitAudio() {
+    if (audioStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted_ = false;
+    }
+}
+
+// The last piece of sound handed to SDL is still ahead of the listener: up to
+// one buffer queued in the driver or sound server, plus the piece itself.
+// Releasing earlier would cut the tail off.
+void SdlPlayer::scheduleRelease() {
+    SDL_LockAudioDevice(device_);
+    const std::optional<Clock::time_point> endedAt = playback_->endedAt;
+    const int left = playback_->stream->millisecondsLeft();
+    SDL_UnlockAudioDevice(device_);
+    const auto tail = std::chrono::milliseconds(2 * bufferMilliseconds_ + 20);
+    int delay = left + static_cast<int>(tail.count());
+    if (endedAt) {
+        const auto wait = *endedAt + tail - Clock::now();
+        delay = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+    }
+    releaseTimer_.startOnce(std::max(delay, 1), [this] { releaseIfDone(); });
+}
+
+void SdlPlayer::releaseIfDone() {
+    if (state_ != State::Open) {
+        return;
+    }
+    SDL_LockAudioDevice(device_);
+    const std::optional<Clock::time_point> endedAt = playback_->endedAt;
+    SDL_UnlockAudioDevice(device_);
+    const auto tail = std::chrono::milliseconds(2 * bufferMilliseconds_ + 20);
+    const bool played = endedAt && Clock::now() >= *endedAt + tail;
+    // A device that went away (unplugged, say) plays no more either.
+    const bool lost = SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+    if (!played && !lost) {
+        scheduleRelease();
+        return;
+    }
+    closeDevice();
+    quitAudio();
+    state_ = State::Released;
+}
+
+}  // namespace brontal

@@ -1,0 +1,64 @@
+#pragma once
+// The program's one wave-audio player, on SDL2's audio.
+//
+// SDL's audio is started by the first open, not before, and given back (the
+// device closed and SDL's audio quit) by close() and, through the release
+// timer, shortly after a sound has played out: an idle clock keeps no audio
+// thread and no device waking it. Seen from outside, the sound stays open
+// until the next open or close all the same: play() after the end plays it
+// again from the start, close() is always fine.
+//
+// Use on the user-interface thread only; the sound plays on SDL's own thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "clock/Player.h"
+#include "sound/ReleaseTimer.h"
+
+namespace brontal {
+
+class SdlPlayer final : public Player {
+public:
+    // The timer must outlive the player.
+    explicit SdlPlayer(ReleaseTimer& releaseTimer);
+    ~SdlPlayer() override;
+    SdlPlayer(const SdlPlayer&) = delete;
+    SdlPlayer& operator=(const SdlPlayer&) = delete;
+
+    void setFileName(const std::string& path) override;
+    void open() override;
+    void play() override;
+    void close() override;
+
+    // The text of the last failed play(), empty if none failed since the last open.
+    const std::string& lastPlayError() const { return lastPlayError_; }
+    // Whether SDL's audio and a device are held right now.
+    bool holdsDevice() const { return device_ != 0; }
+
+private:
+    struct Playback;
+    enum class State {
+        Closed,    // nothing open
+        Open,      // a sound is open on a device
+        Released,  // a sound was open and has played out; its device is given back
+    };
+
+    void startDevice(const std::string& path);
+    void closeDevice();
+    void quitAudio();
+    void scheduleRelease();
+    void releaseIfDone();
+
+    ReleaseTimer& releaseTimer_;
+    std::string fileName_;
+    std::string openedFile_;
+    State state_ = State::Closed;
+    bool audioStarted_ = false;
+    std::uint32_t device_ = 0;
+    int bufferMilliseconds_ = 0;
+    std::unique_ptr<Playback> playback_;
+    std::string lastPlayError_;
+};
+
+}  // namespace brontal

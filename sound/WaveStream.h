@@ -1,0 +1,43 @@
+#pragma once
+// A decoded wave converted to an output format a piece at a time, as the
+// audio device asks for it: memory stays bounded by a few device buffers
+// whatever the sound's length, rate or channel count.
+#include <SDL.h>
+
+#include "sound/WaveFile.h"
+
+namespace brontal {
+
+class WaveStream {
+public:
+    // Throws PlayerError when SDL cannot convert between the two formats.
+    WaveStream(DecodedWave wave, const SDL_AudioSpec& output);
+    ~WaveStream();
+    WaveStream(const WaveStream&) = delete;
+    WaveStream& operator=(const WaveStream&) = delete;
+
+    // Fills out with the next length bytes of converted sound (length a
+    // multiple of the output frame) and silence after its end. Returns the
+    // number of bytes of sound. Safe to call from the audio thread.
+    int fill(Uint8* out, int length) noexcept;
+
+    // Every byte of the sound has been handed out by fill().
+    bool ended() const { return ended_; }
+    // Back to the start of the sound.
+    void rewind();
+    // Sound left to hand out, in milliseconds (estimated from the input left).
+    int millisecondsLeft() const;
+
+private:
+    DecodedWave wave_;
+    SDL_AudioStream* stream_ = nullptr;
+    int inputFrameBytes_ = 0;
+    int outputFrameBytes_ = 0;
+    int outputRate_ = 0;
+    Uint8 silence_ = 0;
+    Uint32 position_ = 0;  // bytes of input put into the converter
+    bool flushed_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace brontal

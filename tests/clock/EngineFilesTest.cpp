@@ -1,0 +1,65 @@
+// The engine with the real character-number file in a temporary folder.
+#include <gtest/gtest.h>
+
+#include "../settings/TempDir.h"
+#include "EngineFakes.h"
+#include "settings/IniFile.h"
+#include "settings/QuivenlyFile.h"
+
+namespace brontal {
+namespace {
+
+struct FileRig {
+    test::TempDir dir;
+    testing::EngineRig fakes;
+    QuivenlyFile quivenly;
+    ClockEngine engine;
+
+    explicit FileRig(const std::string& path)
+        : quivenly(path),
+          engine(fakes.state, {fakes.clock, fakes.place, fakes.player, fakes.ticks, fakes.files, quivenly,
+                               fakes.random, fakes.formats, fakes.surfaces}) {}
+    FileRig() : FileRig("") {}
+
+    void tickAt(int h, int m, int s) {
+        fakes.clock.set(h, m, s);
+        engine.Timer1Timer();
+    }
+};
+
+std::string No(const std::string& path) { return IniFile(path).ReadString("Quivenly", "No", "missing"); }
+
+TEST(EngineFiles, EveryDrawnSecondRewritesTheCharacterNumber) {
+    test::TempDir dir;
+    const std::string path = dir.file("Quivenly.ini");
+    FileRig rig(path);
+    rig.fakes.state.Chara = 2;
+    rig.fakes.state.RandomChara = 1;
+    rig.fakes.random.script = {2, 11};
+    rig.tickAt(9, 59, 58);
+    EXPECT_EQ(No(path), "2");
+    test::WriteWhole(path, "; kept\n[Quivenly]\nNo=99\n[Other]\nx=1\n");
+    rig.tickAt(9, 59, 59);
+    EXPECT_EQ(test::ReadWhole(path), "; kept\n[Quivenly]\nNo=2\n[Other]\nx=1\n") << "rewritten in place";
+    rig.tickAt(10, 0, 0);
+    EXPECT_EQ(No(path), "11") << "the new character of the hour is published";
+    EXPECT_EQ(rig.fakes.ticks.ticked(), std::vector<MenuItem>{MenuItem::K12});
+}
+
+TEST(EngineFiles, UnwritableFileShowsOneErrorAndTheClockGoesOn) {
+    test::TempDir dir;
+    const std::string path = dir.file("missing-folder/Quivenly.ini");
+    FileRig rig(path);
+    rig.fakes.clock.set(9, 0, 1);
+    try {
+        rig.engine.Timer1Timer();
+        ADD_FAILURE() << "expected the write error";
+    } catch (const WriteError& e) {
+        EXPECT_EQ(std::string(e.what()), path + " に書き込めません");
+    }
+    for (int s = 2; s < 10; ++s) EXPECT_NO_THROW(rig.tickAt(9, 0, s));
+    EXPECT_EQ(rig.fakes.frames(), 9);
+}
+
+}  // namespace
+}  // namespace brontal

@@ -1,0 +1,491 @@
+"""End-to-end tests of the clock program on a private X desktop.
+
+    clock_e2e.py BINARY CASE
+
+runs one case; ctest runs each case as a test of its own, side by side.
+Screenshots go to the folder in BRONTAL_E2E_SHOTS when it is set.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+import wave
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import (MENU_KEYS, SETTINGS_KEYS, SIGNALS, Clock, Desktop, TestFailure, check,  # noqa: E402
+                     read_ini, wait_for)
+
+BLACK = (0, 0, 0)  # the bare desktop below the clock
+
+
+def shoot(desktop, name, crop=None):
+    folder = os.environ.get("BRONTAL_E2E_SHOTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        desktop.save_png(os.path.join(folder, name + ".png"), crop)
+
+
+def check_round(desktop, clock):
+    """The corners of the square show the desktop; the circle shows the clock."""
+    x, y = clock.position()
+    shot = desktop.screenshot()
+    for cx, cy in ((2, 2), (137, 2), (2, 137), (137, 137), (12, 12)):
+        check(shot.pixel(x + cx, y + cy) == BLACK, "corner (%d, %d) is not the desktop" % (cx, cy))
+    for cx, cy in ((70, 3), (3, 70), (70, 70), (136, 70), (70, 136)):
+        check(shot.pixel(x + cx, y + cy) != BLACK, "(%d, %d) inside the circle shows no clock" % (cx, cy))
+
+
+def drag(desktop, start, delta):
+    """Presses the left button at start and moves the pointer by delta in steps of a few pixels."""
+    x, y = start
+    steps = max(10, max(abs(delta[0]), abs(delta[1])) // 4)
+    desktop.xdotool("mousemove", x, y, "mousedown", 1)
+    for i in range(1, steps + 1):
+        desktop.xdotool("mousemove", x + delta[0] * i // steps, y + delta[1] * i // steps)
+        time.sleep(0.01)
+    desktop.xdotool("mouseup", 1)
+
+
+def drag_clock(desktop, clock, delta):
+    """Drags the clock by its centre; returns where it ends up, near the pointer's way.
+
+    The window manager's move starts with the first motion, so the clock may
+    lag that first step behind the pointer."""
+    x, y = clock.position()
+    drag(desktop, (x + 70, y + 70), delta)
+
+    def arrived():
+        at = clock.position()
+        return at if abs(at[0] - x - delta[0]) <= 6 and abs(at[1] - y - delta[1]) <= 6 else None
+    wait_for(arrived, what="the drag to move the clock")
+    time.sleep(0.1)
+    return clock.position()
+
+
+def end_through_menu(clock):
+    clock.choose(*MENU_KEYS["Close1"])
+
+
+def check_saved(clock, expected, fresh=True):
+    """The settings file holds every key (in the order of a new file, when it was made from nothing)."""
+    pairs = clock.settings()
+    keys = [k for k, _ in pairs]
+    check(keys == SETTINGS_KEYS if fresh else sorted(keys) == sorted(SETTINGS_KEYS),
+          "the settings file holds %s" % keys)
+    values = dict(pairs)
+    for key, value in expected.items():
+        check(values[key] == str(value), "%s is %r, not %r" % (key, values[key], value))
+
+
+def chara_number(clock):
+    return dict(read_ini(clock.chara_path)["Quivenly"])["No"]
+
+
+# --- cases ------------------------------------------------------------------
+
+def case_first_start(binary):
+    """No settings: centred, character 0, normal mode, round, unscaled; moved only from inside the circle."""
+    with Desktop(1023, 767) as desktop:
+        # The window keeps its 140 x 140 pixels whatever scaling the user asks of the toolkit.
+        clock = Clock(desktop, binary, env={"QT_SCALE_FACTOR": "2", "QT_SCREEN_SCALE_FACTORS": "2"}).start()
+        try:
+            window = clock.window()
+            wait_for(lambda: os.path.exists(clock.chara_path), what="the character-number file")
+            check(clock.position() == (1023 // 2 - 70, 767 // 2 - 70), "first start at %s" % (clock.position(),))
+            check(chara_number(clock) == "0", "first character is not 0")
+            check(not desktop.net_wm_state(window) & {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW"},
+                  "first start is not in normal mode")
+            time.sleep(0.3)
+            check_round(desktop, clock)
+            shoot(desktop, "first-start", (200, 200, 341, 283))
+
+            x, y = clock.position()
+            # A click on the clock leaves nothing pending: the next right click opens the menu.
+            desktop.xdotool("mousemove", x + 40, y + 40, "click", "1")
+            time.sleep(0.2)
+            clock.open_menu()
+            desktop.xdotool("key", "Escape")
+            time.sleep(0.2)
+            drag(desktop, (x + 3, y + 3), (60, 40))
+            time.sleep(0.3)
+            check(clock.position() == (x, y), "a press outside the circle moved the clock")
+            moved = drag_clock(desktop, clock, (60, 40))
+            end_through_menu(clock)
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"X": moved[0], "Y": moved[1], "Top": 0, "Bottom": 0, "Chara": 0})
+        finally:
+            clock.cleanup()
+
+
+def case_drag_without_window_manager(binary):
+    """Where no window manager moves the window, the clock follows the pointer itself."""
+    with Desktop(800, 600, window_manager=False) as desktop:
+        clock = Clock(desktop, binary).start()
+        try:
+            clock.window()
+            time.sleep(0.2)
+            x, y = clock.position()
+            drag(desktop, (x + 70, y + 70), (-80, 50))
+            wait_for(lambda: clock.position() == (x - 80, y + 50), what="the window to follow the pointer")
+        finally:
+            clock.cleanup()
+
+
+def case_menu_modes(binary):
+    """Stay on top, twice back to normal and still round, stay at the bottom, straight back on top."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary).start()
+        try:
+            clock.window()
+            at = clock.position()
+            menu = clock.open_menu()
+            popups = wait_for(lambda: clock.other_windows(menu), what="the menu window")
+            menu_left, menu_top, _, _ = desktop.geometry(popups[0])
+            check((menu_left, menu_top) == (at[0] + 70, at[1] + 70),
+                  "the menu opened at (%d, %d), not at the pointer" % (menu_left, menu_top))
+            time.sleep(0.15)
+            shoot(desktop, "menu", (420, 360, at[0] - 20, at[1] - 20))
+            desktop.xdotool("key", "--delay", "40", *MENU_KEYS["K1"])
+            time.sleep(0.3)
+            shoot(desktop, "menu-characters", (600, 360, at[0] - 20, at[1] - 20))
+            desktop.xdotool("key", "Escape", "Escape")
+            time.sleep(0.2)
+
+            steps = [("K3", {"_NET_WM_STATE_ABOVE"}), ("K3", set()), ("K4", {"_NET_WM_STATE_BELOW"}),
+                     ("K3", {"_NET_WM_STATE_ABOVE"}), ("K4", {"_NET_WM_STATE_BELOW"}), ("K4", set())]
+            for item, expected in steps:
+                clock.choose(*MENU_KEYS[item])
+                wait_for(lambda: desktop.net_wm_state(clock.window()) & {"_NET_WM_STATE_ABOVE",
+                                                                          "_NET_WM_STATE_BELOW"} == expected,
+                         what="%s to give %s" % (item, expected or "the normal mode"))
+                check(clock.position() == at, "%s moved the clock" % item)
+                time.sleep(0.2)
+                check_round(desktop, clock)
+            end_through_menu(clock)
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"Top": 0, "Bottom": 0})
+        finally:
+            clock.cleanup()
+
+
+def case_top_and_bottom_saved(binary):
+    """Both modes on in the file: the clock starts on top, and saves the bottom mode off."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary, settings=[("Top", 1), ("Bottom", 1), ("X", 300), ("Y", 200)]).start()
+        try:
+            window = clock.window()
+            wait_for(lambda: "_NET_WM_STATE_ABOVE" in desktop.net_wm_state(clock.window()), what="stay on top")
+            check("_NET_WM_STATE_BELOW" not in desktop.net_wm_state(clock.window()), "also at the bottom")
+            check(clock.position() == (300, 200), "not at the saved place")
+            del window
+            clock.signal(SIGNALS["SIGTERM"])
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"Top": 1, "Bottom": 0, "X": 300, "Y": 200}, fresh=False)
+        finally:
+            clock.cleanup()
+
+
+def case_floating_bounces(binary):
+    """Floating from a saved place off the screen: back on the screen, drifting and bouncing within it."""
+    width, height = 175, 165
+    with Desktop(width, height) as desktop:
+        clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 5000), ("Y", -50)]).start()
+        try:
+            clock.window()
+            samples = []
+            deadline = time.monotonic() + 2.5
+            while time.monotonic() < deadline:
+                samples.append(clock.position())
+            xs = [p[0] for p in samples]
+            ys = [p[1] for p in samples]
+            check(min(xs) >= 0 and max(xs) <= width - 140, "left edge left the screen: %s" % sorted(set(xs)))
+            check(min(ys) >= 0 and max(ys) <= height - 140, "top edge left the screen: %s" % sorted(set(ys)))
+
+            def turns(values):
+                moves = [b - a for a, b in zip(values, values[1:]) if b != a]
+                return sum(1 for a, b in zip(moves, moves[1:]) if (a > 0) != (b > 0))
+            check(turns(xs) >= 1 and turns(ys) >= 1, "no bounce on both axes: %s" % samples[::10])
+            clock.signal(SIGNALS["SIGINT"])
+            check(clock.wait() == 0, "exit code is not 0")
+            saved = dict(clock.settings())
+            check(0 <= int(saved["X"]) <= width - 140 and 0 <= int(saved["Y"]) <= height - 140,
+                  "saved place %s, %s is off the screen" % (saved["X"], saved["Y"]))
+            check(saved["Fuyo"] == "1", "floating was not saved")
+        finally:
+            clock.cleanup()
+
+
+def case_offscreen_place_kept(binary):
+    """A saved place off the screen is used as it is, and saved again as it is."""
+    # Window managers keep a piece of a new window on the screen; the program itself moves nothing.
+    with Desktop(window_manager=False) as desktop:
+        clock = Clock(desktop, binary, settings=[("X", -500), ("Y", 900)]).start()
+        try:
+            clock.window()
+            time.sleep(0.3)
+            check(clock.position() == (-500, 900), "the clock was put at %s" % (clock.position(),))
+            clock.signal(SIGNALS["SIGTERM"])
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"X": -500, "Y": 900}, fresh=False)
+        finally:
+            clock.cleanup()
+
+
+def ending_case(how):
+    def run(binary):
+        with Desktop() as desktop:
+            clock = Clock(desktop, binary).start()
+            try:
+                window = clock.window()
+                x, y = drag_clock(desktop, clock, (-300, -150))
+                clock.choose(*MENU_KEYS["K18"])
+                clock.choose(*MENU_KEYS["K20"])
+                clock.choose(*MENU_KEYS["K3"])
+                wait_for(lambda: "_NET_WM_STATE_ABOVE" in desktop.net_wm_state(clock.window()), what="stay on top")
+                time.sleep(0.2)
+                if how == "Close1":
+                    end_through_menu(clock)
+                elif how == "close-request":
+                    window = clock.window()
+                    desktop.xdotool("windowactivate", "--sync", window)
+                    desktop.xdotool("key", "alt+F4")
+                else:
+                    clock.signal(SIGNALS[how])
+                check(clock.wait() == 0, "exit code is not 0 after %s" % how)
+                check_saved(clock, {"X": x, "Y": y, "Digital": 1, "Date": 1, "Top": 1, "Bottom": 0})
+
+                again = Clock(desktop, binary, folder=clock.folder).start()
+                try:
+                    again.window()
+                    wait_for(lambda: "_NET_WM_STATE_ABOVE" in desktop.net_wm_state(again.window()),
+                             what="stay on top after the restart")
+                    check(again.position() == (x, y), "restarted at %s" % (again.position(),))
+                finally:
+                    again.stop()
+            finally:
+                clock.cleanup()
+    run.__doc__ = "Ending by %s saves every key and exits with 0; the next start comes back the same." % how
+    return run
+
+
+def case_end_display_lost(binary):
+    """The X server going away, as at the end of a session, still saves, and the exit code is 0."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary).start()
+        try:
+            clock.window()
+            x, y = drag_clock(desktop, clock, (100, -100))
+            clock.choose(*MENU_KEYS["K18"])
+            time.sleep(0.2)
+            desktop.processes[0].kill()  # Xvfb
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"X": x, "Y": y, "Digital": 1})
+        finally:
+            clock.cleanup()
+
+
+def case_readonly_folder(binary):
+    """An unwritable program folder: error boxes, the settings file unchanged, exit code 0."""
+    folder = tempfile.mkdtemp(prefix="brontal-e2e-ro-")
+    try:
+        shutil.copy2(binary, os.path.join(folder, "brontal"))
+        content = "[Brontal]\nX=200\nY=150\nDigital=1\n"
+        with open(os.path.join(folder, "Brontal.ini"), "w") as f:
+            f.write(content)
+        user = None
+        if os.geteuid() == 0:
+            user = "nobody"  # root would write anyway
+            os.chmod(folder, 0o755)
+        else:
+            os.chmod(folder, 0o555)
+        with Desktop() as desktop:
+            if user:
+                os.chown(desktop.home, 65534, 65534)
+                os.chown(desktop.runtime, 65534, 65534)
+            clock = Clock(desktop, binary, folder=folder, user=user).start()
+            try:
+                def dismiss_error_box(when):
+                    box = wait_for(lambda: clock.boxes(), what="the error box " + when)[0]
+                    check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal",
+                          "the error box is not titled Brontal")
+                    shoot(desktop, "error-box-" + when)
+                    desktop.xdotool("windowactivate", "--sync", box)
+                    desktop.xdotool("key", "Return")
+                    wait_for(lambda: box not in desktop.windows_of(clock.process.pid), what="the box to close")
+
+                # The character-number file cannot be written either: one box at start, not one a second.
+                dismiss_error_box("at-start")
+                clock.window()
+                check(clock.position() == (200, 150), "the settings were not read")
+                time.sleep(1.5)
+                check(not clock.boxes(), "the failure was reported again")
+                clock.signal(SIGNALS["SIGTERM"])
+                dismiss_error_box("at-end")
+                check(clock.wait() == 0, "exit code is not 0")
+                with open(os.path.join(folder, "Brontal.ini")) as f:
+                    check(f.read() == content, "the settings file changed")
+                check(sorted(os.listdir(folder)) == ["Brontal.ini", "brontal"], "files were left behind")
+            finally:
+                clock.stop()
+    finally:
+        os.chmod(folder, 0o755)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def write_tone(path, seconds=0.5, rate=22050):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        period = 50
+        frames = bytearray()
+        for i in range(int(seconds * rate)):
+            sample = 12000 if (i // (period // 2)) % 2 else -12000
+            frames += sample.to_bytes(2, "little", signed=True)
+        w.writeframes(bytes(frames))
+
+
+def case_top_of_hour(binary):
+    """At 12:00:00 with Random on, the character changes and the chime sounds; the number file is rewritten each second."""
+    library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+    check(os.path.exists(library), "libfaketime is missing")
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary)
+        chime = os.path.join(clock.folder, "chime.wav")
+        audio = os.path.join(clock.folder, "audio.raw")
+        write_tone(chime)
+        clock.write_settings([("Chara", 4), ("Random", 1), ("Time", 11), ("Jiho", 1), ("Jfile", chime)])
+        clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 11:59:57", "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+                          "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
+        try:
+            clock.start(preload=library)
+            clock.window()
+            check(chara_number(clock) == "4", "the character changed before the hour")
+            versions = set()
+            deadline = time.monotonic() + 4.0
+            while time.monotonic() < deadline:
+                try:
+                    info = os.stat(clock.chara_path)
+                    versions.add((info.st_ino, info.st_mtime_ns))
+                except FileNotFoundError:
+                    pass
+                time.sleep(0.005)
+            check(2 <= len(versions) <= 6, "the number file was written %d times in 4 seconds" % len(versions))
+            number = chara_number(clock)
+            check(number != "4" and 0 <= int(number) <= 12, "the character at 12:00:00 is %s" % number)
+            wait_for(lambda: os.path.exists(audio) and os.path.getsize(audio) > 0, what="the chime")
+            with open(audio, "rb") as f:
+                check(any(f.read()), "the chime was silent")
+            clock.signal(SIGNALS["SIGTERM"])
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"Chara": number, "Time": 12}, fresh=False)
+        finally:
+            clock.cleanup()
+
+
+def case_alarm_dialog(binary):
+    """The dialog from the menu sets the alarm; closing the clock saves it."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary)
+        alarm = os.path.join(clock.folder, "alarm.wav")
+        write_tone(alarm)
+        clock.write_settings([("Afile", alarm)])
+        try:
+            clock.start()
+            clock.window()
+            clock.choose(*MENU_KEYS["K21"])
+            dialog = wait_for(clock.boxes, what="the dialog")[0]
+            check(desktop.run(["xdotool", "getwindowname", str(dialog)]) == "響鬧設定      \n", "not the dialog")
+            desktop.xdotool("windowactivate", "--sync", dialog)
+            time.sleep(0.1)
+            # CheckBox1 has the focus; the hour and the minute follow it, OK is four steps on.
+            desktop.xdotool("key", "--delay", "30", "space", "Tab", "ctrl+a")
+            desktop.xdotool("type", "--delay", "30", "7")
+            desktop.xdotool("key", "--delay", "30", "Tab", "ctrl+a")
+            desktop.xdotool("type", "--delay", "30", "45")
+            shoot(desktop, "alarm-dialog")
+            desktop.xdotool("key", "--delay", "30", "Tab", "Tab", "Tab", "Tab", "Return")
+            wait_for(lambda: not clock.boxes(), what="the dialog to close")
+            end_through_menu(clock)
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"Alam": 1, "Houre": 7, "Min": 45, "Afile": alarm}, fresh=False)
+        finally:
+            clock.cleanup()
+
+
+def case_installed(binary):
+    """An install into a fresh prefix: launcher, desktop entry, icon; the settings land beside the program."""
+    build, cmake = os.environ.get("BRONTAL_BUILD_DIR"), os.environ.get("BRONTAL_CMAKE", "cmake")
+    check(build, "BRONTAL_BUILD_DIR is not set")
+    prefix = tempfile.mkdtemp(prefix="brontal-e2e-prefix-")
+    try:
+        result = subprocess.run([cmake, "--install", build, "--prefix", prefix], capture_output=True, text=True)
+        check(result.returncode == 0, "install failed: " + result.stderr)
+        program = os.path.join(prefix, "lib", "brontal", "brontal")
+        launcher = os.path.join(prefix, "bin", "brontal")
+        check(os.access(program, os.X_OK), "the program is not installed")
+        check(os.path.realpath(launcher) == os.path.realpath(program), "the launcher does not lead to the program")
+        with open(os.path.join(prefix, "share", "applications", "brontal.desktop")) as f:
+            entry = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+        check(entry["Exec"] == program and entry["Icon"] == "brontal", "desktop entry: %s" % entry)
+        check(os.path.exists(os.path.join(prefix, "share", "icons", "hicolor", "48x48", "apps", "brontal.png")),
+              "the icon is not installed")
+        with Desktop() as desktop:
+            folder = os.path.dirname(program)
+            clock = Clock(desktop, binary, folder=folder)
+            clock.program = launcher
+            clock.start()
+            try:
+                clock.window()
+                clock.signal(SIGNALS["SIGTERM"])
+                check(clock.wait() == 0, "exit code is not 0")
+                check(sorted(os.listdir(folder)) == ["Brontal.ini", "Quivenly.ini", "brontal"],
+                      "the program folder holds %s" % os.listdir(folder))
+            finally:
+                clock.stop()
+    finally:
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
+CASES = {
+    "first_start": case_first_start,
+    "drag_without_window_manager": case_drag_without_window_manager,
+    "menu_modes": case_menu_modes,
+    "top_and_bottom_saved": case_top_and_bottom_saved,
+    "floating_bounces": case_floating_bounces,
+    "offscreen_place_kept": case_offscreen_place_kept,
+    "end_Close1": ending_case("Close1"),
+    "end_close_request": ending_case("close-request"),
+    "end_SIGTERM": ending_case("SIGTERM"),
+    "end_SIGINT": ending_case("SIGINT"),
+    "end_SIGHUP": ending_case("SIGHUP"),
+    "end_display_lost": case_end_display_lost,
+    "readonly_folder": case_readonly_folder,
+    "top_of_hour": case_top_of_hour,
+    "alarm_dialog": case_alarm_dialog,
+    "installed": case_installed,
+}
+
+
+def main(argv):
+    if len(argv) == 2 and argv[1] == "--list":
+        print("\n".join(CASES))
+        return 0
+    if len(argv) != 3 or argv[2] not in CASES:
+        print(__doc__ + "\ncases: " + ", ".join(CASES), file=sys.stderr)
+        return 2
+    try:
+        CASES[argv[2]](os.path.abspath(argv[1]))
+    except TestFailure as failure:
+        traceback.print_exc()
+        print("FAILED: %s" % failure, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,293 @@
+"""A private X desktop (Xvfb with openbox) and the clock program running on it.
+
+Each test makes its own Desktop, so tests run side by side: Xvfb picks a free
+display number itself (-displayfd). The clock runs from a copy of the binary
+in a temporary folder, so its settings files land there.
+"""
+
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+
+class TestFailure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def wait_for(predicate, timeout=5.0, interval=0.02, what="condition"):
+    """Polls predicate until it returns a true value, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TestFailure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class Screenshot:
+    """The root window's pixels, from xwd."""
+
+    def __init__(self, data):
+        fields = struct.unpack(">25I", data[:100])
+        header_size, pixmap_depth = fields[0], fields[3]
+        self.width, self.height = fields[4], fields[5]
+        byte_order, bits_per_pixel, self.bytes_per_line = fields[7], fields[11], fields[12]
+        ncolors = fields[19]
+        if bits_per_pixel not in (24, 32) or pixmap_depth != 24:
+            raise TestFailure("unexpected screen format: %d bits, depth %d" % (bits_per_pixel, pixmap_depth))
+        self.bytes_per_pixel = bits_per_pixel // 8
+        self.order = "little" if byte_order == 0 else "big"
+        start = header_size + 12 * ncolors
+        self.pixels = data[start:start + self.bytes_per_line * self.height]
+
+    def pixel(self, x, y):
+        """(red, green, blue) at a screen point."""
+        at = y * self.bytes_per_line + self.bytes_per_pixel * x
+        value = int.from_bytes(self.pixels[at:at + self.bytes_per_pixel], self.order)
+        return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+
+
+class Desktop:
+    def __init__(self, width=1024, height=768, window_manager=True):
+        self.width, self.height = width, height
+        self.processes = []
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp", "-ac", "-br", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(xvfb)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise TestFailure("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "SESSION_MANAGER"):
+            self.env.pop(name, None)
+        self.home = tempfile.mkdtemp(prefix="brontal-home-")
+        self.runtime = os.path.join(self.home, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.env["HOME"] = self.home
+        self.env["XDG_RUNTIME_DIR"] = self.runtime
+        if window_manager:
+            openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.processes.append(openbox)
+            wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
+                     what="openbox")
+
+    def run(self, command, check=True):
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=20)
+        if check and result.returncode != 0:
+            raise TestFailure("%s failed: %s" % (" ".join(command), result.stderr.strip()))
+        return result.stdout
+
+    def xdotool(self, *args):
+        return self.run(["xdotool"] + [str(a) for a in args])
+
+    def screenshot(self):
+        data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
+                              timeout=20, check=True).stdout
+        return Screenshot(data)
+
+    def save_png(self, path, crop=None):
+        command = ["import", "-window", "root"]
+        if crop:
+            command += ["-crop", "%dx%d+%d+%d" % crop, "+repage"]
+        self.run(command + [path])
+
+    def windows_of(self, pid):
+        out = self.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False)
+        return [int(w) for w in out.split()]
+
+    def geometry(self, window):
+        """(left, top, width, height) of a window on the screen."""
+        values = {}
+        for line in self.run(["xwininfo", "-id", str(window)]).splitlines():
+            if ":" in line:
+                key, _, value = line.strip().partition(":")
+                values[key] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+
+    def net_wm_state(self, window):
+        out = self.run(["xprop", "-id", str(window), "_NET_WM_STATE"])
+        _, _, atoms = out.partition("=")
+        return {a.strip() for a in atoms.split(",") if a.strip()}
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def read_ini(path):
+    """The (key, value) pairs of an INI file in their order, by section."""
+    sections, current = {}, None
+    with open(path, encoding="utf-8", errors="surrogateescape") as f:
+        for line in f.read().splitlines():
+            if line.startswith("[") and line.rstrip().endswith("]"):
+                current = sections.setdefault(line.strip()[1:-1], [])
+            elif "=" in line and current is not None:
+                key, _, value = line.partition("=")
+                current.append((key, value))
+    return sections
+
+
+class Clock:
+    """The clock program, run from its own copy in a temporary folder."""
+
+    def __init__(self, desktop, binary, folder=None, settings=None, env=None, user=None):
+        self.desktop = desktop
+        self.owns_folder = folder is None
+        self.folder = folder or tempfile.mkdtemp(prefix="brontal-e2e-")
+        self.program = os.path.join(self.folder, "brontal")
+        if not os.path.exists(self.program):
+            shutil.copy2(binary, self.program)
+        if settings is not None:
+            self.write_settings(settings)
+        self.env = dict(desktop.env)
+        self.env.update(env or {})
+        self.user = user
+        self.process = None
+
+    @property
+    def settings_path(self):
+        return os.path.join(self.folder, "Brontal.ini")
+
+    @property
+    def chara_path(self):
+        return os.path.join(self.folder, "Quivenly.ini")
+
+    def write_settings(self, pairs):
+        with open(self.settings_path, "w") as f:
+            f.write("[Brontal]\n" + "".join("%s=%s\n" % kv for kv in pairs))
+
+    def settings(self):
+        return read_ini(self.settings_path).get("Brontal", [])
+
+    def start(self, preload=None):
+        command = [self.program]
+        if self.user:
+            command = ["setpriv", "--reuid=" + self.user, "--regid=nogroup", "--clear-groups", "--"] + command
+        env = dict(self.env)
+        if preload:
+            env["LD_PRELOAD"] = preload
+        self.process = subprocess.Popen(command, cwd=self.folder, env=env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return self
+
+    def window(self, timeout=10.0):
+        """The clock window: the program's 140 x 140 window."""
+        def find():
+            for w in self.desktop.windows_of(self.process.pid):
+                try:
+                    if self.desktop.geometry(w)[2:] == (140, 140):
+                        return w
+                except TestFailure:
+                    pass  # the window went away meanwhile
+            return None
+        return wait_for(find, timeout, what="the clock window")
+
+    def boxes(self):
+        """The program's windows other than the clock window."""
+        found = []
+        for w in self.desktop.windows_of(self.process.pid):
+            try:
+                if self.desktop.geometry(w)[2:] != (140, 140):
+                    found.append(w)
+            except TestFailure:
+                pass
+        return found
+
+    def other_windows(self, clock_window):
+        return [w for w in self.desktop.windows_of(self.process.pid) if w != clock_window]
+
+    def position(self):
+        return self.desktop.geometry(self.window())[:2]
+
+    def centre(self):
+        x, y = self.position()
+        return x + 70, y + 70
+
+    def open_menu(self):
+        """Right-click on the clock; returns once the menu has opened."""
+        x, y = self.centre()
+        window = self.window()
+        before = set(self.desktop.windows_of(self.process.pid))
+        self.desktop.xdotool("mousemove", x, y, "click", "3")
+        wait_for(lambda: set(self.desktop.windows_of(self.process.pid)) - before, what="the menu")
+        return window
+
+    def choose(self, *keys):
+        """Opens the menu and walks it with the keyboard."""
+        self.open_menu()
+        self.desktop.xdotool("key", "--delay", "40", *keys)
+
+    def signal(self, number):
+        os.kill(self.process.pid, number)
+
+    def wait(self, timeout=10.0):
+        try:
+            code = self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise TestFailure("the clock did not end")
+        self.output = self.process.stdout.read().decode(errors="replace")
+        return code
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def cleanup(self):
+        self.stop()
+        if self.owns_folder:
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+
+# Keys that choose each top-level item from a freshly opened menu.
+MENU_KEYS = {
+    "K1": ["Down", "Right"],
+    "K2": ["Down"] * 2 + ["Return"],
+    "K3": ["Down"] * 3 + ["Return"],
+    "K4": ["Down"] * 4 + ["Return"],
+    "K19": ["Down"] * 5 + ["Return"],
+    "K21": ["Down"] * 6 + ["Return"],
+    "K18": ["Down"] * 7 + ["Return"],
+    "K20": ["Down"] * 8 + ["Return"],
+    "Close1": ["Up", "Return"],
+}
+
+SIGNALS = {"SIGTERM": signal.SIGTERM, "SIGINT": signal.SIGINT, "SIGHUP": signal.SIGHUP}
+
+SETTINGS_KEYS = ["Chara", "Top", "Bottom", "CharaTop", "Digital", "Date", "Fuyo", "X", "Y",
+                 "Alam", "Jiho", "Houre", "Min", "Afile", "Jfile", "Random", "Time"]

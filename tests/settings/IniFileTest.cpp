@@ -1,0 +1,145 @@
+// The profile file on disk: missing files, value kinds, bytes, damaged files.
+#include "settings/IniFile.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "CaseName.h"
+#include "TempDir.h"
+#include "clock/ClockError.h"
+
+namespace brontal {
+namespace {
+
+using namespace std::literals;
+using test::ReadWhole;
+using test::WriteWhole;
+
+class IniFileTest : public testing::Test {
+protected:
+    test::TempDir dir;
+    std::string path = dir.file("test.ini");
+};
+
+TEST_F(IniFileTest, MissingFileGivesEveryFallback) {
+    const IniFile file(path);
+    EXPECT_EQ(file.ReadString("S", "Key", "fallback"), "fallback");
+    EXPECT_EQ(file.ReadInteger("S", "Key", -7), -7);
+    EXPECT_TRUE(file.ReadBool("S", "Key", true));
+    EXPECT_FALSE(file.ReadBool("S", "Key", false));
+    EXPECT_EQ(dir.names().size(), 0u);
+}
+
+TEST_F(IniFileTest, FirstWriteCreatesTheFileWithLfEndings) {
+    IniFile file(path);
+    file.WriteInteger("S", "A", -2147483648);
+    file.WriteBool("S", "B", true);
+    file.WriteBool("S", "C", false);
+    file.WriteString("T", "D", "text");
+    EXPECT_EQ(ReadWhole(path), "[S]\nA=-2147483648\nB=1\nC=0\n[T]\nD=text\n");
+    EXPECT_EQ(file.ReadInteger("S", "A", 0), INT32_MIN);
+}
+
+struct FlagCase {
+    std::string_view value;
+    bool withFallbackOff;
+    bool withFallbackOn;
+};
+
+TEST_F(IniFileTest, FlagsReadAsNumbers) {
+    for (const FlagCase& c : {FlagCase{"0", false, false}, FlagCase{"1", true, true}, FlagCase{"2", true, true},
+                              FlagCase{"-1", true, true}, FlagCase{"0x1", true, true}, FlagCase{"$1", true, true},
+                              FlagCase{"yes", false, true}, FlagCase{"", false, true}}) {
+        WriteWhole(path, "[S]\nKey=" + std::string(c.value) + "\n");
+        const IniFile file(path);
+        EXPECT_EQ(file.ReadBool("S", "Key", false), c.withFallbackOff) << c.value;
+        EXPECT_EQ(file.ReadBool("S", "Key", true), c.withFallbackOn) << c.value;
+    }
+}
+
+TEST_F(IniFileTest, TextIsCutAtNulAndAfter1023Bytes) {
+    IniFile file(path);
+    file.WriteString("S", "Long", std::string(2000, 'a'));
+    EXPECT_EQ(file.ReadString("S", "Long", ""), std::string(1023, 'a'));
+    WriteWhole(path, "[S]\nKey=ab\0cd\n"s);
+    EXPECT_EQ(file.ReadString("S", "Key", "x"), "ab");
+}
+
+TEST_F(IniFileTest, TextBytesReadBackUnchanged) {
+    IniFile file(path);
+    for (std::string_view value : {
+             "/home/user/音/時報.wav"sv,                  // UTF-8
+             "C:\\\xa5\x5c\xaf\xe0\\\xae\xc9\xb3\xf8.wav"sv,  // code page 950, a trail byte of 0x5C
+             "caf\xe9 \xe0 la cr\xe8me.wav"sv,                // an 8-bit code page
+             "  padded name.wav\t"sv, "\"quoted\""sv, "'single'"sv, "a=b;c#d[e]"sv, ""sv,
+         }) {
+        file.WriteString("S", "File", value);
+        EXPECT_EQ(file.ReadString("S", "File", "fallback"), value);
+    }
+}
+
+TEST_F(IniFileTest, ValueWithLineBreakIsRefusedAndChangesNothing) {
+    WriteWhole(path, "[S]\nFile=old\n");
+    IniFile file(path);
+    for (std::string_view value : {"a\nKey=b"sv, "a\rb"sv, "a\0b"sv}) {
+        try {
+            file.WriteString("S", "File", value);
+            ADD_FAILURE() << "no error";
+        } catch (const WriteError& error) {
+            EXPECT_EQ(error.what(), path + " に書き込めません");
+        }
+    }
+    EXPECT_EQ(ReadWhole(path), "[S]\nFile=old\n");
+}
+
+TEST_F(IniFileTest, DamagedFileReadsAndKeepsItsBytes) {
+    const std::string megabyte(1 << 20, 'x');
+    const std::string damaged = "\0\x01\xff\xfe garbage\n"s + "[Broken\n" + megabyte + "\n" + "[" + megabyte +
+                                "\n" + "no equals sign\n" + "[S]\nKey=first\nKey=second\n" + "Big=" + megabyte +
+                                "\n[S]\nKey=third\n" + "\0\0\0"s;
+    WriteWhole(path, damaged);
+    IniFile file(path);
+    EXPECT_EQ(file.ReadString("S", "Key", ""), "first");
+    EXPECT_EQ(file.ReadString("S", "Big", ""), std::string(1023, 'x'));
+    EXPECT_EQ(file.ReadString("Broken", "Key", "none"), "none");
+    file.WriteString("S", "Key", "new");
+    std::string expected = damaged;
+    expected.replace(expected.find("Key=first"), 9, "Key=new");
+    EXPECT_EQ(ReadWhole(path), expected);
+}
+
+TEST_F(IniFileTest, HundredMegabyteFileReadsAndWrites) {
+    const std::string line = "k\x01\x02=\xff\xfe garbage line without a section\r\n";
+    std::string huge = line;
+    while (huge.size() < (100u << 20)) {
+        const std::size_t more = std::min(huge.size(), (100u << 20) - huge.size());
+        huge.append(huge, 0, (more + line.size() - 1) / line.size() * line.size());
+    }
+    WriteWhole(path, huge);
+    IniFile file(path, FlushToDisk::No);
+    EXPECT_EQ(file.ReadInteger("S", "Key", 5), 5);
+    file.WriteInteger("S", "Key", 6);
+    EXPECT_EQ(file.ReadInteger("S", "Key", 5), 6);
+    const std::string after = ReadWhole(path);
+    EXPECT_EQ(after.size(), huge.size() + "[S]\r\nKey=6\r\n"sv.size());
+    EXPECT_TRUE(after.starts_with(huge));
+}
+
+TEST_F(IniFileTest, SomethingElseOfTheNameReadsAsNoFile) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);  // a reader would wait here for ever
+    EXPECT_EQ(IniFile(path).ReadString("S", "Key", "fallback"), "fallback");
+    EXPECT_THROW(IniFile(path).WriteString("S", "Key", "v"), WriteError);
+
+    const std::string folder = dir.file("folder.ini");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_EQ(IniFile(folder).ReadString("S", "Key", "fallback"), "fallback");
+    EXPECT_THROW(IniFile(folder).WriteString("S", "Key", "v"), WriteError);
+}
+
+}  // namespace
+}  // namespace brontal

@@ -1,0 +1,249 @@
+// Rewriting a file whole: what survives a failure, a kill or a full disk at
+// any step, and what a rewrite keeps of the file it replaces.
+#include "settings/ReplaceFile.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "CaseName.h"
+#include "TempDir.h"
+#include "clock/ClockError.h"
+#include "settings/IniFile.h"
+
+namespace brontal {
+
+// Names the steps in the test output.
+void PrintTo(ReplaceStep step, std::ostream* out) {
+    switch (step) {
+    case ReplaceStep::CreateTemporary: *out << "CreateTemporary"; return;
+    case ReplaceStep::WriteTemporary: *out << "WriteTemporary"; return;
+    case ReplaceStep::FlushTemporary: *out << "FlushTemporary"; return;
+    case ReplaceStep::CloseTemporary: *out << "CloseTemporary"; return;
+    case ReplaceStep::Rename: *out << "Rename"; return;
+    }
+}
+
+namespace {
+
+using test::ReadWhole;
+using test::WriteWhole;
+
+std::string WithValue(const std::string& value) { return "; kept\r\n[S]\r\nKey=" + value + "\r\nOther=1\r\n"; }
+
+const std::string kOld = WithValue("old value");
+const std::string kNew = WithValue("new value");
+
+// Clears the step hook when the test ends.
+struct HookGuard {
+    explicit HookGuard(ReplaceStepHook hook) { SetReplaceStepHookForTesting(hook); }
+    ~HookGuard() { SetReplaceStepHookForTesting(nullptr); }
+};
+
+class ReplaceFileTest : public testing::Test {
+protected:
+    void SetUp() override { WriteWhole(path, kOld); }
+    void write() { IniFile(path).WriteString("S", "Key", "new value"); }
+
+    test::TempDir dir;
+    std::string path = dir.file("test.ini");
+    const std::set<std::string> onlyTheFile{"test.ini"};
+};
+
+std::string StepName(const testing::TestParamInfo<ReplaceStep>& info) {
+    std::ostringstream name;
+    PrintTo(info.param, &name);
+    return name.str();
+}
+
+ReplaceStep failingStep;
+
+class FailingStepTest : public ReplaceFileTest, public testing::WithParamInterface<ReplaceStep> {};
+
+TEST_P(FailingStepTest, LeavesTheOldFileAndNoTemporary) {
+    failingStep = GetParam();
+    HookGuard hook([](ReplaceStep step) { return step == failingStep; });
+    try {
+        write();
+        ADD_FAILURE() << "no error";
+    } catch (const WriteError& error) {
+        EXPECT_EQ(error.what(), path + " に書き込めません");
+    }
+    EXPECT_EQ(ReadWhole(path), kOld);
+    EXPECT_EQ(dir.names(), onlyTheFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailingStepTest,
+                         testing::Values(ReplaceStep::CreateTemporary, ReplaceStep::WriteTemporary,
+                                         ReplaceStep::FlushTemporary, ReplaceStep::CloseTemporary,
+                                         ReplaceStep::Rename),
+                         StepName);
+
+ReplaceStep killingStep;
+
+class KilledStepTest : public ReplaceFileTest, public testing::WithParamInterface<ReplaceStep> {};
+
+TEST_P(KilledStepTest, LeavesTheOldFileWhole) {
+    killingStep = GetParam();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetReplaceStepHookForTesting([](ReplaceStep step) {
+            if (step == killingStep) ::raise(SIGKILL);
+            return false;
+        });
+        write();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(ReadWhole(path), kOld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KilledStepTest,
+                         testing::Values(ReplaceStep::WriteTemporary, ReplaceStep::FlushTemporary,
+                                         ReplaceStep::CloseTemporary, ReplaceStep::Rename),
+                         StepName);
+
+TEST_F(ReplaceFileTest, FullDiskPartWayLeavesTheOldFile) {
+    const std::size_t newSize = kNew.size();
+    for (rlim_t room : {rlim_t{0}, rlim_t{1}, rlim_t{newSize / 2}, rlim_t{newSize - 1}}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Writes past the limit fail with EFBIG, as they would on a full disk with ENOSPC.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{room, room};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                write();
+            } catch (const WriteError&) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "room " << room;
+        EXPECT_EQ(ReadWhole(path), kOld) << "room " << room;
+        EXPECT_EQ(dir.names(), onlyTheFile) << "room " << room;
+    }
+}
+
+TEST_F(ReplaceFileTest, ReaderNeverSeesATornFile) {
+    const std::string shortValue(10, 'a');
+    const std::string longValue(20000, 'b');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        IniFile file(path, FlushToDisk::No);
+        for (int i = 0; i < 400; ++i) file.WriteString("S", "Key", i % 2 ? longValue : shortValue);
+        ::_exit(0);
+    }
+    std::set<std::size_t> sizesSeen;
+    int torn = 0;
+    for (int status = 0; ::waitpid(child, &status, WNOHANG) == 0;) {
+        const std::string seen = ReadWhole(path);
+        sizesSeen.insert(seen.size());
+        const bool whole = seen == kOld || seen == WithValue(shortValue) || seen == WithValue(longValue);
+        torn += whole ? 0 : 1;
+    }
+    EXPECT_EQ(torn, 0);
+    EXPECT_GE(sizesSeen.size(), 2u);
+}
+
+TEST_F(ReplaceFileTest, KeepsPermissionBits) {
+    for (mode_t mode : {0600, 0640, 0604, 0666}) {
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        write();
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
+}
+
+TEST_F(ReplaceFileTest, NewFileTakesTheUsualMode) {
+    const mode_t saved = ::umask(022);
+    IniFile(dir.file("new.ini")).WriteString("S", "Key", "v");
+    ::umask(saved);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file("new.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(ReplaceFileTest, KeepsTheOwnerWherePermitted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may hand a file to another owner";
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    write();
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+}
+
+struct LinkCase {
+    std::string_view name;
+    std::string_view linkTarget;  // what the link "link.ini" holds, from the test's folder
+    bool absolute;
+    bool targetExists;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+
+class SymbolicLinkTest : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(SymbolicLinkTest, RewritesTheTargetAndKeepsTheLink) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0700), 0);
+    const std::string real = dir.file("real/file.ini");
+    if (GetParam().targetExists) WriteWhole(real, kOld);
+    ASSERT_EQ(::symlink("real/hop.ini", dir.file("hop.ini").c_str()), 0);
+    ASSERT_EQ(::symlink("file.ini", dir.file("real/hop.ini").c_str()), 0);
+    const std::string linkTarget(GetParam().linkTarget);
+    const std::string stored = GetParam().absolute ? dir.file(linkTarget) : linkTarget;
+    ASSERT_EQ(::symlink(stored.c_str(), dir.file("link.ini").c_str()), 0);
+
+    IniFile(dir.file("link.ini")).WriteString("S", "Key", "new value");
+
+    struct stat info {};
+    ASSERT_EQ(::lstat(dir.file("link.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadWhole(real), GetParam().targetExists ? kNew : "[S]\nKey=new value\n");
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"hop.ini", "link.ini", "real"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SymbolicLinkTest,
+                         testing::Values(LinkCase{"absolute", "real/file.ini", true, true},
+                                         LinkCase{"relative", "real/file.ini", false, true},
+                                         LinkCase{"chain of links", "hop.ini", false, true},
+                                         LinkCase{"target not yet there", "real/file.ini", false, false}),
+                         [](const testing::TestParamInfo<LinkCase>& info) { return test::CaseName(info.param.name); });
+
+TEST_F(ReplaceFileTest, MissingFolderFailsWithThePath) {
+    const std::string missing = dir.file("missing/test.ini");
+    try {
+        IniFile(missing).WriteInteger("S", "Key", 1);
+        ADD_FAILURE() << "no error";
+    } catch (const WriteError& error) {
+        EXPECT_EQ(error.what(), missing + " に書き込めません");
+    }
+    EXPECT_EQ(dir.names(), onlyTheFile);
+}
+
+TEST_F(ReplaceFileTest, LoopOfLinksFailsWithThePath) {
+    const std::string loop = dir.file("loop.ini");
+    ASSERT_EQ(::symlink("loop.ini", loop.c_str()), 0);
+    EXPECT_THROW(IniFile(loop).WriteInteger("S", "Key", 1), WriteError);
+}
+
+}  // namespace
+}  // namespace brontal

@@ -1,0 +1,243 @@
+// Load and save of the settings file: defaults, the value rules on real keys,
+// what survives a run, the start-up pick and saves that cannot be done.
+#include "settings/SettingsFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "CaseName.h"
+#include "Fakes.h"
+#include "TempDir.h"
+#include "Unprivileged.h"
+#include "clock/ClockError.h"
+#include "settings/ReplaceFile.h"
+
+namespace brontal {
+namespace {
+
+using test::ReadWhole;
+using test::WriteWhole;
+
+ClockState Defaults() {
+    ClockState state;
+    state.AlarmHour = 8;
+    return state;
+}
+
+class SettingsFileTest : public testing::Test {
+protected:
+    // Loads the file as start-up does, at the given hour.
+    ClockState load(std::uint16_t hour = 13) {
+        ClockState state;
+        LoadSettings(path, state, window, hour, random);
+        return state;
+    }
+    // One run: load at start, save at the end with the window where it stands.
+    void run(std::uint16_t hour = 13) {
+        const ClockState state = load(hour);
+        SaveSettings(path, state, window.position(), hour);
+    }
+
+    test::TempDir dir;
+    std::string path = dir.file("Brontal.ini");
+    test::FakeWindow window;
+    test::ScriptedRandom random;
+};
+
+TEST_F(SettingsFileTest, NoFileGivesDefaultsAndARunWritesAllKeysInOrder) {
+    EXPECT_EQ(load(), Defaults());
+    EXPECT_EQ(window.moves, (std::vector<Point>{{442, 314}}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    run(13);
+    EXPECT_EQ(ReadWhole(path),
+              "[Brontal]\nChara=0\nTop=0\nBottom=0\nCharaTop=0\nDigital=0\nDate=0\nFuyo=0\nX=442\nY=314\n"
+              "Alam=0\nJiho=0\nHoure=8\nMin=0\nAfile=\nJfile=\nRandom=0\nTime=13\n");
+}
+
+TEST_F(SettingsFileTest, DefaultPositionCentresTheWindowOnTheScreen) {
+    for (const auto& [screen, position] : {std::pair{Size{1366, 768}, Point{613, 314}},
+                                           std::pair{Size{1023, 767}, Point{441, 313}},
+                                           std::pair{Size{100, 100}, Point{-20, -20}}}) {
+        test::FakeWindow window(screen);
+        ClockState state;
+        LoadSettings(path, state, window, 0, random);
+        EXPECT_EQ(window.moves, std::vector<Point>{position});
+    }
+}
+
+TEST_F(SettingsFileTest, EveryKeyReadsIntoItsField) {
+    WriteWhole(path,
+               "[Brontal]\nChara=11\nTop=1\nBottom=1\nCharaTop=1\nDigital=1\nDate=1\nFuyo=1\nX=-5\nY=2000\n"
+               "Alam=1\nJiho=1\nHoure=23\nMin=59\nAfile=/a/alarm.wav\nJfile=/a/chime.wav\nRandom=0\nTime=3\n");
+    ClockState expected;
+    expected.Chara = 11;
+    expected.StayOnTop = expected.StayAtBottom = expected.CharaInFront = 1;
+    expected.ShowDigital = expected.ShowDate = expected.Floating = 1;
+    expected.AlarmOn = expected.ChimeOn = 1;
+    expected.AlarmHour = 23;
+    expected.AlarmMinute = 59;
+    expected.AlarmFile = "/a/alarm.wav";
+    expected.ChimeFile = "/a/chime.wav";
+    EXPECT_EQ(load(), expected);
+    EXPECT_EQ(window.moves, (std::vector<Point>{{-5, 2000}}));
+}
+
+struct ValueCase {
+    std::string_view name;
+    std::string_view line;                   // in section "Brontal"
+    std::function<void(ClockState&)> reads;  // what it changes from the defaults
+    std::string_view writtenBack;            // the key's line after a run
+};
+
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsValueTest : public SettingsFileTest, public testing::WithParamInterface<ValueCase> {};
+
+TEST_P(SettingsValueTest, ReadsAndWritesBack) {
+    WriteWhole(path, "[Brontal]\n" + std::string(GetParam().line) + "\n");
+    ClockState expected = Defaults();
+    GetParam().reads(expected);
+    EXPECT_EQ(load(), expected);
+    run();
+    EXPECT_NE(ReadWhole(path).find("\n" + std::string(GetParam().writtenBack) + "\n"), std::string::npos)
+        << ReadWhole(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SettingsValueTest,
+    testing::Values(
+        ValueCase{"Houre 0x0A", "Houre=0x0A", [](ClockState& s) { s.AlarmHour = 10; }, "Houre=10"},
+        ValueCase{"Houre $a", "Houre=$a", [](ClockState& s) { s.AlarmHour = 10; }, "Houre=10"},
+        ValueCase{"Houre space 7", "Houre= 7", [](ClockState& s) { s.AlarmHour = 7; }, "Houre=7"},
+        ValueCase{"Houre quoted space 7", "Houre=\" 7\"", [](ClockState& s) { s.AlarmHour = 7; }, "Houre=7"},
+        ValueCase{"Houre 7h", "Houre=7h", [](ClockState&) {}, "Houre=8"},
+        ValueCase{"Houre 0x alone", "Houre=0x", [](ClockState&) {}, "Houre=8"},
+        ValueCase{"Top yes", "Top=yes", [](ClockState&) {}, "Top=0"},
+        ValueCase{"Top 2", "Top=2", [](ClockState& s) { s.StayOnTop = 1; }, "Top=1"},
+        ValueCase{"Chara -1", "Chara=-1", [](ClockState& s) { s.Chara = -1; }, "Chara=-1"},
+        ValueCase{"Chara out of range kept", "Chara=20", [](ClockState& s) { s.Chara = 20; }, "Chara=20"},
+        ValueCase{"Min -1", "Min=-1", [](ClockState& s) { s.AlarmMinute = 65535; }, "Min=65535"},
+        ValueCase{"Houre low 16 bits", "Houre=65545", [](ClockState& s) { s.AlarmHour = 9; }, "Houre=9"},
+        ValueCase{"X one above the largest", "X=2147483648", [](ClockState&) {}, "X=442"},
+        ValueCase{"X the smallest", "X=-2147483648", [](ClockState&) {}, "X=-2147483648"},
+        ValueCase{"Afile bytes", "Afile=C:\\\xad\xb5\\a.wav", [](ClockState& s) { s.AlarmFile = "C:\\\xad\xb5\\a.wav"; },
+                  "Afile=C:\\\xad\xb5\\a.wav"},
+        ValueCase{"Afile empty", "Afile=", [](ClockState&) {}, "Afile="}),
+    [](const testing::TestParamInfo<ValueCase>& info) { return test::CaseName(info.param.name); });
+
+TEST_F(SettingsFileTest, ARunKeepsUnknownKeysCommentsAndLineEndings) {
+    for (const std::string eol : {"\n", "\r\n"}) {
+        WriteWhole(path, "; my note" + eol + "[brontal]" + eol + "Chara=3" + eol + "Extra = keep me" + eol + eol +
+                             "[Other]" + eol + "Top=1" + eol);
+        run(13);
+        EXPECT_EQ(ReadWhole(path), "; my note" + eol + "[brontal]" + eol + "Chara=3" + eol + "Extra = keep me" +
+                                       eol + "Top=0" + eol + "Bottom=0" + eol + "CharaTop=0" + eol + "Digital=0" +
+                                       eol + "Date=0" + eol + "Fuyo=0" + eol + "X=442" + eol + "Y=314" + eol +
+                                       "Alam=0" + eol + "Jiho=0" + eol + "Houre=8" + eol + "Min=0" + eol +
+                                       "Afile=" + eol + "Jfile=" + eol + "Random=0" + eol + "Time=13" + eol + eol +
+                                       "[Other]" + eol + "Top=1" + eol);
+    }
+}
+
+struct PickCase {
+    std::string_view name;
+    std::string_view file;
+    std::uint16_t hour;
+    std::deque<std::uint32_t> draws;
+    std::int32_t chara;
+};
+
+void PrintTo(const PickCase& c, std::ostream* out) { *out << c.name; }
+
+class StartUpPickTest : public SettingsFileTest, public testing::WithParamInterface<PickCase> {};
+
+TEST_P(StartUpPickTest, PicksOnlyWhenTheHourChanged) {
+    WriteWhole(path, "[Brontal]\n" + std::string(GetParam().file));
+    random = test::ScriptedRandom(GetParam().draws);
+    EXPECT_EQ(load(GetParam().hour).Chara, GetParam().chara);
+    EXPECT_EQ(random.draws, static_cast<int>(GetParam().draws.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUpPickTest,
+    testing::Values(PickCase{"same hour keeps the character", "Random=1\nChara=5\nTime=13\n", 13, {}, 5},
+                    PickCase{"other hour picks another", "Random=1\nChara=5\nTime=12\n", 13, {5, 5, 9}, 9},
+                    PickCase{"no Time is hour 0", "Random=1\nChara=5\n", 0, {}, 5},
+                    PickCase{"Time compared on its low 16 bits", "Random=1\nChara=5\nTime=65549\n", 13, {}, 5},
+                    PickCase{"Time of another hour in its low 16 bits", "Random=1\nChara=5\nTime=65548\n", 13, {2}, 2},
+                    PickCase{"Random off never picks", "Random=0\nChara=5\nTime=12\n", 13, {}, 5},
+                    PickCase{"out of range character takes the first draw", "Random=1\nChara=20\nTime=1\n", 2, {12},
+                             12}),
+    [](const testing::TestParamInfo<PickCase>& info) { return test::CaseName(info.param.name); });
+
+int rewritesLeft;
+
+TEST_F(SettingsFileTest, FailingSaveEndsAtTheFailingKey) {
+    WriteWhole(path, "[Brontal]\nChara=1\nTop=0\nBottom=0\n");
+    ClockState state = Defaults();
+    state.Chara = 2;
+    state.StayOnTop = 1;
+    state.StayAtBottom = 1;
+    rewritesLeft = 2;
+    SetReplaceStepHookForTesting([](ReplaceStep step) { return step == ReplaceStep::Rename && rewritesLeft-- == 0; });
+    EXPECT_THROW(SaveSettings(path, state, {0, 0}, 13), WriteError);
+    SetReplaceStepHookForTesting(nullptr);
+    EXPECT_EQ(ReadWhole(path), "[Brontal]\nChara=2\nTop=1\nBottom=0\n");
+}
+
+// Leaves the file exactly as it was and says which file could not be saved.
+void ExpectSaveRefused(const std::string& path, const std::string& before) {
+    const std::optional<std::string> result = test::RunUnprivileged([&] {
+        ClockState state;
+        test::FakeWindow window;
+        test::ScriptedRandom random;
+        LoadSettings(path, state, window, 13, random);
+        if (state.Chara != 4) return std::string("load did not read the file");
+        state.Chara = 7;
+        SaveSettings(path, state, window.position(), 13);
+        return std::string("saved");
+    });
+    ASSERT_TRUE(result.has_value()) << "could not drop to an unprivileged user";
+    EXPECT_EQ(*result, "exception: " + path + " に書き込めません");
+    EXPECT_EQ(ReadWhole(path), before);
+}
+
+TEST_F(SettingsFileTest, SaveInAReadOnlyFolderFailsAndChangesNothing) {
+    const std::string before = "[Brontal]\nChara=4\n";
+    WriteWhole(path, before);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);  // the file itself may be written
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    if (!test::FolderRefusesNewFiles(dir.path())) {
+        // As root the child drops to nobody, for whom the modes do apply.
+        ASSERT_NE(::geteuid(), 0u) << "the unprivileged child could still write";
+        GTEST_SKIP() << "file modes do not apply to this user";
+    }
+    ExpectSaveRefused(path, before);
+    EXPECT_EQ(dir.names(), std::set<std::string>{"Brontal.ini"});
+}
+
+TEST_F(SettingsFileTest, SaveOfAReadOnlyFileFailsAndChangesNothing) {
+    const std::string before = "[Brontal]\nChara=4\n";
+    WriteWhole(path, before);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::optional<std::string> canWrite = test::RunUnprivileged([&] {
+        return std::string(::access(path.c_str(), W_OK) == 0 ? "yes" : "no");
+    });
+    if (canWrite != "no") {
+        ASSERT_NE(::geteuid(), 0u) << "the unprivileged child could still write";
+        GTEST_SKIP() << "file modes do not apply to this user";
+    }
+    ExpectSaveRefused(path, before);
+    EXPECT_EQ(dir.names(), std::set<std::string>{"Brontal.ini"});
+}
+
+}  // namespace
+}  // namespace brontal

@@ -1,0 +1,18 @@
+# Tests of the alarm and chime dialog, on the offscreen platform.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+
+add_executable(dialog_tests
+  QtTestMain.cpp
+  DialogPiecesTest.cpp
+  SpinEditTest.cpp
+  TForm2Test.cpp
+)
+target_include_directories(dialog_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(dialog_tests PRIVATE brontal_dialog Qt6::Widgets Qt6::Test GTest::gtest)
+brontal_warnings(dialog_tests)
+gtest_discover_tests(dialog_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# The dialog on its own, for screenshots; not part of the program.
+add_executable(dialog_demo EXCLUDE_FROM_ALL DialogDemo.cpp)
+target_link_libraries(dialog_demo PRIVATE brontal_dialog Qt6::Widgets)
+brontal_warnings(dialog_demo)

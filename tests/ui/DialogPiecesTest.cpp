@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "ui/DialogLayout.h"
+#include "ui/PathText.h"
+#include "ui/PlayPicture.h"
+
+namespace brontal {
+namespace {
+
+TEST(DialogLayout, KeepsTheDesignAt12PixelsAndStretchesRowsForTallerText) {
+    const struct {
+        QRect designed;
+        int lineHeight;
+        QRect placed;
+    } rows[] = {
+        {{8, 128, 329, 97}, 12, {8, 128, 329, 97}},
+        {{8, 128, 329, 97}, 11, {8, 128, 329, 97}},
+        {{8, 128, 329, 97}, 14, {8, 149, 329, 114}},
+        {{0, 0, 346, 266}, 14, {0, 0, 346, 310}},
+        {{16, 32, 24, 12}, 14, {16, 37, 24, 14}},
+        {{0, 0, 346, 266}, 24, {0, 0, 346, 532}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(GrownRect(row.designed, row.lineHeight), row.placed) << row.lineHeight;
+}
+
+TEST(PlayPicture, IsABlackTriangleOnATransparentColour) {
+    const QImage picture = PlayPicture();
+    ASSERT_EQ(picture.size(), QSize(17, 17));
+    EXPECT_EQ(picture.depth(), 8);
+    const int lengths[17] = {0, 0, 0, 2, 4, 6, 8, 10, 11, 10, 8, 6, 4, 2, 0, 0, 0};
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 17; ++x) {
+            const bool black = x >= 3 && x < 3 + lengths[y];
+            EXPECT_EQ(picture.pixel(x, y), black ? qRgb(0, 0, 0) : qRgb(192, 220, 192)) << x << "," << y;
+        }
+    const QImage drawn = TransparentByBottomLeft(picture).toImage();
+    EXPECT_EQ(qAlpha(drawn.pixel(0, 16)), 0);
+    EXPECT_EQ(qAlpha(drawn.pixel(15, 8)), 0);
+    EXPECT_EQ(drawn.pixel(3, 3), qRgb(0, 0, 0));
+    EXPECT_EQ(drawn.pixel(13, 8), qRgb(0, 0, 0));
+}
+
+TEST(PathText, UneditedTextGivesBackTheBytesItCameFrom) {
+    const std::string latin1 = "/sons/r\xe9veil.wav";
+    EXPECT_EQ(PathBytes(PathText(latin1), latin1), latin1);
+    EXPECT_EQ(PathBytes(PathText("/sounds/a.wav"), "/sounds/a.wav"), "/sounds/a.wav");
+    EXPECT_EQ(PathBytes(QStringLiteral("/音效/鬧鐘.wav"), latin1), "/\xe9\x9f\xb3\xe6\x95\x88/\xe9\xac\xa7\xe9\x90\x98.wav");
+    EXPECT_EQ(PathBytes(QString(), latin1), "");
+}
+
+}  // namespace
+}  // namespace brontal

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidgetAction>
+
+#include "WindowRig.h"
+
+namespace brontal {
+namespace {
+
+using testing::Settle;
+using testing::WindowRig;
+
+constexpr MenuItem kCharacterItems[] = {MenuItem::K5,  MenuItem::K6,  MenuItem::K7,  MenuItem::K8,  MenuItem::K9,
+                                        MenuItem::K10, MenuItem::K11, MenuItem::K12, MenuItem::K13, MenuItem::K14,
+                                        MenuItem::K15, MenuItem::K16, MenuItem::K17};
+
+std::vector<MenuItem> TickedCharacters(ClockMenu& menu) {
+    std::vector<MenuItem> ticked;
+    for (const MenuItem item : kCharacterItems)
+        if (menu.isChecked(item)) ticked.push_back(item);
+    return ticked;
+}
+
+void Send(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+void Key(QWidget& widget, int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+TEST(ClockMenu, CaptionsSeparatorsAndNoShortcutsInDisplayOrder) {
+    ClockMenu menu;
+    const char* const expected[] = {"改變人物圖案    ", "人物圖案顯示在前  ", nullptr, "最上層顯示    ", "Nelvie模式? ", nullptr,
+                                    "浮動", "響鬧報時設定      ", "數位時計顯示      ", "日期顯示  ", "關閉  "};
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(expected)));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actions[i]->isSeparator(), expected[i] == nullptr);
+        if (expected[i] != nullptr) {
+            EXPECT_EQ(actions[i]->text(), QString::fromUtf8(expected[i]));
+        }
+        EXPECT_TRUE(actions[i]->shortcut().isEmpty());
+        EXPECT_FALSE(actions[i]->text().contains(QLatin1Char('&')));
+        EXPECT_FALSE(actions[i]->text().contains(QLatin1Char('\t')));
+        EXPECT_TRUE(actions[i]->isEnabled());
+    }
+    EXPECT_EQ(actions[0]->menu(), &menu.characterMenu());
+    for (const MenuItem toggle : {MenuItem::K2, MenuItem::K3, MenuItem::K4, MenuItem::K19, MenuItem::K18, MenuItem::K20})
+        EXPECT_TRUE(menu.action(toggle)->isCheckable());
+    for (const MenuItem command : {MenuItem::K21, MenuItem::Close1}) EXPECT_FALSE(menu.action(command)->isCheckable());
+}
+
+TEST(ClockMenu, CharacterSubmenuHasTwoColumnsFromHestrel) {
+    ClockMenu menu;
+    ASSERT_EQ(menu.characterMenu().actions().size(), 1);
+    const char* const captions[] = {"Aurisel", "Brenvia", "Calyndra", "Dovessa", "Elmarin", "Faylith", "Gwenora",
+                                    "Hestrel", "Ilvane",  "Jorelle",  "Kestria", "Lunavel  ", "Mavrelle",
+                                    "每小時任意改變人物  "};
+    const MenuItem items[] = {MenuItem::K5,  MenuItem::K6,  MenuItem::K7,  MenuItem::K8,  MenuItem::K9,
+                              MenuItem::K10, MenuItem::K11, MenuItem::K12, MenuItem::K13, MenuItem::K14,
+                              MenuItem::K15, MenuItem::K17, MenuItem::K16, MenuItem::K22};
+    CharacterPicker& picker = menu.picker();
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        SCOPED_TRACE(captions[i]);
+        EXPECT_EQ(kCharacterMenu[i].item, items[i]);
+        EXPECT_EQ(PickerCaption(items[i]), captions[i]);
+        const QRect r = picker.entryRect(i);
+        const bool second = i >= 7;
+        EXPECT_EQ(r.left() > picker.dividerX(), second);
+        EXPECT_EQ(r.top(), picker.entryRect(second ? 7 : 0).top() + r.height() * static_cast<int>(i - (second ? 7 : 0)));
+    }
+    EXPECT_GT(picker.dividerX(), picker.entryRect(6).right());
+    EXPECT_LT(picker.dividerX(), picker.entryRect(7).left());
+
+    // The line between the columns is drawn.
+    picker.resize(picker.sizeHint());
+    const QImage image = picker.grab().toImage();
+    const QColor background = image.pixelColor(picker.dividerX() - 3, image.height() / 2);
+    EXPECT_NE(image.pixelColor(picker.dividerX(), image.height() / 2), background);
+}
+
+TEST(ClockMenu, LoadedSettingsSetTheTicks) {
+    WindowRig rig;
+    rig.writeSettings("Top=1\nBottom=1\nCharaTop=1\nDate=1\nRandom=1\nChara=11\nTime=10\n");
+    rig.create();
+    ClockMenu& menu = rig.form.PopupMenu1();
+    const std::pair<MenuItem, bool> expected[] = {{MenuItem::K2, true},   {MenuItem::K3, true},
+                                                  {MenuItem::K4, false},  {MenuItem::K18, false},
+                                                  {MenuItem::K19, false}, {MenuItem::K20, true},
+                                                  {MenuItem::K22, true}};
+    for (const auto& [item, on] : expected) EXPECT_EQ(menu.isChecked(item), on) << static_cast<int>(item);
+    EXPECT_EQ(TickedCharacters(menu), std::vector<MenuItem>{MenuItem::K12}) << "saved hour is the current one";
+    EXPECT_EQ(rig.form.state().StayOnTop, 1);
+    EXPECT_EQ(rig.form.state().StayAtBottom, 0);
+    EXPECT_TRUE(rig.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST(ClockMenu, PlainTogglesFlipFlagAndTickAndBackAgain) {
+    struct Case {
+        MenuItem item;
+        Flag ClockState::*flag;
+    };
+    const Case cases[] = {{MenuItem::K2, &ClockState::CharaInFront},
+                          {MenuItem::K18, &ClockState::ShowDigital},
+                          {MenuItem::K20, &ClockState::ShowDate},
+                          {MenuItem::K22, &ClockState::RandomChara}};
+    WindowRig rig;
+    rig.create();
+    ClockMenu& menu = rig.form.PopupMenu1();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.item));
+        if (c.item == MenuItem::K22) {
+            // K22 lives in the character submenu, as its last entry.
+            Send(menu.picker(), QEvent::MouseButtonRelease, menu.picker().entryRect(13).center(), Qt::LeftButton);
+        } else {
+            menu.action(c.item)->trigger();
+        }
+        Settle();
+        EXPECT_EQ(rig.form.state().*c.flag, 1);
+        EXPECT_TRUE(menu.isChecked(c.item));
+        if (c.item == MenuItem::K22)
+            Send(menu.picker(), QEvent::MouseButtonRelease, menu.picker().entryRect(13).center(), Qt::LeftButton);
+        else
+            menu.action(c.item)->trigger();
+        Settle();
+        EXPECT_EQ(rig.form.state().*c.flag, 0);
+        EXPECT_FALSE(menu.isChecked(c.item));
+    }
+}
+
+TEST(ClockMenu, StayOnTopAndAtBottomExcludeEachOther) {
+    WindowRig rig;
+    rig.create();
+    ClockMenu& menu = rig.form.PopupMenu1();
+    auto choose = [&](MenuItem item) {
+        menu.action(item)->trigger();
+        Settle();
+        return std::pair(menu.isChecked(MenuItem::K3), menu.isChecked(MenuItem::K4));
+    };
+    EXPECT_EQ(choose(MenuItem::K4), std::pair(false, true));
+    EXPECT_TRUE(rig.form.windowFlags().testFlag(Qt::WindowStaysOnBottomHint));
+    EXPECT_EQ(choose(MenuItem::K3), std::pair(true, false)) << "straight from the bottom to the top";
+    EXPECT_TRUE(rig.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(rig.form.windowFlags().testFlag(Qt::WindowStaysOnBottomHint));
+    EXPECT_EQ(choose(MenuItem::K4), std::pair(false, true));
+    EXPECT_EQ(choose(MenuItem::K4), std::pair(false, false));
+    EXPECT_EQ(choose(MenuItem::K3), std::pair(true, false));
+    EXPECT_EQ(choose(MenuItem::K3), std::pair(false, false));
+    const Qt::WindowFlags layers = Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint;
+    EXPECT_FALSE(rig.form.windowFlags() & layers);
+    EXPECT_EQ(rig.form.state().StayOnTop, 0);
+    EXPECT_EQ(rig.form.state().StayAtBottom, 0);
+}
+
+TEST(ClockMenu, ExactlyOneCharacterTickedByMouseAndByKeyboard) {
+    WindowRig rig;
+    rig.create();
+    ClockMenu& menu = rig.form.PopupMenu1();
+    CharacterPicker& picker = menu.picker();
+    EXPECT_EQ(TickedCharacters(menu), std::vector<MenuItem>{MenuItem::K5});
+    for (std::size_t entry = 0; entry < kCharaCount; ++entry) {
+        const MenuItem item = kCharacterMenu[entry].item;
+        SCOPED_TRACE(static_cast<int>(item));
+        for (int again = 0; again < 2; ++again) {
+            const std::size_t writes = rig.charaFile.written.size();
+            Send(picker, QEvent::MouseMove, picker.entryRect(entry).center(), Qt::NoButton);
+            EXPECT_EQ(picker.highlighted(), static_cast<int>(entry));
+            Send(picker, QEvent::MouseButtonRelease, picker.entryRect(entry).center(), Qt::LeftButton);
+            Settle();
+            EXPECT_EQ(rig.form.state().Chara, CharacterOfItem(item)->index);
+            EXPECT_EQ(TickedCharacters(menu), std::vector<MenuItem>{item});
+            EXPECT_EQ(rig.charaFile.written.size(), writes + 1) << "each choice publishes, also the same again";
+        }
+    }
+
+    // Keyboard: down the first column, across to the second, and choose.
+    picker.setHighlighted(-1);
+    for (const int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up}) Key(picker, key);
+    EXPECT_EQ(picker.highlighted(), 8) << "from Calyndra across to Jorelle and up to Ilvane";
+    Key(picker, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(rig.form.state().Chara, 4);
+    EXPECT_EQ(TickedCharacters(menu), std::vector<MenuItem>{MenuItem::K13});
+    Key(picker, Qt::Key_Up);
+    Key(picker, Qt::Key_Up);
+    EXPECT_EQ(picker.highlighted(), 13) << "up from the top wraps to the column's end";
+}
+
+}  // namespace
+}  // namespace brontal

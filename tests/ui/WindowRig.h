@@ -1,0 +1,82 @@
+#pragma once
+// The clock window over fakes, with its settings file in a temporary folder,
+// and a catcher for the error boxes the application shows.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/clock/EngineFakes.h"
+#include "ui/HandlerCall.h"
+#include "ui/TForm1.h"
+
+namespace brontal::testing {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brontal-window-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Reads the message boxes that come up while it lives, pressing OK on each.
+class ErrorBoxes {
+public:
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+
+    ErrorBoxes() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            seen.push_back({box->windowTitle(), box->text(), box->icon()});
+            box->accept();
+        });
+        timer_.start();
+    }
+
+    std::vector<Box> seen;
+
+private:
+    QTimer timer_;
+};
+
+struct WindowRig {
+    TempFolder folder;
+    FakeClock clock;
+    FakePlayer player;
+    FakeFiles files;
+    FakeCharaFile charaFile;
+    FixedFormats formats;
+    std::string settingsPath = (folder.path() / "Brontal.ini").string();
+    TForm1 form{ClockServices{clock, player, files, charaFile, formats, settingsPath}};
+
+    WindowRig() { clock.set(10, 20, 30); }
+
+    void writeSettings(const std::string& body) const { std::ofstream(settingsPath) << "[Brontal]\n" << body; }
+
+    // Runs the window's creation as the program does.
+    void create() {
+        CallHandler([this] { form.FormCreate(); });
+    }
+};
+
+// Lets queued menu commands and other posted events run.
+inline void Settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace brontal::testing

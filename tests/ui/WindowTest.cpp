@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QWindow>
+
+#include "WindowRig.h"
+#include "ui/Application.h"
+
+namespace brontal {
+namespace {
+
+using testing::ErrorBoxes;
+using testing::Settle;
+using testing::WindowRig;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ClockWindow, ShowsItsOwnFramesWithoutTakingThemForRepaints) {
+    WindowRig rig;
+    rig.create();
+    rig.form.show();
+    Settle();
+    rig.clock.set(10, 20, 41);
+    rig.form.engine().Timer1Timer();
+    EXPECT_EQ(rig.form.state().ShownSecond, 41);
+    // Further ticks in the same second draw nothing: presenting the frame was no repaint request.
+    const std::size_t writes = rig.charaFile.written.size();
+    for (int i = 0; i < 5; ++i) rig.form.engine().Timer1Timer();
+    EXPECT_EQ(rig.charaFile.written.size(), writes);
+    // A repaint from outside marks the frame stale.
+    rig.form.repaint();
+    EXPECT_EQ(rig.form.state().ShownSecond, 46);
+    rig.form.engine().Timer1Timer();
+    EXPECT_EQ(rig.charaFile.written.size(), writes + 1);
+    EXPECT_EQ(rig.form.grab().toImage().convertToFormat(QImage::Format_RGB32), rig.form.shownFrame())
+        << "the window shows the frame it was given";
+}
+
+TEST(ClockWindow, IsAFixedRoundFramelessWindow) {
+    WindowRig rig;
+    rig.create();
+    EXPECT_EQ(rig.form.size(), QSize(140, 140));
+    EXPECT_EQ(rig.form.minimumSize(), rig.form.maximumSize());
+    EXPECT_TRUE(rig.form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(rig.form.windowType(), Qt::Window) << "an ordinary window, in the task bar";
+    ASSERT_NE(rig.form.windowHandle(), nullptr);
+    const QRegion mask = rig.form.windowHandle()->mask();
+    for (const QPoint inside : {QPoint(70, 70), QPoint(1, 70), QPoint(70, 1), QPoint(138, 70), QPoint(70, 138)})
+        EXPECT_TRUE(mask.contains(inside)) << inside.x() << "," << inside.y();
+    for (const QPoint outside : {QPoint(0, 0), QPoint(139, 0), QPoint(0, 139), QPoint(139, 139), QPoint(15, 15)})
+        EXPECT_FALSE(mask.contains(outside)) << outside.x() << "," << outside.y();
+    EXPECT_FALSE(rig.form.windowIcon().isNull());
+}
+
+TEST(ClockWindow, FirstStartIsCentredWithCharacterZero) {
+    WindowRig rig;
+    rig.create();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(rig.form.pos(), QPoint(screen.width() / 2 - 70, screen.height() / 2 - 70));
+    EXPECT_EQ(rig.charaFile.written, std::vector<std::int32_t>{0});
+    EXPECT_EQ(rig.form.state().CentreX, 70);
+    EXPECT_EQ(rig.form.state().ShownSecond, 35) << "the first tick draws";
+}
+
+TEST(ClockWindow, CreationFinishesItsStepsWhenTheNumberFileFails) {
+    WindowRig rig;
+    rig.writeSettings("Top=1\nFuyo=1\nX=-300\nY=40\n");
+    rig.charaFile.failing = true;
+    ErrorBoxes boxes;
+    rig.create();
+    Settle();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, QString::fromUtf8("/opt/clock/Quivenly.ini に書き込めません."));
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.seen[0].title, Application::Title());
+    EXPECT_EQ(rig.form.state().StayOnTop, 1);
+    EXPECT_EQ(rig.form.state().Floating, 1);
+    EXPECT_EQ(rig.form.pos(), QPoint(5, 40)) << "floating brought the window onto the screen";
+    EXPECT_EQ(rig.form.state().CentreX, 70);
+}
+
+TEST(ClockWindow, DestructionSavesEveryKeyAndClosesThePlayer) {
+    WindowRig rig;
+    rig.create();
+    rig.form.move(123, -45);
+    rig.form.PopupMenu1().action(MenuItem::K18)->trigger();
+    Settle();
+    rig.clock.set(7, 0, 0);
+    CallHandler([&] { rig.form.FormDestroy(); });
+    EXPECT_EQ(ReadFile(rig.settingsPath),
+              "[Brontal]\nChara=0\nTop=0\nBottom=0\nCharaTop=0\nDigital=1\nDate=0\nFuyo=0\nX=123\nY=-45\n"
+              "Alam=0\nJiho=0\nHoure=8\nMin=0\nAfile=\nJfile=\nRandom=0\nTime=7\n");
+    EXPECT_EQ(rig.player.calls, std::vector<std::string>{"close"});
+    EXPECT_FALSE(rig.form.Timer1().isActive()) << "no ticks once the window is going";
+}
+
+TEST(ClockWindow, FailedSaveIsShownAndStillClosesThePlayer) {
+    testing::FakeClock clock;
+    testing::FakePlayer player;
+    testing::FakeFiles files;
+    testing::FakeCharaFile charaFile;
+    testing::FixedFormats formats;
+    const std::string path = "/nonexistent-brontal-folder/Brontal.ini";
+    TForm1 form(ClockServices{clock, player, files, charaFile, formats, path});
+    CallHandler([&] { form.FormCreate(); });
+    ErrorBoxes boxes;
+    CallHandler([&] { form.FormDestroy(); });
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, QString::fromStdString(path) + QString::fromUtf8(" に書き込めません."));
+    EXPECT_EQ(player.calls, std::vector<std::string>{"close"});
+}
+
+TEST(ClockWindow, LeftButtonDragsRightReleaseOpensTheMenu) {
+    WindowRig rig;
+    rig.create();
+    rig.form.show();
+    Settle();
+    const QPoint start = rig.form.pos();
+    auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, local, rig.form.mapToGlobal(local), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&rig.form, &event);
+    };
+    // No window manager moves the window here, so the window follows the pointer itself.
+    send(QEvent::MouseButtonPress, {70, 70}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {100, 50}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(rig.form.pos(), start + QPoint(30, -20));
+    send(QEvent::MouseButtonRelease, {100, 50}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(rig.form.PopupMenu1().isVisible()) << "the left button never opens the menu";
+    send(QEvent::MouseMove, {60, 60}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(rig.form.pos(), start + QPoint(30, -20)) << "the drag ends with the release";
+
+    send(QEvent::MouseButtonPress, {40, 90}, Qt::RightButton, Qt::RightButton);
+    EXPECT_FALSE(rig.form.PopupMenu1().isVisible()) << "not on the press";
+    send(QEvent::MouseButtonRelease, {40, 90}, Qt::RightButton, Qt::NoButton);
+    EXPECT_TRUE(rig.form.PopupMenu1().isVisible());
+    EXPECT_EQ(rig.form.PopupMenu1().pos(), rig.form.mapToGlobal(QPoint(40, 90)));
+    rig.form.PopupMenu1().hide();
+}
+
+}  // namespace
+}  // namespace brontal

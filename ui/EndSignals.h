@@ -1,0 +1,21 @@
+#pragma once
+// SIGTERM, SIGINT and SIGHUP end the clock the way closing its window does.
+// The handler only writes a byte into a pipe; the event loop reads it and
+// calls the callback, so the ending runs on the user-interface thread like
+// every other handler. A signal that comes before the loop runs waits in the
+// pipe until it does.
+#include <functional>
+
+namespace brontal {
+
+class EndSignals {
+public:
+    // Installs the handlers; call once, before the application object exists.
+    static void Install();
+    // Starts delivering the signals, caught since Install(), to onEnd.
+    static void Deliver(std::function<void()> onEnd);
+    // Stops delivering them; later signals wait in the pipe unanswered.
+    static void Stop();
+};
+
+}  // namespace brontal

@@ -1,0 +1,33 @@
+#include "MenuTickStyle.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOption>
+
+namespace brontal {
+
+void MenuTickStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                  const QWidget* widget) const {
+    if (element != PE_IndicatorCheckBox && element != PE_IndicatorMenuCheckMark) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    if (!option->state.testFlag(State_On)) return;
+    const QRectF box = option->rect;
+    const qreal side = std::min(box.width(), box.height());
+    const QRectF r(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    QPainterPath tick;
+    tick.moveTo(r.left() + 0.18 * side, r.top() + 0.54 * side);
+    tick.lineTo(r.left() + 0.42 * side, r.top() + 0.78 * side);
+    tick.lineTo(r.left() + 0.84 * side, r.top() + 0.26 * side);
+    const bool selected = option->state.testFlag(State_Selected);
+    const QColor colour = option->palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(colour, std::max<qreal>(1.5, side / 7), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(tick);
+    painter->restore();
+}
+
+}  // namespace brontal

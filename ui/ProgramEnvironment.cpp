@@ -1,0 +1,22 @@
+#include "ProgramEnvironment.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace brontal {
+
+void PrepareToolkitEnvironment() {
+    // The scale factors would override the switch, so they go too.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    // A 140 x 140 frame a second is cheaper to send over the X connection than
+    // through shared memory, whose completion event wakes the program again
+    // for every frame.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+}  // namespace brontal

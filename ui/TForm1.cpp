@@ -1,0 +1,277 @@
+#include "TForm1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <QWindow>
+
+#include "Application.h"
+#include "assets/Pictures.h"
+#include "settings/SettingsFile.h"
+
+namespace brontal {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::FramelessWindowHint;
+constexpr int kTimerInterval = 50;
+
+// The menu's toggles and the flags their ticks mirror, in the order the
+// window's creation sets the ticks.
+struct FlagTick {
+    MenuItem item;
+    Flag ClockState::*flag;
+};
+constexpr FlagTick kFlagTicks[] = {
+    {MenuItem::K3, &ClockState::StayOnTop},   {MenuItem::K4, &ClockState::StayAtBottom},
+    {MenuItem::K2, &ClockState::CharaInFront}, {MenuItem::K18, &ClockState::ShowDigital},
+    {MenuItem::K19, &ClockState::Floating},   {MenuItem::K20, &ClockState::ShowDate},
+    {MenuItem::K22, &ClockState::RandomChara},
+};
+
+std::uint32_t SeedFromTimeOfDay(const LocalTime& t) {
+    return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.millisecond;
+}
+
+// The kept frame is opaque RGB32, whose pixels are 0xffRRGGBB. Read as the
+// premultiplied ARGB that the X11 backing store usually holds they are the
+// same opaque colours, so the frame reaches the window by a plain copy: a
+// format conversion would hand the work to Qt's thread pool and wake two more
+// threads every second.
+QImage InTargetFormat(const QImage& frame, QPainter& painter) {
+    const QPaintDevice* device = painter.paintEngine()->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) return frame;
+    const QImage::Format target = static_cast<const QImage*>(device)->format();
+    if (target != QImage::Format_ARGB32_Premultiplied && target != QImage::Format_ARGB32) return frame;
+    return QImage(frame.constBits(), frame.width(), frame.height(), frame.bytesPerLine(), target);
+}
+
+QIcon MainIcon() {
+    QIcon icon(QPixmap::fromImage(ToImage(assets::MainIcon())));
+    for (const int size : {48, 64, 128}) icon.addPixmap(QPixmap::fromImage(ToImage(assets::DesktopIcon(size))));
+    return icon;
+}
+
+}  // namespace
+
+TForm1::TForm1(ClockServices services)
+    : services_(std::move(services)),
+      frame_(pictures_.Image3.image(), [this] { present(); }),
+      placement_(*this),
+      PopupMenu1_(this),
+      surfaces_{pictures_.Image1, pictures_.Image2, pictures_.Image3, pictures_.Image4, frame_},
+      engine_(state_, EnginePorts{services_.clock, placement_, services_.player, PopupMenu1_, services_.files,
+                                  services_.charaFile, random_, services_.formats, surfaces_}) {
+    setWindowFlags(kWindowFlags);
+    setFixedSize(kClientWidth, kClientHeight);
+    // The window's text shows in task bars and window lists.
+    setWindowTitle(Application::Title());
+    setWindowIcon(MainIcon());
+    // Every paint covers the whole window with the kept frame.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    // Both buttons reach the mouse handlers; the menu opens on the release.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    pictures_.Image4.setFont(FrameFont(logicalDpiY()));
+    PopupMenu1_.onChosen = [this](MenuItem item) { menuCommand(item); };
+
+    Timer1_.setInterval(kTimerInterval);
+    connect(&Timer1_, &QTimer::timeout, this, [this] { engine_.Timer1Timer(); });
+    Timer1_.start();
+}
+
+void TForm1::FormCreate() {
+    random_ = SeededRandom(SeedFromTimeOfDay(services_.clock.now()));
+    const std::uint16_t hour = services_.clock.now().hour;
+    setRoundShape();
+    LoadSettings(services_.settingsPath, state_, placement_, hour, random_);
+    setTicksFromState();
+    // A failed write is shown once the remaining steps have run: they apply
+    // the saved modes and prepare what every frame needs.
+    const std::exception_ptr charaFailure = engine_.TrySelectChara();
+    if (state_.StayOnTop) {
+        state_.StayOnTop = 0;
+        K3Click();
+    }
+    if (state_.StayAtBottom) {
+        state_.StayAtBottom = 0;
+        K4Click();
+    }
+    if (state_.Floating) {
+        state_.Floating = 0;
+        engine_.K19Click();
+    }
+    InitialiseClockState(state_, width(), height(), services_.clock.now().second);
+    if (charaFailure) std::rethrow_exception(charaFailure);
+}
+
+void TForm1::FormDestroy() {
+    Timer1_.stop();
+    // The player is closed even when the save fails, as its destruction with
+    // the window would do.
+    struct ClosePlayer {
+        Player& player;
+        ~ClosePlayer() { player.close(); }
+    } closePlayer{services_.player};
+    SaveSettings(services_.settingsPath, state_, placement_.position(), services_.clock.now().hour);
+}
+
+void TForm1::K3Click() {
+    dropTopmost();
+    state_.StayOnTop ^= 1;
+    applyWindowLayer(state_.StayOnTop ? Layer::Top : Layer::Normal);
+    state_.StayAtBottom = 0;
+    PopupMenu1_.setChecked(MenuItem::K3, state_.StayOnTop != 0);
+    PopupMenu1_.setChecked(MenuItem::K4, state_.StayAtBottom != 0);
+    setRoundShape();
+}
+
+void TForm1::K4Click() {
+    state_.StayAtBottom ^= 1;
+    applyWindowLayer(state_.StayAtBottom ? Layer::Bottom : Layer::Normal);
+    setRoundShape();
+    state_.StayOnTop = 0;
+    PopupMenu1_.setChecked(MenuItem::K3, false);
+    PopupMenu1_.setChecked(MenuItem::K4, state_.StayAtBottom != 0);
+    // While the window stays at the bottom nothing moves it in the window
+    // order; leaving the mode lowers it once.
+    if (!state_.StayAtBottom) lower();
+}
+
+void TForm1::K21Click() {
+    if (Form2_ != nullptr) Form2_->exec();
+}
+
+void TForm1::toggle(MenuItem item) {
+    for (const FlagTick& tick : kFlagTicks) {
+        if (tick.item != item) continue;
+        state_.*tick.flag ^= 1;
+        PopupMenu1_.setChecked(item, state_.*tick.flag != 0);
+    }
+}
+
+void TForm1::setTicksFromState() {
+    for (const FlagTick& tick : kFlagTicks) PopupMenu1_.setChecked(tick.item, state_.*tick.flag != 0);
+}
+
+void TForm1::menuCommand(MenuItem item) {
+    switch (item) {
+        case MenuItem::K2: K2Click(); break;
+        case MenuItem::K3: K3Click(); break;
+        case MenuItem::K4: K4Click(); break;
+        case MenuItem::K5:
+        case MenuItem::K6:
+        case MenuItem::K7:
+        case MenuItem::K8:
+        case MenuItem::K9:
+        case MenuItem::K10:
+        case MenuItem::K11:
+        case MenuItem::K12:
+        case MenuItem::K13:
+        case MenuItem::K14:
+        case MenuItem::K15:
+        case MenuItem::K16:
+        case MenuItem::K17: engine_.ChooseCharacter(item); break;
+        case MenuItem::K18: K18Click(); break;
+        case MenuItem::K19: K19Click(); break;
+        case MenuItem::K20: K20Click(); break;
+        case MenuItem::K21: K21Click(); break;
+        case MenuItem::K22: K22Click(); break;
+        case MenuItem::Close1: Close1Click(); break;
+        case MenuItem::K1:
+        case MenuItem::N1:
+        case MenuItem::N2: break;
+    }
+}
+
+// The shape goes on the native window, where the window system clips output
+// and input to it. A widget mask would also clip Qt's own painting of every
+// frame to the ellipse, which hands each copy to Qt's thread pool.
+void TForm1::setRoundShape() {
+    if (windowHandle() == nullptr) create();
+    windowHandle()->setMask(QRegion(0, 0, width(), height(), QRegion::Ellipse));
+}
+
+// Takes the window out of the above-others state in place, without moving,
+// sizing or activating it.
+void TForm1::dropTopmost() {
+    QWindow* window = windowHandle();
+    if (window != nullptr && window->flags().testFlag(Qt::WindowStaysOnTopHint))
+        window->setFlag(Qt::WindowStaysOnTopHint, false);
+}
+
+// Changing the flags hides the window and gives it a new native window; it is
+// shown again at the same place, without taking the focus.
+void TForm1::applyWindowLayer(Layer layer) {
+    Qt::WindowFlags flags = kWindowFlags;
+    if (layer == Layer::Top) flags |= Qt::WindowStaysOnTopHint;
+    if (layer == Layer::Bottom) flags |= Qt::WindowStaysOnBottomHint;
+    if (flags == windowFlags()) return;
+    const QPoint where = pos();
+    const bool shown = isVisible();
+    setWindowFlags(flags);
+    move(where);
+    if (!shown) return;
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+// The frame composition has changed the kept frame: show it now. This paint
+// is the program's own and no repaint request of the window system.
+void TForm1::present() {
+    presenting_ = true;
+    repaint();
+    presenting_ = false;
+}
+
+void TForm1::paintEvent(QPaintEvent*) {
+    if (!presenting_) engine_.FormPaint();
+    QPainter painter(this);
+    painter.drawImage(0, 0, InTargetFormat(frame_.image(), painter));
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) WMLButtonDown(event);
+}
+
+// The whole circle acts as a title bar. The window manager's move starts
+// with the first motion of the held button: started by the press itself, a
+// click that is over before the window manager takes the pointer would leave
+// its move waiting for the next click.
+void TForm1::WMLButtonDown(QMouseEvent* event) {
+    drag_ = Drag::Pending;
+    dragOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent* event) {
+    if (drag_ == Drag::None || !event->buttons().testFlag(Qt::LeftButton)) return;
+    // The window catches up with the pointer, then the window manager takes
+    // over; where it cannot, the window follows the pointer itself.
+    move(event->globalPosition().toPoint() - dragOffset_);
+    if (drag_ == Drag::Pending) {
+        QWindow* window = windowHandle();
+        drag_ = window != nullptr && window->startSystemMove() ? Drag::None : Drag::Own;
+    }
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) drag_ = Drag::None;
+    if (event->button() == Qt::RightButton) PopupMenu1_.popup(event->globalPosition().toPoint());
+}
+
+// Closing the window ends the event loop, also while a dialog or an error box
+// is open; the program then destroys the window.
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace brontal

@@ -1,0 +1,108 @@
+#pragma once
+// Names here follow the clock's form convention: components are their kind plus a number (Timer1, PopupMenu1, K3) and each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name.
+#include <QTimer>
+#include <QWidget>
+#include <exception>
+#include <string>
+
+#include "ClockMenu.h"
+#include "FramePictures.h"
+#include "QtWindowPlacement.h"
+#include "WindowFrame.h"
+#include "clock/CharaFile.h"
+#include "clock/ClockEngine.h"
+#include "clock/ClockState.h"
+#include "clock/FileProbe.h"
+#include "clock/LocalTime.h"
+#include "clock/Player.h"
+#include "clock/RandomSource.h"
+#include "clock/TextFormats.h"
+
+class QDialog;
+
+namespace brontal {
+
+// What the clock window uses of the system; the program passes the real ones.
+struct ClockServices {
+    WallClock& clock;
+    Player& player;
+    FileProbe& files;
+    CharaFile& charaFile;
+    TextFormats& formats;
+    std::string settingsPath;
+};
+
+// The clock window: a frameless 140 x 140 window clipped to a circle that
+// shows the frames the engine composes, moved with the left button, with the
+// context menu on the right button. It owns the clock's state, its pictures,
+// the timer and the menu.
+class TForm1 final : public QWidget {
+public:
+    explicit TForm1(ClockServices services);
+
+    // Creation and destruction: loads the settings and applies them; saves
+    // them and closes the player. The program runs each once.
+    void FormCreate();
+    void FormDestroy();
+
+    // Menu commands.
+    void K2Click() { toggle(MenuItem::K2); }
+    void K3Click();
+    void K4Click();
+    void K18Click() { toggle(MenuItem::K18); }
+    void K19Click() { engine_.K19Click(); }
+    void K20Click() { toggle(MenuItem::K20); }
+    void K21Click();
+    void K22Click() { toggle(MenuItem::K22); }
+    void Close1Click() { close(); }
+
+    // The dialog K21 shows; created after the window.
+    void setForm2(QDialog* dialog) { Form2_ = dialog; }
+
+    ClockState& state() { return state_; }
+    ClockEngine& engine() { return engine_; }
+    ClockMenu& PopupMenu1() { return PopupMenu1_; }
+    QTimer& Timer1() { return Timer1_; }
+    // The frame the window shows.
+    const QImage& shownFrame() const { return frame_.image(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Layer { Normal, Top, Bottom };
+    enum class Drag { None, Pending, Own };  // a left press; a drag of our own
+
+    void WMLButtonDown(QMouseEvent* event);
+    void menuCommand(MenuItem item);
+    void toggle(MenuItem item);
+    void setTicksFromState();
+    void setRoundShape();
+    void dropTopmost();
+    void applyWindowLayer(Layer layer);
+    void present();
+
+    ClockServices services_;
+    ClockState state_;
+    FramePictures pictures_;
+    WindowFrame frame_;
+    QtWindowPlacement placement_;
+    SeededRandom random_{0};
+    ClockMenu PopupMenu1_;
+    FrameSurfaces surfaces_;
+    ClockEngine engine_;
+    QTimer Timer1_;
+    QDialog* Form2_ = nullptr;
+    Drag drag_ = Drag::None;
+    QPoint dragOffset_;  // from the window's corner to the pointer at the press
+    bool presenting_ = false;           // while the window shows a new frame itself
+};
+
+// The program's clock window.
+extern TForm1* Form1;
+
+}  // namespace brontal
