@@ -25,6 +25,11 @@
 //                  the application object (no desktop theme plugin)
 //   PROTO_SDL      load: loads SDL2 at start (what linking it costs);
 //                  init: also SDL_Init(SDL_INIT_AUDIO), as a player would
+//   PROTO_FLOAT    moves the window one pixel each way on every tick, bouncing
+//                  off the screen's edges: qt (reads pos() and calls move(),
+//                  as a window naturally would), cached (keeps the position
+//                  itself and calls move()), xcb (keeps the position and sends
+//                  one ConfigureWindow itself); widget presenters only
 //   PROTO_MASK     widget (QWidget::setMask, the default: shapes the window
 //                  and clips the painting), window (only the native window's
 //                  shape, QWindow::setMask), none
@@ -35,6 +40,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -54,6 +60,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ui/QImageSurface.h"
 #include "ui/SystemServices.h"
@@ -106,6 +113,42 @@ public:
     virtual ~Presenter() = default;
     virtual void show() = 0;
     virtual void present() = 0;
+    // The window as a widget, for the floating motion; null for a QWindow.
+    virtual QWidget* widget() { return nullptr; }
+};
+
+// The floating motion in one of three ways (PROTO_FLOAT).
+class Floater {
+public:
+    Floater(QWidget& window, std::string how) : window_(window), how_(std::move(how)) {}
+
+    void step() {
+        if (!known_ || how_ == "qt") {
+            position_ = window_.pos();
+            known_ = true;
+        }
+        const QRect screen = window_.screen()->geometry();
+        if (position_.x() + dx_ < 0 || position_.x() + dx_ > screen.width() - kSide) dx_ = -dx_;
+        if (position_.y() + dy_ < 0 || position_.y() + dy_ > screen.height() - kSide) dy_ = -dy_;
+        position_ += QPoint(dx_, dy_);
+        if (how_ == "xcb") {
+            auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+            const std::uint32_t values[] = {static_cast<std::uint32_t>(position_.x()),
+                                            static_cast<std::uint32_t>(position_.y())};
+            xcb_configure_window(x11->connection(), static_cast<xcb_window_t>(window_.winId()),
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+            xcb_flush(x11->connection());
+        } else {
+            window_.move(position_);
+        }
+    }
+
+private:
+    QWidget& window_;
+    std::string how_;
+    QPoint position_;
+    bool known_ = false;
+    int dx_ = 1, dy_ = 1;
 };
 
 class WidgetPresenter final : public QWidget, public Presenter {
@@ -124,6 +167,7 @@ public:
     }
     void show() override { QWidget::show(); }
     void present() override { immediate_ ? repaint() : update(); }
+    QWidget* widget() override { return this; }
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, frame_.image()); }
@@ -184,6 +228,7 @@ public:
     void present() override {
         if (isVisible()) sender_.send(winId(), frame_.image());
     }
+    QWidget* widget() override { return this; }
     QPaintEngine* paintEngine() const override { return nullptr; }
 
 protected:
@@ -261,6 +306,13 @@ public:
         }
         write_ = Setting("PROTO_WRITE", "none");
         trim_ = Setting("PROTO_TRIM", "0") == "1";
+        if (const std::string how = Setting("PROTO_FLOAT", "none"); how != "none") {
+            if (!presenter.widget()) {
+                std::fprintf(stderr, "idle-prototype: PROTO_FLOAT needs a widget presenter\n");
+                std::exit(2);
+            }
+            floater_ = std::make_unique<Floater>(*presenter.widget(), how);
+        }
         const std::string timer = Setting("PROTO_TIMER", "coarse");
         if (timer == "timerfd") {
             timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -284,6 +336,7 @@ public:
 private:
     void tick() {
         const auto now = clock_.now();
+        if (floater_ && presenter_.widget()->isVisible()) floater_->step();
         if (now.second == shown_) return;
         shown_ = now.second;
         frame_.draw(now.second, textFont_);
@@ -322,6 +375,7 @@ private:
     int timerFd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::optional<QFont> textFont_;
+    std::unique_ptr<Floater> floater_;
     int shown_ = -1;
     std::string write_;
     bool trim_ = false;

@@ -7,6 +7,8 @@
 //
 //   FLOOR_PERIOD_MS  the timer period (default 50; 1000 shows what one wakeup
 //                    a second would cost)
+//   FLOOR_FLOAT      1: moves the window one pixel each way on every tick,
+//                    bouncing off the screen's edges, with one ConfigureWindow
 #include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -54,6 +56,8 @@ int LocalSecond() {
 int main() {
     const char* period = std::getenv("FLOOR_PERIOD_MS");
     const long periodMs = period && *period ? std::strtol(period, nullptr, 10) : 50;
+    const char* floatSetting = std::getenv("FLOOR_FLOAT");
+    const bool floating = floatSetting && std::strcmp(floatSetting, "1") == 0;
 
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
@@ -91,6 +95,18 @@ int main() {
                            {periodMs / 1000, (periodMs % 1000) * 1'000'000}};
     timerfd_settime(timer, 0, &every, nullptr);
 
+    int left = (screen->width_in_pixels - kSide) / 2, top = (screen->height_in_pixels - kSide) / 2;
+    int dx = 1, dy = 1;
+    auto floatStep = [&] {
+        if (left + dx < 0 || left + dx > screen->width_in_pixels - kSide) dx = -dx;
+        if (top + dy < 0 || top + dy > screen->height_in_pixels - kSide) dy = -dy;
+        left += dx;
+        top += dy;
+        const std::uint32_t where[] = {static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top)};
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, where);
+        xcb_flush(c);
+    };
+
     pollfd fds[] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {timer, POLLIN, 0}};
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
@@ -111,6 +127,7 @@ int main() {
         if (fds[1].revents & POLLIN) {
             std::uint64_t expirations = 0;
             if (read(timer, &expirations, sizeof expirations) < 0) continue;
+            if (floating && exposed) floatStep();
         }
     }
 }
