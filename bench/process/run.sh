@@ -132,42 +132,49 @@ sleep_until_us() {
   return 0
 }
 
-# One reading of a process: S_TICKS (utime+stime of all threads, dead ones
-# included, in clock ticks), S_NS (run time of the live threads in
-# nanoseconds, from schedstat, for the finer figure), S_VCS (voluntary
-# context switches summed over the live threads) and S_TASKS.
+# One reading of a process: S_TICKS, the utime+stime of all its threads, the
+# dead ones included, in clock ticks; and for each live thread, keyed by its
+# id in the associative array named by $2: "wakeups<TAB>run time<TAB>name",
+# the voluntary context switches and the schedstat run time in nanoseconds.
 sample() {
-  local pid=$1 line t k v rt
+  local pid=$1 line t k v rt name
   local -a f
-  S_TICKS=0 S_NS=0 S_VCS=0 S_TASKS=0
+  local -n into=$2
+  into=()
+  S_TICKS=0
   read -r line <"/proc/$pid/stat" || return 1
   line=${line##*) }
   read -r -a f <<<"$line"
   S_TICKS=$((f[11] + f[12]))
   for t in /proc/"$pid"/task/*; do
     read -r rt _ <"$t/schedstat" 2>/dev/null || continue
-    S_NS=$((S_NS + rt)); S_TASKS=$((S_TASKS + 1))
+    read -r name <"$t/comm" 2>/dev/null || continue
     while read -r k v _; do
-      [[ $k == voluntary_ctxt_switches: ]] && S_VCS=$((S_VCS + v))
+      if [[ $k == voluntary_ctxt_switches: ]]; then
+        # shellcheck disable=SC2034  # into names the caller's array
+        into[${t##*/}]="$v"$'\t'"$rt"$'\t'"${name// /_}"
+      fi
     done <"$t/status"
   done
   return 0
 }
 
-# Voluntary context switches of each live thread of PID into the associative
-# array named by $2, keyed by thread id, with the thread's name after a tab.
-thread_vcs() {
-  local pid=$1 t k v name
-  local -n into=$2
-  into=()
-  for t in /proc/"$pid"/task/*; do
-    read -r name <"$t/comm" 2>/dev/null || continue
-    while read -r k v _; do
-      # shellcheck disable=SC2034  # into names the caller's array
-      [[ $k == voluntary_ctxt_switches: ]] && into[${t##*/}]="$v"$'\t'"${name// /_}"
-    done <"$t/status"
-  done
-  return 0
+# The change between two readings (arrays named by $1 and $2) over the
+# threads alive at the second, a thread started in between counting from
+# zero: D_VCS wakeups, D_NS run time, and D_THREADS, the wakeups per second
+# ($3 seconds) of each thread name.
+difference() {
+  local -n first=$1 second=$2
+  local tid out none=$'0\t0\t-'
+  out=$(for tid in "${!second[@]}"; do
+      printf '%s\t%s\t%s\n' "$tid" "${second[$tid]}" "${first[$tid]:-$none}"
+    done | sort -n | awk -F'\t' -v s="$3" '
+      { v += $2 - $5; ns += $3 - $6; n[$4] += $2 - $5; if (!($4 in seen)) { seen[$4] = 1; o[++c] = $4 } }
+      END {
+        printf "%d %d ", v, ns
+        for (i = 1; i <= c; i++) printf "%s%s:%.1f", (i > 1 ? "," : ""), o[i], n[o[i]] / s
+      }')
+  read -r D_VCS D_NS D_THREADS <<<"$out"
 }
 
 # Memory at the end of a run: M_HWM and M_ANON from status, M_USS
@@ -237,7 +244,6 @@ start_display() {
 # KIND is brontal, xclock or oclock. Brontal runs from a fresh copy in a
 # folder of its own, with the settings file TEXT beside it if given.
 run_count=0
-declare -A before_threads=() after_threads=()
 measure() {
   local what=$1 round=$2 kind=$3
   shift 3
@@ -276,37 +282,35 @@ measure() {
   fi
   wait "$POLL_PID" 2>/dev/null || true
 
-  local a_t a_p a_pt a_pv a_x a_xt a_xv a_w
+  local a_t a_pt a_xt secs
+  # shellcheck disable=SC2034  # filled and read through name references
+  local -A pa=() pb=() xa=() xb=() wa=() wb=()
   sleep_until_us $((t0 + warmup * 1000000))
   kill -0 "$prog_pid" 2>/dev/null || { cat "$dir/log" >&2; die "$what ended early (log above)"; }
   now_us; a_t=$NOW
-  sample "$prog_pid"; a_p=$S_NS a_pt=$S_TICKS a_pv=$S_VCS
-  thread_vcs "$prog_pid" before_threads
-  sample "$xvfb_pid"; a_x=$S_NS a_xt=$S_TICKS a_xv=$S_VCS
-  sample "$wm_pid"; a_w=$S_NS
+  sample "$prog_pid" pa; a_pt=$S_TICKS
+  sample "$xvfb_pid" xa; a_xt=$S_TICKS
+  sample "$wm_pid" wa
   sleep_until_us $((t0 + seconds * 1000000))
   kill -0 "$prog_pid" 2>/dev/null || { cat "$dir/log" >&2; die "$what ended early (log above)"; }
   now_us
-  local secs
   secs=$(awk -v a="$a_t" -v b="$NOW" 'BEGIN { printf "%.6f", (b - a) / 1e6 }')
-  sample "$prog_pid"
-  local p_ns=$((S_NS - a_p)) p_ticks=$((S_TICKS - a_pt)) p_vcs=$((S_VCS - a_pv))
-  thread_vcs "$prog_pid" after_threads
-  # Wakeups per second of each thread (those of one name added up).
-  local tid per_thread
-  per_thread=$(for tid in "${!after_threads[@]}"; do
-      printf '%s\t%s\t%s\n' "$tid" "${after_threads[$tid]}" "${before_threads[$tid]:-0}"
-    done | sort -n | awk -F'\t' -v s="$secs" '{ n[$3] += $2 - $4; if (!($3 in seen)) { seen[$3] = 1; o[++c] = $3 } }
-      END { for (i = 1; i <= c; i++) printf "%s%s:%.1f", (i > 1 ? "," : ""), o[i], n[o[i]] / s }')
+  sample "$prog_pid" pb
+  local p_ticks=$((S_TICKS - a_pt))
   memory "$prog_pid"
-  sample "$xvfb_pid"
-  local x_ns=$((S_NS - a_x)) x_ticks=$((S_TICKS - a_xt)) x_vcs=$((S_VCS - a_xv))
-  sample "$wm_pid"
-  local w_ns=$((S_NS - a_w))
+  sample "$xvfb_pid" xb
+  local x_ticks=$((S_TICKS - a_xt))
+  sample "$wm_pid" wb
+  difference wa wb "$secs"
+  local w_ns=$D_NS
+  difference xa xb "$secs"
+  local x_ns=$D_NS x_vcs=$D_VCS
+  difference pa pb "$secs"
+  local p_ns=$D_NS p_vcs=$D_VCS per_thread=$D_THREADS
   stop_pid "$prog_pid"; prog_pid=
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
     "$what" "$round" "$frame" "$secs" "$p_ns" "$p_ticks" "$p_vcs" "$x_ns" "$x_ticks" "$x_vcs" \
-    "$w_ns" "$M_HWM" "$M_ANON" "$M_USS" "$per_thread" "${#after_threads[@]}" "$M_THREADS" >>"$raw"
+    "$w_ns" "$M_HWM" "$M_ANON" "$M_USS" "$per_thread" "${#pb[@]}" "$M_THREADS" >>"$raw"
   awk -F'\t' -v n="$round" 'END {
     printf "  %-22s round %s: first frame %s ms, CPU %.1f + X %.1f ms/min, %.1f wakeups/s, peak RSS %.1f MB, USS %.2f MB, wakeups/s by thread %s\n",
       $1, n, $3, $5 / 1e6 * 60 / $4, $8 / 1e6 * 60 / $4, $7 / $4, $12 / 1024, $14 / 1024, $15
