@@ -1,7 +1,8 @@
 #pragma once
 // The character-number file for the companion program: key "No" of section
 // "Quivenly", rewritten on every call without a flush to disk (it is written
-// about once a second and only a live reader cares). Other keys stay.
+// about once a second and only a live reader cares). Other keys stay. While
+// the number stays the same, the rewrite goes over the file in place.
 #include <cstdint>
 #include <string>
 

@@ -100,20 +100,30 @@ void ReplaceFile(const std::string& path, FlushToDisk flush,
     std::string current;
     struct stat info {};
     bool exists = false;
-    {
-        FileDescriptor old(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (old.get() >= 0) {
-            if (::fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-                !ReadAll(old.get(), current, static_cast<std::size_t>(info.st_size))) {
-                throw WriteError(fullPath);
-            }
-            exists = true;
-        } else if (errno != ENOENT) {
+    FileDescriptor old(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (old.get() >= 0) {
+        if (::fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            !ReadAll(old.get(), current, static_cast<std::size_t>(info.st_size))) {
             throw WriteError(fullPath);
         }
+        exists = true;
+    } else if (errno != ENOENT) {
+        throw WriteError(fullPath);
     }
 
     const std::string next = edit(current);
+
+    if (exists && next == current) {
+        // Nothing changes: the same bytes go back over the file where it is.
+        // A reader sees the same text before, during and after, and the file
+        // is still rewritten (its time changes) without a new block, a rename
+        // or a freed block for the file system to discard every second.
+        if (::lseek(old.get(), 0, SEEK_SET) != 0 || !WriteAll(old.get(), next)) throw WriteError(fullPath);
+        if (flush == FlushToDisk::Yes && ::fsync(old.get()) != 0) throw WriteError(fullPath);
+        if (!old.close()) throw WriteError(fullPath);
+        return;
+    }
+    old.reset(-1);
 
     if (StepFails(ReplaceStep::CreateTemporary)) throw WriteError(fullPath);
     Temporary temporary(target, exists ? S_IRUSR | S_IWUSR : 0666);

@@ -10,6 +10,9 @@
 // folder that takes no new file, fails the rewrite before anything changes.
 // On any failure it throws WriteError with the file's full path, and leaves
 // the file as it was and no temporary file behind.
+//
+// A rewrite that changes no byte writes the same text back over the file in
+// place instead: the file keeps its inode and links, and gets a new time.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -2,6 +2,7 @@
 // any step, and what a rewrite keeps of the file it replaces.
 #include "settings/ReplaceFile.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -188,6 +189,33 @@ TEST_F(ReplaceFileTest, KeepsTheOwnerWherePermitted) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(info.st_gid, 65534u);
+}
+
+TEST_F(ReplaceFileTest, UnchangedTextIsWrittenBackInPlace) {
+    ASSERT_EQ(::link(path.c_str(), dir.file("hard.ini").c_str()), 0);
+    const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    for (FlushToDisk flush : {FlushToDisk::No, FlushToDisk::Yes}) {
+        IniFile(path, flush).WriteString("S", "Key", "old value");
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_GT(after.st_mtim.tv_sec, longAgo[1].tv_sec);
+        EXPECT_EQ(ReadWhole(path), kOld);
+        EXPECT_EQ(dir.names(), (std::set<std::string>{"hard.ini", "test.ini"}));
+    }
+
+    // A change still replaces the file whole, as a new one.
+    write();
+    struct stat changed {};
+    ASSERT_EQ(::stat(path.c_str(), &changed), 0);
+    EXPECT_NE(changed.st_ino, before.st_ino);
+    EXPECT_EQ(ReadWhole(path), kNew);
+    EXPECT_EQ(ReadWhole(dir.file("hard.ini")), kOld);
 }
 
 struct LinkCase {
