@@ -5,6 +5,7 @@ display number itself (-displayfd). The clock runs from a copy of the binary
 in a temporary folder, so its settings files land there.
 """
 
+import ctypes
 import os
 import shutil
 import signal
@@ -91,6 +92,47 @@ class Desktop:
             self.processes.append(openbox)
             wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
                      what="openbox")
+            self.wait_until_windows_are_managed()
+
+    def wait_until_windows_are_managed(self):
+        """openbox names itself on the root window before it takes windows in,
+        and a window mapped in between is never mapped at all. Probe windows
+        are mapped until one gets its WM_STATE: from then on openbox manages
+        what comes."""
+        xlib = ctypes.CDLL("libX11.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        for name in ("XMapWindow", "XDestroyWindow"):
+            getattr(xlib, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XFlush.argtypes = xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        connection = xlib.XOpenDisplay(self.display.encode())
+        if not connection:
+            raise TestFailure("cannot connect to " + self.display)
+        try:
+            deadline = time.monotonic() + 10.0
+            while True:
+                probe = xlib.XCreateSimpleWindow(connection, xlib.XDefaultRootWindow(connection),
+                                                 0, 0, 1, 1, 0, 0, 0)
+                xlib.XMapWindow(connection, probe)
+                xlib.XFlush(connection)
+                try:
+                    wait_for(lambda: "window state" in self.run(["xprop", "-id", str(probe), "WM_STATE"],
+                                                                check=False),
+                             timeout=0.3, what="openbox to manage windows")
+                    return
+                except TestFailure:
+                    if time.monotonic() > deadline:
+                        raise
+                finally:
+                    xlib.XDestroyWindow(connection, probe)
+                    xlib.XFlush(connection)
+        finally:
+            xlib.XCloseDisplay(connection)
 
     def run(self, command, check=True):
         result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=20)
