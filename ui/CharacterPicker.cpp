@@ -18,7 +18,6 @@ constexpr int kDividerGap = 9;
 CharacterPicker::CharacterPicker(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    layoutEntries();
 }
 
 void CharacterPicker::setChecked(std::size_t entry, bool checked) {
@@ -27,7 +26,14 @@ void CharacterPicker::setChecked(std::size_t entry, bool checked) {
     update(rects_[entry]);
 }
 
-QSize CharacterPicker::sizeHint() const { return size_; }
+QSize CharacterPicker::sizeHint() const {
+    measure();
+    return size_;
+}
+
+void CharacterPicker::measure() const {
+    if (!measured_) const_cast<CharacterPicker*>(this)->layoutEntries();
+}
 
 // Mirrors what a menu sets for a plain checkable item without an icon.
 void CharacterPicker::initStyleOption(QStyleOptionMenuItem& option, std::size_t entry) const {
@@ -50,6 +56,7 @@ void CharacterPicker::initStyleOption(QStyleOptionMenuItem& option, std::size_t 
 }
 
 void CharacterPicker::layoutEntries() {
+    measured_ = true;
     std::array<QSize, kCharacterMenu.size()> sizes{};
     for (std::size_t i = 0; i < kCharacterMenu.size(); ++i) {
         QStyleOptionMenuItem option;
@@ -82,11 +89,11 @@ void CharacterPicker::layoutEntries() {
     }
     closeColumn(kCharacterMenu.size());
     size_ = QSize(left, bottom);
-    setMinimumSize(size_);
     updateGeometry();
 }
 
 void CharacterPicker::paintEvent(QPaintEvent*) {
+    measure();
     QPainter painter(this);
     QStyleOptionMenuItem area;
     area.initFrom(this);
@@ -109,6 +116,7 @@ void CharacterPicker::paintEvent(QPaintEvent*) {
 }
 
 int CharacterPicker::entryAt(QPoint point) const {
+    measure();
     for (std::size_t i = 0; i < rects_.size(); ++i)
         if (rects_[i].contains(point)) return static_cast<int>(i);
     return -1;
@@ -188,7 +196,7 @@ void CharacterPicker::keyPressEvent(QKeyEvent* event) {
 }
 
 void CharacterPicker::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) layoutEntries();
+    if (measured_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) layoutEntries();
     QWidget::changeEvent(event);
 }
 

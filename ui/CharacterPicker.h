@@ -5,6 +5,8 @@
 // widget sits in the submenu as its single item. An entry is chosen by a
 // mouse release on it or by Return, Enter or Space on the highlighted one;
 // the arrows move the highlight within a column and across to the other.
+// The entries are measured when the menu first asks for their size, so a
+// clock whose menu is never opened loads no menu font.
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -22,17 +24,24 @@ public:
     // Entries by their place in kCharacterMenu.
     void setChecked(std::size_t entry, bool checked);
     bool isChecked(std::size_t entry) const { return checked_[entry]; }
-    QRect entryRect(std::size_t entry) const { return rects_[entry]; }
+    QRect entryRect(std::size_t entry) const {
+        measure();
+        return rects_[entry];
+    }
     // The highlighted entry, or -1.
     int highlighted() const { return highlighted_; }
     void setHighlighted(int entry);
     // The x of the line between the columns.
-    int dividerX() const { return dividerX_; }
+    int dividerX() const {
+        measure();
+        return dividerX_;
+    }
 
     // Called with the chosen entry's item.
     std::function<void(MenuItem)> onChosen;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +53,8 @@ protected:
 
 private:
     void layoutEntries();
+    // Lays the entries out the first time anything needs their places.
+    void measure() const;
     void initStyleOption(QStyleOptionMenuItem& option, std::size_t entry) const;
     int entryAt(QPoint point) const;
     void choose(int entry);
@@ -56,6 +67,7 @@ private:
     QSize size_;
     int dividerX_ = 0;
     int highlighted_ = -1;
+    bool measured_ = false;
 };
 
 }  // namespace brontal
