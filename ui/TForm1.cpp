@@ -146,6 +146,7 @@ void TForm1::K4Click() {
 }
 
 void TForm1::K21Click() {
+    if (Form2_ == nullptr && makeForm2_) Form2_ = makeForm2_();
     if (Form2_ != nullptr) Form2_->exec();
 }
 

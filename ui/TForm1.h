@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "ClockMenu.h"
@@ -56,8 +57,10 @@ public:
     void K22Click() { toggle(MenuItem::K22); }
     void Close1Click() { close(); }
 
-    // The dialog K21 shows; created after the window.
-    void setForm2(QDialog* dialog) { Form2_ = dialog; }
+    // Makes the dialog K21 shows, the first time it is asked for; the dialog
+    // is a child of this window. Until then no control of it takes memory.
+    void setForm2(std::function<QDialog*()> make) { makeForm2_ = std::move(make); }
+    QDialog* Form2() const { return Form2_; }
 
     ClockState& state() { return state_; }
     ClockEngine& engine() { return engine_; }
@@ -96,6 +99,7 @@ private:
     FrameSurfaces surfaces_;
     ClockEngine engine_;
     QTimer Timer1_;
+    std::function<QDialog*()> makeForm2_;
     QDialog* Form2_ = nullptr;
     Drag drag_ = Drag::None;
     QPoint dragOffset_;  // from the window's corner to the pointer at the press

@@ -1,5 +1,4 @@
 // Brontal: a small round desktop clock.
-#include <QDialog>
 #include <QIcon>
 
 #include "Application.h"
@@ -12,13 +11,11 @@
 #include "QtReleaseTimer.h"
 #include "SystemServices.h"
 #include "TForm1.h"
+#include "TForm2.h"
 #include "assets/Pictures.h"
 #include "settings/ExecutableDir.h"
 #include "settings/QuivenlyFile.h"
 #include "sound/SdlPlayer.h"
-#ifdef BRONTAL_HAVE_DIALOG
-#include "TForm2.h"
-#endif
 
 int main(int argc, char** argv) {
     brontal::PrepareToolkitEnvironment();
@@ -37,12 +34,7 @@ int main(int argc, char** argv) {
                                                 brontal::SettingsFilePath()});
     brontal::Form1 = &form;
     brontal::CallHandler([&form] { form.FormCreate(); });
-#ifdef BRONTAL_HAVE_DIALOG
-    brontal::TForm2 dialog(form.state(), player, files, &form);
-#else
-    QDialog dialog(&form);
-#endif
-    form.setForm2(&dialog);
+    form.setForm2([&form, &player, &files] { return new brontal::TForm2(form.state(), player, files, &form); });
 
     // Every ending comes here: closing the window (the menu, the window
     // manager), a signal and the end of the desktop session all end the loop.
