@@ -1,13 +1,12 @@
 #include "sound/SdlError.h"
 
-#include <SDL.h>
-
 #include "clock/ClockError.h"
+#include "sound/SdlLibrary.h"
 
 namespace brontal {
 
 std::string sdlErrorText() {
-    const char* text = SDL_GetError();
+    const char* text = sdl().SDL_GetError();
     if (text == nullptr || *text == '\0') {
         return "Unknown audio error";
     }

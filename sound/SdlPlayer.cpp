@@ -1,7 +1,5 @@
 #include "sound/SdlPlayer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "clock/ClockError.h"
 #include "sound/SdlError.h"
+#include "sound/SdlLibrary.h"
 #include "sound/WaveFile.h"
 #include "sound/WaveStream.h"
 
@@ -100,13 +99,13 @@ void SdlPlayer::play() {
     case State::Open:
         break;
     }
-    SDL_LockAudioDevice(device_);
+    sdl().SDL_LockAudioDevice(device_);
     if (playback_->stream->ended()) {
         playback_->stream->rewind();
         playback_->endedAt.reset();
     }
-    SDL_UnlockAudioDevice(device_);
-    SDL_PauseAudioDevice(device_, 0);
+    sdl().SDL_UnlockAudioDevice(device_);
+    sdl().SDL_PauseAudioDevice(device_, 0);
     scheduleRelease();
 }
 
@@ -124,10 +123,10 @@ void SdlPlayer::startDevice(const std::string& path) {
     DecodedWave wave = decodeWaveFile(path);
     if (!audioStarted_) {
         // The program handles its own signals; SDL's audio must not take them.
-        SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brontal");
-        SDL_ClearError();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        sdl().SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+        sdl().SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brontal");
+        sdl().SDL_ClearError();
+        if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             throwSdlError();
         }
         audioStarted_ = true;
@@ -141,8 +140,8 @@ void SdlPlayer::startDevice(const std::string& path) {
     desired.callback = &Playback::feed;
     desired.userdata = playback_.get();
     SDL_AudioSpec obtained{};
-    SDL_ClearError();
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    sdl().SDL_ClearError();
+    device_ = sdl().SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (device_ == 0) {
         throwSdlError();
     }
@@ -154,7 +153,7 @@ void SdlPlayer::startDevice(const std::string& path) {
 
 void SdlPlayer::closeDevice() {
     if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);  // joins the audio thread
+        sdl().SDL_CloseAudioDevice(device_);  // joins the audio thread
         device_ = 0;
     }
     playback_.reset();
@@ -162,7 +161,7 @@ void SdlPlayer::closeDevice() {
 
 void SdlPlayer::quitAudio() {
     if (audioStarted_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioStarted_ = false;
     }
 }
@@ -171,10 +170,10 @@ void SdlPlayer::quitAudio() {
 // one buffer queued in the driver or sound server, plus the piece itself.
 // Releasing earlier would cut the tail off.
 void SdlPlayer::scheduleRelease() {
-    SDL_LockAudioDevice(device_);
+    sdl().SDL_LockAudioDevice(device_);
     const std::optional<Clock::time_point> endedAt = playback_->endedAt;
     const int left = playback_->stream->millisecondsLeft();
-    SDL_UnlockAudioDevice(device_);
+    sdl().SDL_UnlockAudioDevice(device_);
     const auto tail = std::chrono::milliseconds(2 * bufferMilliseconds_ + 20);
     int delay = left + static_cast<int>(tail.count());
     if (endedAt) {
@@ -188,13 +187,13 @@ void SdlPlayer::releaseIfDone() {
     if (state_ != State::Open) {
         return;
     }
-    SDL_LockAudioDevice(device_);
+    sdl().SDL_LockAudioDevice(device_);
     const std::optional<Clock::time_point> endedAt = playback_->endedAt;
-    SDL_UnlockAudioDevice(device_);
+    sdl().SDL_UnlockAudioDevice(device_);
     const auto tail = std::chrono::milliseconds(2 * bufferMilliseconds_ + 20);
     const bool played = endedAt && Clock::now() >= *endedAt + tail;
     // A device that went away (unplugged, say) plays no more either.
-    const bool lost = SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+    const bool lost = sdl().SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
     if (!played && !lost) {
         scheduleRelease();
         return;

@@ -4,6 +4,7 @@
 
 #include "clock/ClockError.h"
 #include "sound/SdlError.h"
+#include "sound/SdlLibrary.h"
 
 namespace brontal {
 
@@ -26,7 +27,8 @@ struct ChunkHeader {
 
 bool readHeader(SDL_RWops* src, Sint64 position, ChunkHeader& header) {
     Uint32 words[2];
-    if (SDL_RWseek(src, position, RW_SEEK_SET) != position || SDL_RWread(src, words, 4, 2) != 2) {
+    if (sdl().SDL_RWseek(src, position, RW_SEEK_SET) != position ||
+        sdl().SDL_RWread(src, words, 4, 2) != 2) {
         return false;
     }
     header.id = SDL_SwapLE32(words[0]);
@@ -39,7 +41,7 @@ bool readHeader(SDL_RWops* src, Sint64 position, ChunkHeader& header) {
 // refuses a file whose fmt or data chunk claims more bytes than the file has.
 // Anything else that is wrong is left to SDL, which reports it.
 void checkChunkLayout(SDL_RWops* src, Sint64 start) {
-    const Sint64 size = SDL_RWsize(src);
+    const Sint64 size = sdl().SDL_RWsize(src);
     if (size < 0) {
         throwSdlError();
     }
@@ -92,29 +94,29 @@ void checkChunkLayout(SDL_RWops* src, Sint64 start) {
 void useDefaultWaveHints() {
     // The layout check follows SDL's default search; keep an environment
     // setting from widening SDL's search past what was checked.
-    SDL_SetHintWithPriority(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "ignorezero", SDL_HINT_OVERRIDE);
+    sdl().SDL_SetHintWithPriority(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "ignorezero", SDL_HINT_OVERRIDE);
 }
 
 struct CloseRWops {
-    void operator()(SDL_RWops* src) const { SDL_RWclose(src); }
+    void operator()(SDL_RWops* src) const { sdl().SDL_RWclose(src); }
 };
 
 }  // namespace
 
 DecodedWave decodeWave(SDL_RWops* src) {
     useDefaultWaveHints();
-    SDL_ClearError();
-    const Sint64 start = SDL_RWtell(src);
+    sdl().SDL_ClearError();
+    const Sint64 start = sdl().SDL_RWtell(src);
     if (start < 0) {
         throwSdlError();
     }
     checkChunkLayout(src, start);
-    if (SDL_RWseek(src, start, RW_SEEK_SET) != start) {
+    if (sdl().SDL_RWseek(src, start, RW_SEEK_SET) != start) {
         throwSdlError();
     }
     DecodedWave wave;
     Uint8* samples = nullptr;
-    if (SDL_LoadWAV_RW(src, 0, &wave.audio, &samples, &wave.bytes) == nullptr) {
+    if (sdl().SDL_LoadWAV_RW(src, 0, &wave.audio, &samples, &wave.bytes) == nullptr) {
         throwSdlError();
     }
     wave.samples.reset(samples);
@@ -130,8 +132,8 @@ DecodedWave decodeWaveFile(const std::string& path) {
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
         throw PlayerError("Couldn't open " + path + " (not a regular file)");
     }
-    SDL_ClearError();
-    std::unique_ptr<SDL_RWops, CloseRWops> src(SDL_RWFromFile(path.c_str(), "rb"));
+    sdl().SDL_ClearError();
+    std::unique_ptr<SDL_RWops, CloseRWops> src(sdl().SDL_RWFromFile(path.c_str(), "rb"));
     if (!src) {
         throwSdlError();
     }

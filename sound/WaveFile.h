@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "sound/SdlLibrary.h"
+
 namespace brontal {
 
 // Files above this size are refused before anything is read.
@@ -21,7 +23,7 @@ inline constexpr int kMaxWaveRate = 384000;
 
 struct DecodedWave {
     struct Free {
-        void operator()(Uint8* samples) const { SDL_FreeWAV(samples); }
+        void operator()(Uint8* samples) const { sdl().SDL_FreeWAV(samples); }
     };
     SDL_AudioSpec audio{};                // format, channels and rate of the samples
     std::unique_ptr<Uint8, Free> samples;  // null for a sound without samples

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sound/SdlError.h"
+#include "sound/SdlLibrary.h"
 
 namespace brontal {
 
@@ -15,27 +16,28 @@ constexpr Sint64 kMaxPieceFrames = 4096;
 }  // namespace
 
 WaveStream::WaveStream(DecodedWave wave, const SDL_AudioSpec& output)
-    : wave_(std::move(wave)),
+    : sdl_(sdl()),
+      wave_(std::move(wave)),
       inputFrameBytes_(wave_.frameBytes()),
       outputFrameBytes_(SDL_AUDIO_BITSIZE(output.format) / 8 * output.channels),
       outputRate_(output.freq),
       silence_(output.silence) {
-    SDL_ClearError();
-    stream_ = SDL_NewAudioStream(wave_.audio.format, wave_.audio.channels, wave_.audio.freq, output.format,
-                                 output.channels, output.freq);
+    sdl_.SDL_ClearError();
+    stream_ = sdl_.SDL_NewAudioStream(wave_.audio.format, wave_.audio.channels, wave_.audio.freq, output.format,
+                                      output.channels, output.freq);
     if (stream_ == nullptr) {
         throwSdlError();
     }
 }
 
 WaveStream::~WaveStream() {
-    SDL_FreeAudioStream(stream_);
+    sdl_.SDL_FreeAudioStream(stream_);
 }
 
 int WaveStream::fill(Uint8* out, int length) noexcept {
     int produced = 0;
     while (produced < length && !ended_) {
-        const int got = SDL_AudioStreamGet(stream_, out + produced, length - produced);
+        const int got = sdl_.SDL_AudioStreamGet(stream_, out + produced, length - produced);
         if (got < 0) {
             ended_ = true;
             break;
@@ -50,13 +52,13 @@ int WaveStream::fill(Uint8* out, int length) noexcept {
             const Sint64 wanted = Sint64{length - produced} / outputFrameBytes_ * wave_.audio.freq / outputRate_ + 1;
             const Sint64 frames = std::min({wanted, kMaxPieceFrames, Sint64{(wave_.bytes - position_) / inputFrameBytes_}});
             const int bytes = static_cast<int>(frames) * inputFrameBytes_;
-            if (SDL_AudioStreamPut(stream_, wave_.samples.get() + position_, bytes) != 0) {
+            if (sdl_.SDL_AudioStreamPut(stream_, wave_.samples.get() + position_, bytes) != 0) {
                 ended_ = true;
                 break;
             }
             position_ += static_cast<Uint32>(bytes);
         } else if (!flushed_) {
-            SDL_AudioStreamFlush(stream_);
+            sdl_.SDL_AudioStreamFlush(stream_);
             flushed_ = true;
         } else {
             ended_ = true;
@@ -67,7 +69,7 @@ int WaveStream::fill(Uint8* out, int length) noexcept {
 }
 
 void WaveStream::rewind() {
-    SDL_AudioStreamClear(stream_);
+    sdl_.SDL_AudioStreamClear(stream_);
     position_ = 0;
     flushed_ = false;
     ended_ = false;
@@ -78,7 +80,7 @@ int WaveStream::millisecondsLeft() const {
         return 0;
     }
     const Sint64 framesLeft = (wave_.bytes - position_) / inputFrameBytes_;
-    const Sint64 converted = SDL_AudioStreamAvailable(stream_) / outputFrameBytes_;
+    const Sint64 converted = sdl_.SDL_AudioStreamAvailable(stream_) / outputFrameBytes_;
     return static_cast<int>(framesLeft * 1000 / wave_.audio.freq + converted * 1000 / outputRate_);
 }
 

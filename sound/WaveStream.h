@@ -4,6 +4,7 @@
 // whatever the sound's length, rate or channel count.
 #include <SDL.h>
 
+#include "sound/SdlLibrary.h"
 #include "sound/WaveFile.h"
 
 namespace brontal {
@@ -29,6 +30,8 @@ public:
     int millisecondsLeft() const;
 
 private:
+    // Taken once, so that fill() on the audio thread never reaches the loader.
+    const SdlFunctions& sdl_;
     DecodedWave wave_;
     SDL_AudioStream* stream_ = nullptr;
     int inputFrameBytes_ = 0;

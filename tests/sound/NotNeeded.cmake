@@ -1,0 +1,15 @@
+# Fails when PROGRAM lists a shared library whose name contains LIBRARY among
+# the ones the dynamic loader maps at its start.
+execute_process(COMMAND ${READELF} -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
+if(NOT needed)
+  message(FATAL_ERROR "no NEEDED entries read from ${PROGRAM}")
+endif()
+foreach(entry IN LISTS needed)
+  if(entry MATCHES "${LIBRARY}")
+    message(FATAL_ERROR "${PROGRAM} links ${LIBRARY}: ${entry}")
+  endif()
+endforeach()
