@@ -1,6 +1,7 @@
 #include "ProgramEnvironment.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QtGlobal>
 
 namespace brontal {
@@ -17,6 +18,11 @@ void PrepareToolkitEnvironment() {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // The desktop's own theme module (GTK's on GNOME, Xfce, MATE, Cinnamon)
+    // would load GTK and its settings daemon client into the clock for the
+    // look of a menu and one dialog: some 14 MB and a steady share of every
+    // minute's CPU. The clock keeps Qt's own style on every desktop instead.
+    QGuiApplication::setDesktopSettingsAware(false);
 }
 
 }  // namespace brontal

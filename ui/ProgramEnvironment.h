@@ -2,7 +2,8 @@
 // Settings of the toolkit that must be made before the application object
 // exists: the clock never scales (140 x 140 device pixels on every screen),
 // and on a Wayland desktop it runs through XWayland, because a Wayland client
-// can neither place nor stack its own window.
+// can neither place nor stack its own window. The clock looks the same on
+// every desktop: Qt's own style, not the desktop's theme module.
 namespace brontal {
 
 void PrepareToolkitEnvironment();
