@@ -80,6 +80,8 @@ TForm1::TForm1(ClockServices services)
     // Both buttons reach the mouse handlers; the menu opens on the release.
     setContextMenuPolicy(Qt::PreventContextMenu);
     pictures_.Image4.setFont(FrameFont(logicalDpiY()));
+    directOutput_ = XcbFrameOutput::ForThisDisplay();
+    if (directOutput_) setAttribute(Qt::WA_PaintOnScreen);
     PopupMenu1_.onChosen = [this](MenuItem item) { menuCommand(item); };
 
     Timer1_.setInterval(kTimerInterval);
@@ -234,10 +236,25 @@ void TForm1::present() {
 }
 
 void TForm1::paintEvent(QPaintEvent*) {
-    if (!presenting_) engine_.FormPaint();
+    if (!presenting_ && !repaintKeptFrame_) engine_.FormPaint();
+    repaintKeptFrame_ = false;
+    if (directOutput_) {
+        // The window's own handle: a change of the flags gives it a new
+        // native window, which QWidget::winId() does not follow.
+        if (directOutput_->put(windowHandle()->winId(), frame_.image())) return;
+        // This window's pixels are laid out otherwise (a deeper display, say):
+        // Qt paints the kept frame from now on.
+        directOutput_.reset();
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        repaintKeptFrame_ = true;
+        update();
+        return;
+    }
     QPainter painter(this);
     painter.drawImage(0, 0, InTargetFormat(frame_.image(), painter));
 }
+
+QPaintEngine* TForm1::paintEngine() const { return directOutput_ ? nullptr : QWidget::paintEngine(); }
 
 void TForm1::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) WMLButtonDown(event);

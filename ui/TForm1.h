@@ -4,12 +4,14 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ClockMenu.h"
 #include "FramePictures.h"
 #include "QtWindowPlacement.h"
 #include "WindowFrame.h"
+#include "XcbFrameOutput.h"
 #include "clock/CharaFile.h"
 #include "clock/ClockEngine.h"
 #include "clock/ClockState.h"
@@ -71,6 +73,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    QPaintEngine* paintEngine() const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -104,6 +107,9 @@ private:
     Drag drag_ = Drag::None;
     QPoint dragOffset_;  // from the window's corner to the pointer at the press
     bool presenting_ = false;           // while the window shows a new frame itself
+    // On X, the frame goes onto the window directly; null where Qt paints it.
+    std::unique_ptr<XcbFrameOutput> directOutput_;
+    bool repaintKeptFrame_ = false;     // the next paint shows the same frame again
 };
 
 // The program's clock window.

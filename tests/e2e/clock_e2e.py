@@ -417,6 +417,26 @@ def case_alarm_dialog(binary):
             clock.cleanup()
 
 
+def case_sixteen_bit_display(binary):
+    """On a display of 16 bits a pixel the frame is not sent as it is: the clock still shows, round, and ticks."""
+    with Desktop(depth=16) as desktop:
+        clock = Clock(desktop, binary).start()
+        try:
+            clock.window()
+            time.sleep(0.3)
+            check_round(desktop, clock)
+            x, y = clock.position()
+            ring = desktop.screenshot().pixel(x + 135, y + 70)
+            check(ring == (0, 0, 255), "the ring is %s, not blue" % (ring,))
+            def face():
+                shot = desktop.screenshot()
+                return [shot.pixel(x + cx, y + cy) for cx in range(20, 120, 2) for cy in range(20, 120, 2)]
+            first = face()
+            wait_for(lambda: face() != first, timeout=3.0, what="the next second's frame")
+        finally:
+            clock.cleanup()
+
+
 def case_installed(binary):
     """An install into a fresh prefix: launcher, desktop entry, icon; the settings land beside the program."""
     build, cmake = os.environ.get("BRONTAL_BUILD_DIR"), os.environ.get("BRONTAL_CMAKE", "cmake")
@@ -467,6 +487,7 @@ CASES = {
     "readonly_folder": case_readonly_folder,
     "top_of_hour": case_top_of_hour,
     "alarm_dialog": case_alarm_dialog,
+    "sixteen_bit_display": case_sixteen_bit_display,
     "installed": case_installed,
 }
 

@@ -44,28 +44,45 @@ class Screenshot:
         header_size, pixmap_depth = fields[0], fields[3]
         self.width, self.height = fields[4], fields[5]
         byte_order, bits_per_pixel, self.bytes_per_line = fields[7], fields[11], fields[12]
+        self.masks = fields[14:17]
         ncolors = fields[19]
-        if bits_per_pixel not in (24, 32) or pixmap_depth != 24:
+        if bits_per_pixel not in (16, 24, 32) or pixmap_depth not in (16, 24):
             raise TestFailure("unexpected screen format: %d bits, depth %d" % (bits_per_pixel, pixmap_depth))
         self.bytes_per_pixel = bits_per_pixel // 8
         self.order = "little" if byte_order == 0 else "big"
         start = header_size + 12 * ncolors
         self.pixels = data[start:start + self.bytes_per_line * self.height]
 
+    @classmethod
+    def from_rgb(cls, data, width, height):
+        """From 8-bit red, green, blue bytes, row after row."""
+        shot = cls.__new__(cls)
+        shot.width, shot.height = width, height
+        shot.bytes_per_pixel, shot.bytes_per_line, shot.order = 3, 3 * width, "big"
+        shot.masks = (0xFF0000, 0x00FF00, 0x0000FF)
+        shot.pixels = data
+        return shot
+
     def pixel(self, x, y):
-        """(red, green, blue) at a screen point."""
+        """(red, green, blue) at a screen point, each widened to 8 bits."""
         at = y * self.bytes_per_line + self.bytes_per_pixel * x
         value = int.from_bytes(self.pixels[at:at + self.bytes_per_pixel], self.order)
-        return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+        return tuple(_component(value, mask) for mask in self.masks)
+
+
+def _component(value, mask):
+    shift = (mask & -mask).bit_length() - 1
+    top = mask >> shift
+    return ((value & mask) >> shift) * 255 // top
 
 
 class Desktop:
-    def __init__(self, width=1024, height=768, window_manager=True):
-        self.width, self.height = width, height
+    def __init__(self, width=1024, height=768, window_manager=True, depth=24):
+        self.width, self.height, self.depth = width, height, depth
         self.processes = []
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
              "-nolisten", "tcp", "-ac", "-br", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -144,6 +161,11 @@ class Desktop:
         return self.run(["xdotool"] + [str(a) for a in args])
 
     def screenshot(self):
+        if self.depth != 24:
+            # xwd mislabels a shallow screen's pixels; ImageMagick gives plain 8-bit RGB.
+            data = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self.env,
+                                  capture_output=True, timeout=20, check=True).stdout
+            return Screenshot.from_rgb(data, self.width, self.height)
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
                               timeout=20, check=True).stdout
         return Screenshot(data)
