@@ -101,10 +101,13 @@ def main(argv):
     clock = Clock(desktop, os.path.join(folder, "brontal"), folder=folder)
     clock.process = Process(pid)
     try:
-        clock.window()
-        before = set(desktop.windows_of(pid))
-        open_and_close_menu(clock, before)
-        open_and_cancel_dialog(clock, before)
+        try:
+            clock.window()
+            before = set(desktop.windows_of(pid))
+            open_and_close_menu(clock, before)
+            open_and_cancel_dialog(clock, before)
+        except TestFailure as failure:
+            raise TestFailure("%s, in the warm-up" % failure) from None
         checkpoint("warm-up")
         for name, step in (("menu", open_and_close_menu), ("dialog", open_and_cancel_dialog)):
             for i in range(count):

@@ -29,7 +29,7 @@
 #   --openings N         at the end, open and close the menu N times and the
 #                        alarm and chime dialog N times in a running Brontal
 #                        and show how its memory changes (default 100; 0 skips)
-#   --openings-only      run only that round (about 2 minutes for 100)
+#   --openings-only      run only that round (about a minute for 100)
 #   --keep               keep the temporary folder (logs, settings files)
 #
 # For each run it reads /proc while the program runs alone on the screen:
@@ -39,11 +39,13 @@
 # the run, and the time from exec to the first frame on the screen
 # (first-frame.py, the same pixel test for every program).
 #
-# The openings round reads VmHWM, RssAnon and USS after a warm-up of one menu
-# and one dialog, after half of the menu openings, after all of them, and so
-# on for the dialog (openings.py drives the clock with xdotool), and judges
-# the growth over the second half of each, where a one-off has settled and a
-# leak still climbs.
+# The openings round reads VmHWM, RssAnon, Private_Dirty and USS after a
+# warm-up of one menu and one dialog, after half of the menu openings, after
+# all of them, and so on for the dialog (openings.py drives the clock with
+# xdotool and closes the dialog with Cancel), and judges the growth over the
+# second half of each, where a one-off has settled and a leak still climbs.
+# It fails (exit code 1) when a window does not come or go within seconds,
+# the program ends, or its settings file comes back changed.
 set -euo pipefail
 here=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
 
@@ -60,7 +62,7 @@ raw_out=
 keep=0
 openings=100
 openings_only=0
-open_tolerance_kb=256
+open_tolerance_kb=32
 variant_names=()
 variant_envs=()
 
@@ -379,7 +381,10 @@ openings() {
     case $line in
       "at "*)
         name=${line#at }
-        if ! kill -0 "$prog_pid" 2>/dev/null; then OPEN_ERROR="Brontal ended ($(tail -n 3 "$dir/log" | tr '\n' ' '))"; break; fi
+        if ! kill -0 "$prog_pid" 2>/dev/null; then
+          OPEN_ERROR="Brontal ended ($(tail -n 3 "$dir/log" | tr '\n' ' '))"
+          break
+        fi
         memory "$prog_pid"
         IFS=, read -r -a out <<<"$M_THREADS"
         printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$M_HWM" "$M_ANON" "$M_DIRTY" "$M_USS" "${#out[@]}" >>"$OPEN_TSV"
@@ -404,39 +409,54 @@ openings() {
 # figure before, half-way and after, the growth, the growth per opening and
 # the growth over the second half. The verdict weighs the second half of
 # VmHWM, RssAnon and Private_Dirty against open_tolerance_kb: a one-off (a
-# cache filled by the first openings, the heap top that the allocator keeps)
-# has settled by then, and a leak still climbs. USS is shown but not judged:
-# its Private_Clean part is library pages that count as private while no
-# other process maps them, so it moves with the other programs on the machine.
+# cache filled by the first openings, the heap top that the allocator moves
+# ahead) has settled by then, and a leak still climbs. USS is shown but not
+# judged: its Private_Clean part is library pages that count as private while
+# no other process maps them, so it moves with the other programs on the
+# machine.
 openings_report() {
   local count=$1
   awk -F'\t' -v count="$count" -v tol="$open_tolerance_kb" '
     { hwm[$1] = $2; anon[$1] = $3; dirty[$1] = $4; uss[$1] = $5; thr[$1] = $6 }
-    function row(what, v, limit,   a, h, b, growth, late) {
-      a = v[from]; b = v[phase]; h = halfway == "" ? "" : v[halfway]
-      growth = b - a; late = b - (h == "" ? a : h)
-      printf "  %-18s %9d %9s %9d %+9d %+12.2f %+10d\n", what, a, h == "" ? "-" : h, b, growth, growth / count, late
-      if (limit >= 0 && late > limit)
-        grows = grows (grows == "" ? "" : "; ") sprintf("%s %s %+d over the last %d", phase, what, late, count - done)
+    function row(what, v, judged,   a, h, b, growth, late) {
+      a = v[from]; b = v[phase]; h = halfway == "" ? a : v[halfway]
+      growth = b - a; late = b - h
+      printf "  %-18s %9d %9s %9d %+9d %+12.2f %+10d\n", what, a, halfway == "" ? "-" : h, b, growth, growth / count, late
+      if (!judged) return
+      if (late > (what == "threads" ? 0 : tol)) {
+        steady = steady (steady == "" ? "" : ", ") sprintf("%s %+d", what, late)
+        per = per == "" ? sprintf("%+.2f", late / (count - done)) : per
+      } else if (growth > tol) {
+        grew = grew (grew == "" ? "" : ", ") sprintf("%s %+d then %+d", what, growth - late, late)
+        if (4 * late > growth - late) settles = 0
+      }
     }
     function block(name, start) {
-      phase = name; from = start
+      phase = name; from = start; steady = grew = per = ""; settles = 1
       halfway = (name "-half") in hwm ? name "-half" : ""; done = halfway == "" ? 0 : half
       printf "%-20s %9s %9s %9s %9s %12s %10s\n", name " x " count, start == "warm-up" ? "warm-up" : "before",
         halfway == "" ? "" : "at " half, "after", "growth", "per opening", "last " (count - done)
-      row("VmHWM kB", hwm, tol); row("RssAnon kB", anon, tol); row("Private_Dirty kB", dirty, tol)
-      row("USS kB", uss, -1); row("threads", thr, 0)
+      row("VmHWM kB", hwm, 1); row("RssAnon kB", anon, 1); row("Private_Dirty kB", dirty, 1)
+      row("USS kB", uss, 0); row("threads", thr, 1)
+      if (steady != "") {
+        note[name] = sprintf("%s: GROWS over the last %d openings: %s (%s kB per opening)", name, count - done, steady, per)
+        grows = grows (grows == "" ? "" : " and ") name
+      } else if (grew != "") {
+        note[name] = sprintf("%s: %s in the first %d and the last %d openings: %s", name, grew, done, count - done,
+          settles ? "a one-off that settled" : "less than the tolerance over the last, but no clear one-off")
+      } else note[name] = sprintf("%s: no growth", name)
     }
     END {
       half = int(count / 2)
       if (!("menu" in hwm)) exit
       block("menu", "warm-up")
-      if (!("dialog" in hwm)) exit
+      if (!("dialog" in hwm)) { print note["menu"]; exit }
       block("dialog", "menu")
-      if (grows == "")
-        printf "verdict: no growth (VmHWM, RssAnon and Private_Dirty at most +%d kB and the threads the same over the last %d of each: a leak of %.1f kB per opening would show)\n",
-          tol, count - half, tol / (count - half)
-      else printf "verdict: GROWS: %s (tolerance %d kB)\n", grows, tol
+      print note["menu"]; print note["dialog"]
+      printf "verdict: %s (tolerance: %d kB of VmHWM, RssAnon and Private_Dirty and no thread over the last %d of each;\n",
+        grows == "" ? "no growth" : "GROWS, " grows, tol, count - half
+      printf "  memory moves by whole pages and the heap top by a few, so a leak of %.2f kB per opening or more shows)\n",
+        tol / (count - half)
     }' "$OPEN_TSV"
 }
 
