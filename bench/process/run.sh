@@ -366,7 +366,7 @@ openings() {
   grep -v '^Time=' "$dir/Brontal.ini" >"$dir/settings.before"
   (cd "$dir" && exec ./brontal) >"$dir/log" 2>&1 &
   prog_pid=$!
-  coproc OPEN { exec python3 "$here/openings.py" "$prog_pid" "$dir" "$count" 2>"$dir/openings.log"; }
+  coproc OPEN { exec python3 -B "$here/openings.py" "$prog_pid" "$dir" "$count" 2>"$dir/openings.log"; }
   # shellcheck disable=SC2153  # bash sets OPEN_PID for the coprocess
   open_pid=$OPEN_PID
   # Copies that stay open when the coprocess ends and bash closes its own.
