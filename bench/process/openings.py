@@ -8,7 +8,7 @@ xdotool, with the helpers of the end-to-end tests. It opens the menu once and
 the dialog once as a warm-up, then the menu COUNT times and then the dialog
 COUNT times, and stops at these points to let run.sh read the memory figures:
 
-    at warm-up, at menu-half, at menu, at dialog-half, at dialog
+    at start, at warm-up, at menu-half, at menu, at dialog-half, at dialog
 
 After printing such a line it waits for a line on its standard input before
 it goes on; it ends with "done", or with "error TEXT" and exit code 1 as soon
@@ -104,6 +104,10 @@ def main(argv):
         try:
             clock.window()
             before = set(desktop.windows_of(pid))
+        except TestFailure as failure:
+            raise TestFailure("%s, at the start" % failure) from None
+        checkpoint("start")
+        try:
             open_and_close_menu(clock, before)
             open_and_cancel_dialog(clock, before)
         except TestFailure as failure:

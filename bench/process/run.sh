@@ -39,11 +39,12 @@
 # the run, and the time from exec to the first frame on the screen
 # (first-frame.py, the same pixel test for every program).
 #
-# The openings round reads VmHWM, RssAnon, Private_Dirty and USS after a
-# warm-up of one menu and one dialog, after half of the menu openings, after
-# all of them, and so on for the dialog (openings.py drives the clock with
-# xdotool and closes the dialog with Cancel), and judges the growth over the
-# second half of each, where a one-off has settled and a leak still climbs.
+# The openings round reads VmHWM, RssAnon, Private_Dirty and USS at the
+# start, after a warm-up of one menu and one dialog, after half of the menu
+# openings, after all of them, and so on for the dialog (openings.py drives
+# the clock with xdotool and closes the dialog with Cancel), and judges the
+# growth over the second half of each, where a one-off has settled and a
+# leak still climbs.
 # It fails (exit code 1) when a window does not come or go within seconds,
 # the program ends, or its settings file comes back changed.
 set -euo pipefail
@@ -425,7 +426,7 @@ openings_report() {
       if (!judged) return
       if (late > (what == "threads" ? 0 : tol)) {
         steady = steady (steady == "" ? "" : ", ") sprintf("%s %+d", what, late)
-        per = per == "" ? sprintf("%+.2f", late / (count - done)) : per
+        if (per == "" || what == "RssAnon kB") per = sprintf("%s %+.2f", what, late / (count - done))
       } else if (growth > tol) {
         grew = grew (grew == "" ? "" : ", ") sprintf("%s %+d then %+d", what, growth - late, late)
         if (4 * late > growth - late) settles = 0
@@ -439,7 +440,7 @@ openings_report() {
       row("VmHWM kB", hwm, 1); row("RssAnon kB", anon, 1); row("Private_Dirty kB", dirty, 1)
       row("USS kB", uss, 0); row("threads", thr, 1)
       if (steady != "") {
-        note[name] = sprintf("%s: GROWS over the last %d openings: %s (%s kB per opening)", name, count - done, steady, per)
+        note[name] = sprintf("%s: GROWS over the last %d openings: %s (%s per opening)", name, count - done, steady, per)
         grows = grows (grows == "" ? "" : " and ") name
       } else if (grew != "") {
         note[name] = sprintf("%s: %s in the first %d and the last %d openings: %s", name, grew, done, count - done,
@@ -448,6 +449,10 @@ openings_report() {
     }
     END {
       half = int(count / 2)
+      if (("start" in hwm) && ("warm-up" in hwm))
+        printf "the first menu and dialog: VmHWM %+d kB, RssAnon %+d kB, Private_Dirty %+d kB (from %d, %d and %d kB)\n",
+          hwm["warm-up"] - hwm["start"], anon["warm-up"] - anon["start"], dirty["warm-up"] - dirty["start"],
+          hwm["start"], anon["start"], dirty["start"]
       if (!("menu" in hwm)) exit
       block("menu", "warm-up")
       if (!("dialog" in hwm)) { print note["menu"]; exit }
