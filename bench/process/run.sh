@@ -26,6 +26,10 @@
 #                        program ns, ticks, wakeups, X server ns, ticks,
 #                        wakeups, window manager ns, VmHWM kB, RssAnon kB,
 #                        USS kB, wakeups/s by thread, threads, thread names
+#   --openings N         at the end, open and close the menu N times and the
+#                        alarm and chime dialog N times in a running Brontal
+#                        and show how its memory changes (default 100; 0 skips)
+#   --openings-only      run only that round (about a minute for 100)
 #   --keep               keep the temporary folder (logs, settings files)
 #
 # For each run it reads /proc while the program runs alone on the screen:
@@ -34,6 +38,15 @@
 # (VmHWM), private memory (USS from smaps_rollup, and RssAnon) at the end of
 # the run, and the time from exec to the first frame on the screen
 # (first-frame.py, the same pixel test for every program).
+#
+# The openings round reads VmHWM, RssAnon, Private_Dirty and USS at the
+# start, after a warm-up of one menu and one dialog, after half of the menu
+# openings, after all of them, and so on for the dialog (openings.py drives
+# the clock with xdotool and closes the dialog with Cancel), and judges the
+# growth over the second half of each, where a one-off has settled and a
+# leak still climbs.
+# It fails (exit code 1) when a window does not come or go within seconds,
+# the program ends, or its settings file comes back changed.
 set -euo pipefail
 here=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
 
@@ -48,6 +61,9 @@ settings_rounds=1
 session_bus=0
 raw_out=
 keep=0
+openings=100
+openings_only=0
+open_tolerance_kb=32
 variant_names=()
 variant_envs=()
 
@@ -64,6 +80,8 @@ while (($#)); do
     --no-settings-rounds) settings_rounds=0; shift ;;
     --session-bus) session_bus=1; shift ;;
     --raw) raw_out=${2:?}; shift 2 ;;
+    --openings) openings=${2:?}; shift 2 ;;
+    --openings-only) openings_only=1; shift ;;
     --keep) keep=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     --*) die "unknown option $1 (see --help)" ;;
@@ -72,6 +90,8 @@ while (($#)); do
 done
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || die "--rounds takes a positive whole number"
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || die "--seconds takes a positive whole number"
+[[ $openings =~ ^[0-9]+$ ]] || die "--openings takes a whole number"
+((openings_only && openings == 0)) && die "--openings-only needs --openings above 0"
 if [[ -z $warmup ]]; then
   warmup=10
   ((seconds < 40)) && warmup=$(((seconds + 3) / 4))
@@ -80,7 +100,10 @@ if ! [[ $warmup =~ ^[0-9]+$ ]] || ((warmup >= seconds)); then
   die "--warmup must be a whole number below --seconds"
 fi
 exe=${exe:-$build/ui/brontal}
-for tool in Xvfb openbox xclock oclock python3; do
+tools=(Xvfb openbox xprop python3)
+((openings_only)) || tools+=(xclock oclock)
+((openings)) && tools+=(xdotool xwininfo)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || die "$tool is missing (./setup.sh build installs the packages)"
 done
 [[ -x $exe ]] || die "no program at $exe (build it first: ./setup.sh build)"
@@ -89,7 +112,7 @@ exe=$(readlink -f "$exe")
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/brontal-process.XXXXXX")
 raw=$tmp/runs.tsv
 : >"$raw"
-xvfb_pid='' wm_pid='' bus_pid='' a11y_pid='' prog_pid=
+xvfb_pid='' wm_pid='' bus_pid='' a11y_pid='' prog_pid='' open_pid=
 
 # Ends what this script started, by process id: the program under test, the
 # window manager, the X server and the bus with the services it activated.
@@ -111,6 +134,7 @@ stop_pid() {
 }
 cleanup() {
   local pid bus
+  stop_pid "$open_pid"
   stop_pid "$prog_pid"
   stop_pid "$wm_pid"
   stop_pid "$xvfb_pid"
@@ -178,16 +202,19 @@ difference() {
 }
 
 # Memory at the end of a run: M_HWM and M_ANON from status, M_USS
-# (Private_Clean + Private_Dirty) from smaps_rollup, all in kB; M_THREADS the
-# thread names.
+# (Private_Clean + Private_Dirty) and M_DIRTY (Private_Dirty) from
+# smaps_rollup, all in kB; M_THREADS the thread names.
 memory() {
   local pid=$1 k v t name
-  M_HWM=0 M_ANON=0 M_USS=0 M_THREADS=
+  M_HWM=0 M_ANON=0 M_USS=0 M_DIRTY=0 M_THREADS=
   while read -r k v _; do
     case $k in VmHWM:) M_HWM=$v ;; RssAnon:) M_ANON=$v ;; esac
   done <"/proc/$pid/status"
   while read -r k v _; do
-    case $k in Private_Clean:|Private_Dirty:) M_USS=$((M_USS + v)) ;; esac
+    case $k in
+      Private_Clean:) M_USS=$((M_USS + v)) ;;
+      Private_Dirty:) M_USS=$((M_USS + v)) M_DIRTY=$v ;;
+    esac
   done <"/proc/$pid/smaps_rollup"
   for t in /proc/"$pid"/task/*; do
     read -r name <"$t/comm" 2>/dev/null || continue
@@ -318,6 +345,126 @@ measure() {
   sleep 1
 }
 
+# openings COUNT: Brontal from a fresh copy with both alarm groups of the
+# dialog shown, driven by openings.py; OPEN_TSV gets one line per checkpoint:
+# name, VmHWM, RssAnon, Private_Dirty and USS in kB, threads. Returns 1 with OPEN_ERROR set
+# when a window did not come or go, the program ended or the settings changed.
+openings() {
+  local count=$1 dir hour line name
+  local -a out
+  run_count=$((run_count + 1))
+  dir=$tmp/run$run_count
+  OPEN_TSV=$tmp/openings.tsv OPEN_ERROR=
+  : >"$OPEN_TSV"
+  mkdir -p "$dir"
+  cp "$exe" "$dir/brontal"
+  hour=$(date +%-H)
+  # Every key as the program writes them, the alarm half a day away and the
+  # sound files missing, so nothing sounds; the file comes back the same.
+  printf '%s\n' '[Brontal]' Chara=0 Top=0 Bottom=0 CharaTop=0 Digital=0 Date=0 Fuyo=0 X=442 Y=314 \
+    Alam=1 Jiho=1 "Houre=$(((hour + 12) % 24))" Min=30 "Afile=$dir/alarm.wav" "Jfile=$dir/chime.wav" \
+    Random=0 "Time=$hour" >"$dir/Brontal.ini"
+  grep -v '^Time=' "$dir/Brontal.ini" >"$dir/settings.before"
+  (cd "$dir" && exec ./brontal) >"$dir/log" 2>&1 &
+  prog_pid=$!
+  coproc OPEN { exec python3 -B "$here/openings.py" "$prog_pid" "$dir" "$count" 2>"$dir/openings.log"; }
+  # shellcheck disable=SC2153  # bash sets OPEN_PID for the coprocess
+  open_pid=$OPEN_PID
+  # Copies that stay open when the coprocess ends and bash closes its own.
+  exec {open_in}<&"${OPEN[0]}" {open_out}>&"${OPEN[1]}"
+  while :; do
+    # Each stop comes after at most half of the openings, a fraction of a
+    # second each; openings.py gives up on a window after a few seconds.
+    if ! read -r -t $((60 + count)) line <&"$open_in"; then
+      OPEN_ERROR="openings.py stopped answering or ended ($(tail -n 3 "$dir/openings.log" | tr '\n' ' '))"
+      break
+    fi
+    case $line in
+      "at "*)
+        name=${line#at }
+        if ! kill -0 "$prog_pid" 2>/dev/null; then
+          OPEN_ERROR="Brontal ended ($(tail -n 3 "$dir/log" | tr '\n' ' '))"
+          break
+        fi
+        memory "$prog_pid"
+        IFS=, read -r -a out <<<"$M_THREADS"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$M_HWM" "$M_ANON" "$M_DIRTY" "$M_USS" "${#out[@]}" >>"$OPEN_TSV"
+        echo go >&"$open_out" ;;
+      done) break ;;
+      "error "*) OPEN_ERROR=${line#error }; break ;;
+      *) OPEN_ERROR="openings.py said: $line"; break ;;
+    esac
+  done
+  exec {open_in}<&- {open_out}>&-
+  stop_pid "$open_pid"; open_pid=
+  stop_pid "$prog_pid"; prog_pid=
+  # The program has saved its settings as it ended.
+  if [[ -z $OPEN_ERROR ]] && ! grep -v '^Time=' "$dir/Brontal.ini" | cmp -s - "$dir/settings.before"; then
+    OPEN_ERROR="the settings file changed: $(grep -v '^Time=' "$dir/Brontal.ini" |
+      diff "$dir/settings.before" - | grep '^[<>]' | tr '\n' ' ')"
+  fi
+  [[ -z $OPEN_ERROR ]]
+}
+
+# The openings report from OPEN_TSV: for the menu and then the dialog, each
+# figure before, half-way and after, the growth, the growth per opening and
+# the growth over the second half. The verdict weighs the second half of
+# VmHWM, RssAnon and Private_Dirty against open_tolerance_kb: a one-off (a
+# cache filled by the first openings, the heap top that the allocator moves
+# ahead) has settled by then, and a leak still climbs. USS is shown but not
+# judged: its Private_Clean part is library pages that count as private while
+# no other process maps them, so it moves with the other programs on the
+# machine.
+openings_report() {
+  local count=$1
+  awk -F'\t' -v count="$count" -v tol="$open_tolerance_kb" '
+    { hwm[$1] = $2; anon[$1] = $3; dirty[$1] = $4; uss[$1] = $5; thr[$1] = $6 }
+    function row(what, v, judged,   a, h, b, growth, late) {
+      a = v[from]; b = v[phase]; h = halfway == "" ? a : v[halfway]
+      growth = b - a; late = b - h
+      printf "  %-18s %9d %9s %9d %+9d %+12.2f %+10d\n", what, a, halfway == "" ? "-" : h, b, growth, growth / count, late
+      if (!judged) return
+      if (late > (what == "threads" ? 0 : tol)) {
+        steady = steady (steady == "" ? "" : ", ") sprintf("%s %+d", what, late)
+        if (per == "" || what == "RssAnon kB") per = sprintf("%s %+.2f", what, late / (count - done))
+      } else if (growth > tol) {
+        grew = grew (grew == "" ? "" : ", ") sprintf("%s %+d then %+d", what, growth - late, late)
+        if (4 * late > growth - late) settles = 0
+      }
+    }
+    function block(name, start) {
+      phase = name; from = start; steady = grew = per = ""; settles = 1
+      halfway = (name "-half") in hwm ? name "-half" : ""; done = halfway == "" ? 0 : half
+      printf "%-20s %9s %9s %9s %9s %12s %10s\n", name " x " count, start == "warm-up" ? "warm-up" : "before",
+        halfway == "" ? "" : "at " half, "after", "growth", "per opening", "last " (count - done)
+      row("VmHWM kB", hwm, 1); row("RssAnon kB", anon, 1); row("Private_Dirty kB", dirty, 1)
+      row("USS kB", uss, 0); row("threads", thr, 1)
+      if (steady != "") {
+        note[name] = sprintf("%s: GROWS over the last %d openings: %s (%s per opening)", name, count - done, steady, per)
+        grows = grows (grows == "" ? "" : " and ") name
+      } else if (grew != "") {
+        note[name] = sprintf("%s: %s in the first %d and the last %d openings: %s", name, grew, done, count - done,
+          settles ? "a one-off that settled" : "less than the tolerance over the last, but no clear one-off")
+      } else note[name] = sprintf("%s: no growth", name)
+    }
+    END {
+      half = int(count / 2)
+      if (("start" in hwm) && ("warm-up" in hwm))
+        printf "the first menu and dialog: VmHWM %+d kB, RssAnon %+d kB, Private_Dirty %+d kB (from %d, %d and %d kB)\n",
+          hwm["warm-up"] - hwm["start"], anon["warm-up"] - anon["start"], dirty["warm-up"] - dirty["start"],
+          hwm["start"], anon["start"], dirty["start"]
+      if (!("menu" in hwm)) exit
+      block("menu", "warm-up")
+      if (!("dialog" in hwm)) { print note["menu"]; exit }
+      block("dialog", "menu")
+      print note["menu"]; print note["dialog"]
+      printf "verdict: %s (tolerance: %d kB of VmHWM, RssAnon and Private_Dirty and no thread over the last %d of each;\n",
+        grows == "" ? "no growth" : "GROWS, " grows, tol, count - half
+      printf "  memory moves by whole pages and the heap top by a few, so a leak of %.2f kB per opening or more shows)\n",
+        tol / (count - half)
+    }' "$OPEN_TSV"
+}
+
 start_display
 IFS=, read -r -a wanted <<<"$programs"
 runs=()
@@ -326,79 +473,105 @@ for p in "${wanted[@]}"; do
 done
 for i in "${!variant_names[@]}"; do runs+=("variant:$i"); done
 ((${#runs[@]})) || die "nothing to run"
+# The openings round needs the real program and its menu.
+((openings)) && { ((openings_only)) || [[ " ${runs[*]} " == *" brontal "* ]]; } || openings=0
 
 total=$((rounds * ${#runs[@]}))
 [[ " ${runs[*]} " == *" brontal "* ]] && ((settings_rounds)) && total=$((total + 2))
+((openings_only)) && total=0
+eta=$((total * (seconds + 2) + (openings ? 10 + openings * 6 / 10 : 0)))
 {
-  echo "Brontal process benchmark: $rounds round(s) of ${#runs[@]} program(s), $seconds s each, warm-up $warmup s;"
-  eta=$((total * (seconds + 2)))
+  if ((openings_only)); then
+    echo "Brontal process benchmark: only the openings round, $openings x the menu and the dialog;"
+  else
+    echo "Brontal process benchmark: $rounds round(s) of ${#runs[@]} program(s), $seconds s each, warm-up $warmup s$( ((openings)) && echo ", then $openings openings");"
+  fi
   echo "  about $( ((eta < 120)) && echo "$eta s" || echo "$(((eta + 30) / 60)) min"). Xvfb $DISPLAY 1024x768x24 + openbox$( ((session_bus)) && echo ', own session bus')."
 } >&2
 
-for ((r = 1; r <= rounds; r++)); do
-  # Each round starts one program later, so none always runs first.
-  n=${#runs[@]}
-  for ((k = 0; k < n; k++)); do
-    item=${runs[$(((k + r - 1) % n))]}
-    case $item in
-      brontal) measure "$label" "$r" brontal ;;
-      xclock|oclock) measure "$item" "$r" "$item" ;;
-      variant:*)
-        i=${item#variant:}
-        read -r -a extra <<<"${variant_envs[$i]}"
-        measure "$label ${variant_names[$i]}" "$r" brontal ${extra[@]+"${extra[@]}"} ;;
-    esac
+timed_rounds() {
+  for ((r = 1; r <= rounds; r++)); do
+    # Each round starts one program later, so none always runs first.
+    n=${#runs[@]}
+    for ((k = 0; k < n; k++)); do
+      item=${runs[$(((k + r - 1) % n))]}
+      case $item in
+        brontal) measure "$label" "$r" brontal ;;
+        xclock|oclock) measure "$item" "$r" "$item" ;;
+        variant:*)
+          i=${item#variant:}
+          read -r -a extra <<<"${variant_envs[$i]}"
+          measure "$label ${variant_names[$i]}" "$r" brontal ${extra[@]+"${extra[@]}"} ;;
+      esac
+    done
   done
-done
-if [[ " ${runs[*]} " == *" brontal "* ]] && ((settings_rounds)); then
-  measure "$label floating" 1 brontal --ini $'[Brontal]\nFuyo=1'
-  measure "$label digital+date" 1 brontal --ini $'[Brontal]\nDigital=1\nDate=1'
-fi
-[[ -n $raw_out ]] && cp "$raw" "$raw_out"
+  if [[ " ${runs[*]} " == *" brontal "* ]] && ((settings_rounds)); then
+    measure "$label floating" 1 brontal --ini $'[Brontal]\nFuyo=1'
+    measure "$label digital+date" 1 brontal --ini $'[Brontal]\nDigital=1\nDate=1'
+  fi
+  [[ -n $raw_out ]] && cp "$raw" "$raw_out"
 
-echo
-echo "Process benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
-  "$rounds x $seconds s (figures from second $warmup on)$( ((session_bus)) && echo ', session bus')"
-awk -F'\t' -v label="$label" -v tick_ms="$((1000 / $(getconf CLK_TCK)))" '
-  function median(list,   n, v, i, j, t) {
-    n = split(list, v, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
-    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-  }
-  !($1 in seen) { seen[$1] = 1; order[++count] = $1 }
-  {
-    secs[$1] += $4; p[$1] += $5; pt[$1] += $6; pv[$1] += $7; x[$1] += $8; xt[$1] += $9; w[$1] += $11
-    if ($3 >= 0) frames[$1] = frames[$1] " " $3
-    hwm[$1] = hwm[$1] " " $12; anon[$1] = anon[$1] " " $13; uss[$1] = uss[$1] " " $14
-    threads[$1] = $16; runs[$1]++
-  }
-  END {
-    for (i = 1; i <= count; i++) {
-      k = order[i]; m = 60 / secs[k]
-      cpu[k] = p[k] / 1e6 * m; xs[k] = x[k] / 1e6 * m; sum[k] = cpu[k] + xs[k]
-      stat[k] = (pt[k] + xt[k]) * tick_ms * m; wake[k] = pv[k] / secs[k]; wm[k] = w[k] / 1e6 * m
-      fr[k] = frames[k] == "" ? -1 : median(frames[k])
-      hw[k] = median(hwm[k]) / 1024; us[k] = median(uss[k]) / 1024; an[k] = median(anon[k]) / 1024
+  echo
+  echo "Process benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
+    "$rounds x $seconds s (figures from second $warmup on)$( ((session_bus)) && echo ', session bus')"
+  awk -F'\t' -v label="$label" -v tick_ms="$((1000 / $(getconf CLK_TCK)))" '
+    function median(list,   n, v, i, j, t) {
+      n = split(list, v, " ")
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
-    fmt = "%-24s %8s %7s %8s %8s %6s %8s %7s %7s %7s %7s %7s %4s\n"
-    printf fmt, "", "CPU", "X", "CPU+X", "CPU+X", "WM", "wakeups", "threads", "peak", "USS", "anon", "first", ""
-    printf fmt, "program", "ms/min", "ms/min", "ms/min", "(stat)", "ms/min", "per s", "", "RSS MB", "MB", "MB", "frame", "runs"
-    for (i = 1; i <= count; i++) {
-      k = order[i]
-      printf "%-24s %8.1f %7.1f %8.1f %8.0f %6.1f %8.1f %7d %7.1f %7.2f %7.2f %7s %4d\n", k, cpu[k], xs[k], sum[k],
-        stat[k], wm[k], wake[k], threads[k], hw[k], us[k], an[k], fr[k] < 0 ? "none" : sprintf("%.0fms", fr[k]), runs[k]
+    !($1 in seen) { seen[$1] = 1; order[++count] = $1 }
+    {
+      secs[$1] += $4; p[$1] += $5; pt[$1] += $6; pv[$1] += $7; x[$1] += $8; xt[$1] += $9; w[$1] += $11
+      if ($3 >= 0) frames[$1] = frames[$1] " " $3
+      hwm[$1] = hwm[$1] " " $12; anon[$1] = anon[$1] " " $13; uss[$1] = uss[$1] " " $14
+      threads[$1] = $16; runs[$1]++
     }
-    if ((label in seen) && ("xclock" in seen)) {
-      b = label; c = "xclock"
-      printf "%-24s %7.1fx %6.1fx %7.2fx %8s %6s %7.1fx %7s %6.2fx %6.2fx %6.2fx %6.2fx\n", b " / xclock",
-        ratio(cpu[b], cpu[c]), ratio(xs[b], xs[c]), ratio(sum[b], sum[c]), "", "", ratio(wake[b], wake[c]), "",
-        ratio(hw[b], hw[c]), ratio(us[b], us[c]), ratio(an[b], an[c]), ratio(fr[b], fr[c])
-      printf "%-24s %8s %7s %8s %8s %6s %8s %7s %7s %7s %7s %7s\n", "target", "", "", "<=1.00x", "", "", "<=21/s", "",
-        "<=3.00x", "<=4MB", "", "<=1.00x"
+    END {
+      for (i = 1; i <= count; i++) {
+        k = order[i]; m = 60 / secs[k]
+        cpu[k] = p[k] / 1e6 * m; xs[k] = x[k] / 1e6 * m; sum[k] = cpu[k] + xs[k]
+        stat[k] = (pt[k] + xt[k]) * tick_ms * m; wake[k] = pv[k] / secs[k]; wm[k] = w[k] / 1e6 * m
+        fr[k] = frames[k] == "" ? -1 : median(frames[k])
+        hw[k] = median(hwm[k]) / 1024; us[k] = median(uss[k]) / 1024; an[k] = median(anon[k]) / 1024
+      }
+      fmt = "%-24s %8s %7s %8s %8s %6s %8s %7s %7s %7s %7s %7s %4s\n"
+      printf fmt, "", "CPU", "X", "CPU+X", "CPU+X", "WM", "wakeups", "threads", "peak", "USS", "anon", "first", ""
+      printf fmt, "program", "ms/min", "ms/min", "ms/min", "(stat)", "ms/min", "per s", "", "RSS MB", "MB", "MB", "frame", "runs"
+      for (i = 1; i <= count; i++) {
+        k = order[i]
+        printf "%-24s %8.1f %7.1f %8.1f %8.0f %6.1f %8.1f %7d %7.1f %7.2f %7.2f %7s %4d\n", k, cpu[k], xs[k], sum[k],
+          stat[k], wm[k], wake[k], threads[k], hw[k], us[k], an[k], fr[k] < 0 ? "none" : sprintf("%.0fms", fr[k]), runs[k]
+      }
+      if ((label in seen) && ("xclock" in seen)) {
+        b = label; c = "xclock"
+        printf "%-24s %7.1fx %6.1fx %7.2fx %8s %6s %7.1fx %7s %6.2fx %6.2fx %6.2fx %6.2fx\n", b " / xclock",
+          ratio(cpu[b], cpu[c]), ratio(xs[b], xs[c]), ratio(sum[b], sum[c]), "", "", ratio(wake[b], wake[c]), "",
+          ratio(hw[b], hw[c]), ratio(us[b], us[c]), ratio(an[b], an[c]), ratio(fr[b], fr[c])
+        printf "%-24s %8s %7s %8s %8s %6s %8s %7s %7s %7s %7s %7s\n", "target", "", "", "<=1.00x", "", "", "<=21/s", "",
+          "<=3.00x", "<=4MB", "", "<=1.00x"
+      }
     }
-  }
-  function ratio(a, b) { return b > 0 ? a / b : 0 }
-' "$raw"
-echo "CPU: run time from schedstat (ns, all threads); (stat): utime+stime of program and X server from /proc/PID/stat"
-echo "($((1000 / $(getconf CLK_TCK))) ms ticks). Rates over the steady part of all runs; memory at the end of each run and first frame (exec to"
-echo "the drawn window on the screen): medians. Private memory target: USS or anon at most 4 MB."
+    function ratio(a, b) { return b > 0 ? a / b : 0 }
+  ' "$raw"
+  echo "CPU: run time from schedstat (ns, all threads); (stat): utime+stime of program and X server from /proc/PID/stat"
+  echo "($((1000 / $(getconf CLK_TCK))) ms ticks). Rates over the steady part of all runs; memory at the end of each run and first frame (exec to"
+  echo "the drawn window on the screen): medians. Private memory target: USS or anon at most 4 MB."
+}
+
+((openings_only)) || timed_rounds
+status=0
+if ((openings)); then
+  echo
+  echo "Openings, $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg): $label, $openings x the menu" \
+    "(right click, Escape), then $openings x the dialog (from the menu, Cancel), after one of each"
+  if openings "$openings"; then
+    openings_report "$openings"
+  else
+    [[ -s $OPEN_TSV ]] && openings_report "$openings"
+    echo "openings: FAILED: $OPEN_ERROR"
+    status=1
+  fi
+fi
+# The exit status: 1 when the openings round failed.
+((status == 0))
