@@ -8,6 +8,10 @@ namespace brontal {
 
 void MenuTickStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                   const QWidget* widget) const {
+    if (element == PE_IndicatorArrowRight || element == PE_IndicatorArrowLeft) {
+        drawArrow(element, option, painter);
+        return;
+    }
     if (element != PE_IndicatorCheckBox && element != PE_IndicatorMenuCheckMark) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
@@ -27,6 +31,25 @@ void MenuTickStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     painter->setPen(QPen(colour, std::max<qreal>(1.5, side / 7), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(tick);
+    painter->restore();
+}
+
+// A small solid triangle in the colour the item gives its text, pointing to
+// where the submenu opens.
+void MenuTickStyle::drawArrow(PrimitiveElement element, const QStyleOption* option, QPainter* painter) {
+    const QRectF box = option->rect;
+    const qreal side = std::min<qreal>({8.0, box.width(), box.height()});
+    if (side <= 0) return;
+    const QRectF r(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    const bool right = element == PE_IndicatorArrowRight;
+    const qreal back = right ? r.left() + side * 0.25 : r.right() - side * 0.25;
+    const qreal tip = right ? r.right() - side * 0.25 : r.left() + side * 0.25;
+    const QPointF points[] = {{back, r.top()}, {tip, r.center().y()}, {back, r.bottom()}};
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(option->palette.color(QPalette::WindowText));
+    painter->drawPolygon(points, 3);
     painter->restore();
 }
 
