@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -95,6 +96,26 @@ TEST(ClockWindow, DestructionSavesEveryKeyAndClosesThePlayer) {
               "Alam=0\nJiho=0\nHoure=8\nMin=0\nAfile=\nJfile=\nRandom=0\nTime=7\n");
     EXPECT_EQ(rig.player.calls, std::vector<std::string>{"close"});
     EXPECT_FALSE(rig.form.Timer1().isActive()) << "no ticks once the window is going";
+}
+
+TEST(ClockWindow, AlarmDialogIsMadeAtItsFirstOpeningAndKept) {
+    WindowRig rig;
+    rig.create();
+    int made = 0;
+    QDialog* dialog = nullptr;
+    rig.form.setForm2([&] {
+        ++made;
+        return dialog = new QDialog(&rig.form);
+    });
+    EXPECT_EQ(rig.form.Form2(), nullptr) << "nothing of the dialog before it is asked for";
+    for (int opening = 0; opening < 2; ++opening) {
+        // Closed as soon as it runs.
+        QTimer::singleShot(0, [&] { dialog->reject(); });
+        rig.form.K21Click();
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(rig.form.Form2(), dialog);
+    EXPECT_EQ(dialog->parent(), &rig.form);
 }
 
 TEST(ClockWindow, FailedSaveIsShownAndStillClosesThePlayer) {
