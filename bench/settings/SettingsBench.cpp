@@ -81,4 +81,13 @@ void BM_QuivenlyWrite(benchmark::State& run) {
 }
 BENCHMARK(BM_QuivenlyWrite)->Unit(benchmark::kMicrosecond);
 
+// What the clock does every second between two changes of character.
+void BM_QuivenlyRewriteSameNumber(benchmark::State& run) {
+    Folder folder;
+    brontal::QuivenlyFile file(folder.file("Quivenly.ini"));
+    file.write(3);
+    for (auto _ : run) file.write(3);
+}
+BENCHMARK(BM_QuivenlyRewriteSameNumber)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
