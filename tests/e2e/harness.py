@@ -107,9 +107,14 @@ class Desktop:
             openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.processes.append(openbox)
-            wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                     what="openbox")
-            self.wait_until_windows_are_managed()
+            try:
+                wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                         check=False),
+                         what="openbox")
+                self.wait_until_windows_are_managed()
+            except BaseException:
+                self.close()  # no desktop left behind when it never came up
+                raise
 
     def wait_until_windows_are_managed(self):
         """openbox names itself on the root window before it takes windows in,
