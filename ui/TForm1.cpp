@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QIcon>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -11,7 +10,7 @@
 #include <QWindow>
 
 #include "Application.h"
-#include "assets/Pictures.h"
+#include "ProgramIcon.h"
 #include "settings/SettingsFile.h"
 
 namespace brontal {
@@ -53,12 +52,6 @@ QImage InTargetFormat(const QImage& frame, QPainter& painter) {
     return QImage(frame.constBits(), frame.width(), frame.height(), frame.bytesPerLine(), target);
 }
 
-QIcon MainIcon() {
-    QIcon icon(QPixmap::fromImage(ToImage(assets::MainIcon())));
-    for (const int size : {48, 64, 128}) icon.addPixmap(QPixmap::fromImage(ToImage(assets::DesktopIcon(size))));
-    return icon;
-}
-
 }  // namespace
 
 TForm1::TForm1(ClockServices services)
@@ -73,7 +66,7 @@ TForm1::TForm1(ClockServices services)
     setFixedSize(kClientWidth, kClientHeight);
     // The window's text shows in task bars and window lists.
     setWindowTitle(Application::Title());
-    setWindowIcon(MainIcon());
+    setWindowIcon(ProgramIcon());
     // Every paint covers the whole window with the kept frame.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);

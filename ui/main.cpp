@@ -1,18 +1,16 @@
 // Brontal: a small round desktop clock.
-#include <QIcon>
 
 #include "Application.h"
 #include "DisplayLoss.h"
 #include "EndSignals.h"
-#include "FramePictures.h"
 #include "HandlerCall.h"
 #include "LocaleFormats.h"
 #include "ProgramEnvironment.h"
+#include "ProgramIcon.h"
 #include "QtReleaseTimer.h"
 #include "SystemServices.h"
 #include "TForm1.h"
 #include "TForm2.h"
-#include "assets/Pictures.h"
 #include "settings/ExecutableDir.h"
 #include "settings/QuivenlyFile.h"
 #include "sound/SdlPlayer.h"
@@ -21,7 +19,7 @@ int main(int argc, char** argv) {
     brontal::PrepareToolkitEnvironment();
     brontal::EndSignals::Install();
     brontal::Application app(argc, argv);
-    app.setWindowIcon(QIcon(QPixmap::fromImage(brontal::ToImage(brontal::assets::MainIcon()))));
+    app.setWindowIcon(brontal::ProgramIcon());
 
     brontal::SystemClock clock;
     brontal::PosixFileProbe files;

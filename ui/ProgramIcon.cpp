@@ -1,0 +1,16 @@
+#include "ProgramIcon.h"
+
+#include <QPixmap>
+
+#include "FramePictures.h"
+#include "assets/Pictures.h"
+
+namespace brontal {
+
+QIcon ProgramIcon() {
+    QIcon icon(QPixmap::fromImage(ToImage(assets::MainIcon())));
+    for (const int size : {48, 64, 128}) icon.addPixmap(QPixmap::fromImage(ToImage(assets::DesktopIcon(size))));
+    return icon;
+}
+
+}  // namespace brontal
