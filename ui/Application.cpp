@@ -2,8 +2,29 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMetaObject>
+#include <cstdio>
 
 namespace brontal {
+namespace {
+
+bool gErrorsAtOnce = false;
+
+void ShowBox(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, Application::Title(), message + QLatin1Char('.'), QMessageBox::Ok);
+    box.exec();
+}
+
+// "brontal: <message>." on one line, whatever line breaks the message holds.
+void WriteErrorLine(const QString& message) {
+    QString line = message;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
+    std::fprintf(stderr, "%s: %s.\n", name.isEmpty() ? "brontal" : name.constData(), line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+}  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(Title());
@@ -31,8 +52,19 @@ QString Application::Title() { return TitleFromExecutable(QCoreApplication::appl
 void Application::ShowError(const std::exception& error) { ShowError(QString::fromUtf8(error.what())); }
 
 void Application::ShowError(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, Title(), message + QLatin1Char('.'), QMessageBox::Ok);
-    box.exec();
+    WriteErrorLine(message);
+    if (gErrorsAtOnce) {
+        ShowBox(message);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [message] {
+            if (!gErrorsAtOnce) ShowBox(message);
+        },
+        Qt::QueuedConnection);
 }
+
+void Application::ShowErrorsAtOnce() { gErrorsAtOnce = true; }
 
 }  // namespace brontal

@@ -18,10 +18,23 @@ public:
     // The caption of the error box: the executable's name without extension,
     // first letter upper case, the rest lower case ("Brontal").
     static QString Title();
-    // Shows the message of an error with a full stop, the error icon and one
-    // OK button. Safe to call from any handler, also while another box is up.
+
+    // Reports an error: its message goes at once as one line to the standard
+    // error output, where a desktop session's log keeps it, and into an error
+    // box with a full stop, the error icon and one OK button.
+    //
+    // While the event loop runs, or is still to run, the box comes up as an
+    // event of its own once the handler that failed has returned. A box opened
+    // inside a timer's handler would hold that timer until it is closed, and
+    // the clock behind it would stop; opened afterwards, it runs a modal loop
+    // that keeps delivering the ticks. Boxes of later errors may stack on it.
     static void ShowError(const std::exception& error);
     static void ShowError(const QString& message);
+
+    // The event loop has ended: from now on a box comes up at once, within
+    // the handler that failed. Boxes still waiting for their turn are dropped;
+    // their lines are on the standard error output already.
+    static void ShowErrorsAtOnce();
 };
 
 // The title rule on its own, for a given executable path.

@@ -50,9 +50,4 @@ void EndSignals::Deliver(std::function<void()> onEnd) {
     });
 }
 
-void EndSignals::Stop() {
-    gNotifier.reset();
-    gOnEnd = nullptr;
-}
-
 }  // namespace brontal

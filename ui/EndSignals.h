@@ -12,10 +12,9 @@ class EndSignals {
 public:
     // Installs the handlers; call once, before the application object exists.
     static void Install();
-    // Starts delivering the signals, caught since Install(), to onEnd.
+    // Starts delivering the signals, caught since Install(), to onEnd; a
+    // later call hands them to another callback.
     static void Deliver(std::function<void()> onEnd);
-    // Stops delivering them; later signals wait in the pipe unanswered.
-    static void Stop();
 };
 
 }  // namespace brontal

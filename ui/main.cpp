@@ -15,9 +15,12 @@
 #include "settings/QuivenlyFile.h"
 #include "sound/SdlPlayer.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv) {
-    brontal::PrepareToolkitEnvironment();
     brontal::EndSignals::Install();
+    brontal::PrepareToolkitEnvironment();
     brontal::Application app(argc, argv);
     app.setWindowIcon(brontal::ProgramIcon());
 
@@ -31,20 +34,27 @@ int main(int argc, char** argv) {
     brontal::TForm1 form(brontal::ClockServices{clock, player, files, charaFile, formats,
                                                 brontal::SettingsFilePath()});
     brontal::Form1 = &form;
+    // Every ending comes here: closing the window (the menu, the window
+    // manager), a signal and the end of the desktop session all end the loop,
+    // also while an error box or the dialog is open. Only a lost display ends
+    // the clock where it stands, after saving.
+    brontal::EndSignals::Deliver([&form] { form.close(); });
     brontal::CallHandler([&form] { form.FormCreate(); });
     form.setForm2([&form, &player, &files] { return new brontal::TForm2(form.state(), player, files, &form); });
-
-    // Every ending comes here: closing the window (the menu, the window
-    // manager), a signal and the end of the desktop session all end the loop.
-    // Only a lost display ends the clock where it stands, after saving.
-    brontal::EndSignals::Deliver([&form] { form.close(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.close(); });
     brontal::DisplayLoss::Install([&form] { form.FormDestroy(); });
     // The window comes up with a whole frame on it, not an empty face.
     brontal::CallHandler([&form] { form.engine().Timer1Timer(); });
     form.show();
     app.exec();
-    brontal::EndSignals::Stop();
+    // The clock is closed and saves now. A signal from here on, the second
+    // one for a session that sent one to end it, ends the process at once,
+    // also while the save's error box is open.
+    brontal::Application::ShowErrorsAtOnce();
+    brontal::EndSignals::Deliver([] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    });
     brontal::DisplayLoss::Install(nullptr);
     brontal::CallHandler([&form] { form.FormDestroy(); });
     brontal::Form1 = nullptr;

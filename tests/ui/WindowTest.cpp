@@ -129,6 +129,7 @@ TEST(ClockWindow, FailedSaveIsShownAndStillClosesThePlayer) {
     CallHandler([&] { form.FormCreate(); });
     ErrorBoxes boxes;
     CallHandler([&] { form.FormDestroy(); });
+    Settle();
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text, QString::fromStdString(path) + QString::fromUtf8(" に書き込めません."));
     EXPECT_EQ(player.calls, std::vector<std::string>{"close"});
