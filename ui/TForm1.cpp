@@ -20,7 +20,6 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::FramelessWindowHint;
-constexpr int kTimerInterval = 50;
 
 // The menu's toggles and the flags their ticks mirror, in the order the
 // window's creation sets the ticks.
@@ -77,9 +76,8 @@ TForm1::TForm1(ClockServices services)
     if (directOutput_) setAttribute(Qt::WA_PaintOnScreen);
     PopupMenu1_.onChosen = [this](MenuItem item) { menuCommand(item); };
 
-    Timer1_.setInterval(kTimerInterval);
-    connect(&Timer1_, &QTimer::timeout, this, [this] { engine_.Timer1Timer(); });
-    Timer1_.start();
+    connect(&Timer1_, &QTimer::timeout, this, [this] { heartbeat_.fire(); });
+    heartbeat_.start();
 }
 
 void TForm1::FormCreate() {
@@ -101,14 +99,15 @@ void TForm1::FormCreate() {
     }
     if (state_.Floating) {
         state_.Floating = 0;
-        engine_.K19Click();
+        K19Click();
     }
     InitialiseClockState(state_, width(), height(), services_.clock.now().second);
+    heartbeat_.rearm();
     if (charaFailure) std::rethrow_exception(charaFailure);
 }
 
 void TForm1::FormDestroy() {
-    Timer1_.stop();
+    heartbeat_.stop();
     // The player is closed even when the save fails, as its destruction with
     // the window would do.
     struct ClosePlayer {
@@ -229,7 +228,10 @@ void TForm1::present() {
 }
 
 void TForm1::paintEvent(QPaintEvent*) {
-    if (!presenting_ && !repaintKeptFrame_) engine_.FormPaint();
+    if (!presenting_ && !repaintKeptFrame_) {
+        engine_.FormPaint();
+        heartbeat_.rearm();
+    }
     repaintKeptFrame_ = false;
     if (directOutput_) {
         // The window's own handle: a change of the flags gives it a new

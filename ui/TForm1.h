@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "ClockChangeNotice.h"
 #include "ClockMenu.h"
 #include "FramePictures.h"
+#include "QtTickTimer.h"
 #include "QtWindowPlacement.h"
 #include "WindowFrame.h"
 #include "XcbFrameOutput.h"
@@ -16,6 +18,7 @@
 #include "clock/ClockEngine.h"
 #include "clock/ClockState.h"
 #include "clock/FileProbe.h"
+#include "clock/Heartbeat.h"
 #include "clock/LocalTime.h"
 #include "clock/Player.h"
 #include "clock/RandomSource.h"
@@ -53,7 +56,10 @@ public:
     void K3Click();
     void K4Click();
     void K18Click() { toggle(MenuItem::K18); }
-    void K19Click() { engine_.K19Click(); }
+    void K19Click() {
+        engine_.K19Click();
+        heartbeat_.rearm();
+    }
     void K20Click() { toggle(MenuItem::K20); }
     void K21Click();
     void K22Click() { toggle(MenuItem::K22); }
@@ -68,6 +74,7 @@ public:
     ClockEngine& engine() { return engine_; }
     ClockMenu& PopupMenu1() { return PopupMenu1_; }
     QTimer& Timer1() { return Timer1_; }
+    Heartbeat& heartbeat() { return heartbeat_; }
     // The frame the window shows.
     const QImage& shownFrame() const { return frame_.image(); }
 
@@ -102,6 +109,9 @@ private:
     FrameSurfaces surfaces_;
     ClockEngine engine_;
     QTimer Timer1_;
+    QtTickTimer tickTimer_{Timer1_};
+    Heartbeat heartbeat_{engine_, services_.clock, tickTimer_};
+    ClockChangeNotice clockChange_{[this] { heartbeat_.clockWasSet(); }};
     std::function<QDialog*()> makeForm2_;
     QDialog* Form2_ = nullptr;
     Drag drag_ = Drag::None;

@@ -64,7 +64,11 @@ struct WindowRig {
     std::string settingsPath = (folder.path() / "Brontal.ini").string();
     TForm1 form{ClockServices{clock, player, files, charaFile, formats, settingsPath}};
 
-    WindowRig() { clock.set(10, 20, 30); }
+    // The tests run the ticks by hand, at the times they set.
+    WindowRig() {
+        clock.set(10, 20, 30);
+        form.heartbeat().stop();
+    }
 
     void writeSettings(const std::string& body) const { std::ofstream(settingsPath) << "[Brontal]\n" << body; }
 
