@@ -64,9 +64,11 @@ struct FakeFiles final : FileProbe {
 struct FakeCharaFile final : CharaFile {
     std::vector<std::int32_t> written;
     bool failing = false;
+    Log* log = nullptr;  // where set, each write is a line of it too
     void write(std::int32_t index) override {
         if (failing) throw WriteError("/opt/clock/Quivenly.ini");
         written.push_back(index);
+        if (log != nullptr) log->push_back("chara file: write " + std::to_string(index));
     }
 };
 

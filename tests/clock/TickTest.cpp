@@ -52,6 +52,16 @@ TEST(Tick, DrawsOncePerSecondAndAgainAfterRepaint) {
     EXPECT_EQ(fresh.frames(), 1) << "the first tick after start draws";
 }
 
+TEST(Tick, PublishesTheCharacterBeforeTheFrame) {
+    EngineRig rig;
+    rig.charaFile.log = &rig.log;
+    rig.tickAt(10, 30, 7);
+    ASSERT_FALSE(rig.log.empty());
+    EXPECT_EQ(rig.log.front(), "chara file: write 0") << "the number file is written before any drawing";
+    EXPECT_EQ(rig.frames(), 1);
+    EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "chara file: write 0"), 1);
+}
+
 TEST(Tick, RepaintOnTheHourRunsTheHourlyStepsAgain) {
     EngineRig rig;
     rig.state.RandomChara = 1;
