@@ -417,6 +417,100 @@ def case_alarm_dialog(binary):
             clock.cleanup()
 
 
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def face(desktop, clock):
+    x, y = clock.position()
+    shot = desktop.screenshot()
+    return [shot.pixel(x + cx, y + cy) for cx in range(20, 120, 3) for cy in range(20, 120, 3)]
+
+
+def number_file_version(clock):
+    try:
+        info = os.stat(clock.chara_path)
+        return info.st_ino, info.st_mtime_ns
+    except FileNotFoundError:
+        return None
+
+
+def clock_behind_box(binary, start, settings, prepare, check_running):
+    """Starts the clock at a faked time with a good chime, waits for its error
+    box, and checks that behind the open box the clock runs on: check_running
+    while the box is up, then the chime of 7:00:00, still behind the box.
+    Returns the clock, still running, and the box."""
+    check(os.path.exists(FAKETIME), "libfaketime is missing")
+    desktop = Desktop()
+    clock = Clock(desktop, binary)
+    chime = os.path.join(clock.folder, "chime.wav")
+    audio = os.path.join(clock.folder, "audio.raw")
+    write_tone(chime)
+    # The clock stays clear of the box in the middle of the screen.
+    clock.write_settings([("X", 20), ("Y", 20), ("Jiho", 1), ("Jfile", chime), ("Time", 6)] + settings)
+    prepare(clock)
+    clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 " + start, "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+                      "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
+    clock.start(preload=FAKETIME)
+    clock.window()
+    box = wait_for(clock.boxes, timeout=15, what="the error box")[0]
+    check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
+    shoot(desktop, "behind-box-" + start.replace(":", ""))
+    check_running(desktop, clock)
+    wait_for(lambda: os.path.exists(audio) and any(open(audio, "rb").read()), timeout=75,
+             what="the chime of 7:00:00 behind the box")
+    check(box in clock.boxes(), "the box closed before the chime")
+    return desktop, clock, box
+
+
+def frames_go_on(desktop, clock, seconds=3):
+    for _ in range(seconds):
+        before = face(desktop, clock)
+        wait_for(lambda: face(desktop, clock) != before, timeout=3.0, what="the next frame behind the box")
+
+
+def case_box_from_the_alarm(binary):
+    """An alarm file that is no WAV: behind its box the clock draws, rewrites the number file and chimes."""
+    def prepare(clock):
+        bad = os.path.join(clock.folder, "alarm.wav")
+        with open(bad, "w") as f:
+            f.write("this is no wave file\n")
+        clock.write_settings(clock.settings() + [("Alam", 1), ("Houre", 6), ("Min", 59), ("Afile", bad)])
+
+    def running(desktop, clock):
+        frames_go_on(desktop, clock)
+        for _ in range(2):
+            before = number_file_version(clock)
+            wait_for(lambda: number_file_version(clock) != before, timeout=3.0,
+                     what="the number file to be rewritten behind the box")
+
+    desktop, clock, box = clock_behind_box(binary, "06:58:57", [], prepare, running)
+    try:
+        clock.signal(SIGNALS["SIGTERM"])
+        check(clock.wait() == 0, "exit code is not 0")
+        check("brontal: " in clock.output, "the error is not on the standard error output")
+    finally:
+        clock.cleanup()
+        desktop.close()
+
+
+def case_box_from_the_number_file(binary):
+    """A number file that cannot be written: behind the start-up box the clock draws and chimes; SIGTERM then
+    ends it with a save, and the message is on the standard error output."""
+    def prepare(clock):
+        os.mkdir(clock.chara_path)  # no file can be written in its place
+
+    desktop, clock, box = clock_behind_box(binary, "06:59:56", [], prepare, frames_go_on)
+    try:
+        clock.signal(SIGNALS["SIGTERM"])
+        check(clock.wait() == 0, "exit code is not 0")
+        check_saved(clock, {"X": 20, "Y": 20, "Time": 7}, fresh=False)
+        expected = "brontal: %s に書き込めません." % clock.chara_path
+        check(expected in clock.output.splitlines(), "standard error holds %r" % clock.output)
+    finally:
+        clock.cleanup()
+        desktop.close()
+
+
 def case_sixteen_bit_display(binary):
     """On a display of 16 bits a pixel the frame is not sent as it is: the clock still shows, round, and ticks."""
     with Desktop(depth=16) as desktop:
@@ -487,6 +581,8 @@ CASES = {
     "readonly_folder": case_readonly_folder,
     "top_of_hour": case_top_of_hour,
     "alarm_dialog": case_alarm_dialog,
+    "box_from_the_alarm": case_box_from_the_alarm,
+    "box_from_the_number_file": case_box_from_the_number_file,
     "sixteen_bit_display": case_sixteen_bit_display,
     "installed": case_installed,
 }
