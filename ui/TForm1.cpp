@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
@@ -139,7 +140,14 @@ void TForm1::K4Click() {
     if (!state_.StayAtBottom) lower();
 }
 
+void TForm1::K19Click() {
+    engine_.K19Click();
+    if (!state_.Floating) placement_.settle();
+    heartbeat_.rearm();
+}
+
 void TForm1::K21Click() {
+    placement_.settle();  // the dialog comes up over the clock
     if (Form2_ == nullptr && makeForm2_) Form2_ = makeForm2_();
     if (Form2_ != nullptr) Form2_->exec();
 }
@@ -209,10 +217,10 @@ void TForm1::applyWindowLayer(Layer layer) {
     if (layer == Layer::Top) flags |= Qt::WindowStaysOnTopHint;
     if (layer == Layer::Bottom) flags |= Qt::WindowStaysOnBottomHint;
     if (flags == windowFlags()) return;
-    const QPoint where = pos();
+    const Point where = placement_.position();
     const bool shown = isVisible();
     setWindowFlags(flags);
-    move(where);
+    move(where.x, where.y);
     if (!shown) return;
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     show();
@@ -260,6 +268,7 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
 // click that is over before the window manager takes the pointer would leave
 // its move waiting for the next click.
 void TForm1::WMLButtonDown(QMouseEvent* event) {
+    placement_.settle();
     drag_ = Drag::Pending;
     dragOffset_ = event->globalPosition().toPoint() - pos();
 }
@@ -279,6 +288,8 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) drag_ = Drag::None;
     if (event->button() == Qt::RightButton) PopupMenu1_.popup(event->globalPosition().toPoint());
 }
+
+void TForm1::moveEvent(QMoveEvent* event) { placement_.windowMoved(event->pos()); }
 
 // Closing the window ends the event loop, also while a dialog or an error box
 // is open; the program then destroys the window.

@@ -56,10 +56,7 @@ public:
     void K3Click();
     void K4Click();
     void K18Click() { toggle(MenuItem::K18); }
-    void K19Click() {
-        engine_.K19Click();
-        heartbeat_.rearm();
-    }
+    void K19Click();
     void K20Click() { toggle(MenuItem::K20); }
     void K21Click();
     void K22Click() { toggle(MenuItem::K22); }
@@ -84,6 +81,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

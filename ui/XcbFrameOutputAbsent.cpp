@@ -1,5 +1,6 @@
 // Built where there is no libxcb: Qt paints the frame on every display.
 #include "XcbFrameOutput.h"
+#include "XcbWindowMove.h"
 
 namespace brontal {
 
@@ -7,5 +8,9 @@ std::unique_ptr<XcbFrameOutput> XcbFrameOutput::ForThisDisplay() { return nullpt
 XcbFrameOutput::~XcbFrameOutput() = default;
 bool XcbFrameOutput::suits(WId) { return false; }
 bool XcbFrameOutput::put(WId, const QImage&) { return false; }
+bool XcbMoveWindow(WId, int, int) { return false; }
+class XcbMoveReports::Filter {};
+XcbMoveReports::XcbMoveReports(std::function<bool(WId, int, int)>) {}
+XcbMoveReports::~XcbMoveReports() = default;
 
 }  // namespace brontal

@@ -219,6 +219,27 @@ def case_floating_bounces(binary):
             clock.cleanup()
 
 
+def case_floating_stopped(binary):
+    """Floating switched off from the menu: the clock stops where it is, and that place is saved."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 300), ("Y", 300)]).start()
+        try:
+            clock.window()
+            wait_for(lambda: clock.position() != (300, 300), what="the clock to float")
+            clock.choose(*MENU_KEYS["K19"])
+            wait_for(lambda: not clock.other_windows(clock.window()), what="the menu to close")
+            def settled():
+                before = clock.position()
+                time.sleep(0.3)
+                return before if clock.position() == before else None
+            still = wait_for(settled, what="the clock to stop")
+            end_through_menu(clock)
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"Fuyo": 0, "X": still[0], "Y": still[1]}, fresh=False)
+        finally:
+            clock.cleanup()
+
+
 def case_offscreen_place_kept(binary):
     """A saved place off the screen is used as it is, and saved again as it is."""
     # Window managers keep a piece of a new window on the screen; the program itself moves nothing.
@@ -571,6 +592,7 @@ CASES = {
     "menu_modes": case_menu_modes,
     "top_and_bottom_saved": case_top_and_bottom_saved,
     "floating_bounces": case_floating_bounces,
+    "floating_stopped": case_floating_stopped,
     "offscreen_place_kept": case_offscreen_place_kept,
     "end_Close1": ending_case("Close1"),
     "end_close_request": ending_case("close-request"),
