@@ -17,6 +17,17 @@ public:
     explicit WriteError(const std::string& path) : ClockError(path + " に書き込めません") {}
 };
 
+// Values that a settings file cannot hold, so that their keys kept what the
+// file held while the others were written. keys names them, comma-separated.
+class ValueError : public ClockError {
+public:
+    enum class Reason { LineBreak, NotUtf8 };
+    ValueError(const std::string& path, const std::string& keys, Reason reason)
+        : ClockError(path + " の " + keys +
+                     (reason == Reason::LineBreak ? " に改行または NUL 文字を含む値は書き込めません"
+                                                  : " に UTF-16 で表せない値は書き込めません")) {}
+};
+
 // The wave-audio player could not open its file or device.
 class PlayerError : public ClockError {
 public:
