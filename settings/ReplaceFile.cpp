@@ -196,7 +196,7 @@ void ReplaceFile(const std::string& path, FlushToDisk flush,
         throw WriteError(fullPath);
     }
     temporary.keep();
-    if (flush == FlushToDisk::Yes) FlushDirectory(target);
+    if (flush == FlushToDisk::Yes && !StepFails(ReplaceStep::FlushDirectory)) FlushDirectory(target);
 }
 
 }  // namespace brontal

@@ -41,7 +41,14 @@ std::string FullPath(const std::string& path);
 
 // The steps of a rewrite, in order. Tests stop a rewrite before a step, as a
 // failure or a killed process would, through the hook below.
-enum class ReplaceStep { CreateTemporary, WriteTemporary, FlushTemporary, CloseTemporary, Rename };
+enum class ReplaceStep {
+    CreateTemporary,
+    WriteTemporary,
+    FlushTemporary,
+    CloseTemporary,
+    Rename,
+    FlushDirectory,  // after the rename; a failure here is no failure of the rewrite
+};
 
 // Called before each step when set; returning true makes that step fail.
 using ReplaceStepHook = bool (*)(ReplaceStep step);
