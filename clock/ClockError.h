@@ -28,6 +28,12 @@ public:
                                                   : " に UTF-16 で表せない値は書き込めません")) {}
 };
 
+// A path that the dialog refuses: the settings file could not hold it.
+class PathError : public ClockError {
+public:
+    PathError() : ClockError("這個檔案名稱含有換行字元或 NUL 字元，設定檔無法保存它，請選擇其他檔案") {}
+};
+
 // The wave-audio player could not open its file or device.
 class PlayerError : public ClockError {
 public:
