@@ -80,12 +80,12 @@ bool readFormat(SDL_RWops* src, Sint64 position, Uint32 length, WaveFormat& form
 
 // Bytes that SDL's decoder gives at most for one byte of the encoding, and
 // the most decoded bytes that are accepted of it. The limits keep the decode,
-// which the tick waits for when the alarm or the chime opens its sound, well
-// under 100 ms here (bench/sound measures each at its limit): SDL copies PCM
-// and float at about 2 GB/s, expands A-law and mu-law at about 1 GB/s and
-// decodes ADPCM at about 400 MB/s. 128 MiB is 12 minutes of CD-quality stereo;
-// 20 MiB of ADPCM, the encoding of voices and short cues, 7.9 minutes at
-// 22050 Hz mono.
+// which the tick waits for when the alarm or the chime opens its sound, under
+// 100 ms with room to spare (bench/sound measures each at its limit): SDL
+// copies PCM and float at about 1.5 GB/s, expands A-law and mu-law at about
+// 1 GB/s and decodes ADPCM at about 400 MB/s. 96 MiB is 9.5 minutes of
+// CD-quality stereo; 20 MiB of ADPCM, the encoding of voices and short cues,
+// 7.9 minutes at 22050 Hz mono.
 struct DecodeLimit {
     const char* name;
     std::uint64_t maxBytes;
