@@ -127,7 +127,11 @@ std::uint64_t decodedBytesAtMost(const WaveFormat& format, std::uint64_t dataByt
         const std::uint64_t align = std::max<Uint16>(format.blockAlign, 1);
         const std::uint64_t held = 2 + align * 2 / channels;
         const std::uint64_t frames = std::max<std::uint64_t>(held, format.samplesPerBlock);
-        return (dataBytes + align - 1) / align * frames * channels * 2;
+        // Up to 2^32 blocks of up to 2^32 samples: that product can pass 64
+        // bits, so it saturates.
+        const std::uint64_t blocks = (dataBytes + align - 1) / align;
+        const std::uint64_t blockBytes = frames * channels * 2;
+        return blocks > UINT64_MAX / blockBytes ? UINT64_MAX : blocks * blockBytes;
     }
     default:
         return dataBytes;
