@@ -199,6 +199,30 @@ void BM_OpenLongestAccepted(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLongestAccepted)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The chime and the alarm due in the same second, both the slowest accepted
+// sound: the tick opens and plays the chime, then the alarm, whose open first
+// closes the playing chime.
+void BM_ChimeThenAlarmLongest(benchmark::State& state) {
+    DummyAudio dummy;
+    const Encoding e = longestAccepted()[1];
+    const std::string path = writeEncoded(e);
+    IdleTimer timer;
+    brontal::SdlPlayer player(timer);
+    for (auto _ : state) {
+        player.setFileName(path);
+        player.open();
+        player.play();
+        player.setFileName(path);
+        player.open();
+        player.play();
+        state.PauseTiming();
+        player.close();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ChimeThenAlarmLongest)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 BENCHMARK_MAIN();
