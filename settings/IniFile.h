@@ -4,11 +4,13 @@
 // so an object may be made for one occasion and dropped right after.
 //
 // Text values are bytes: a path in UTF-8 or in an 8-bit code page reads back
-// as written. Numbers follow ParseNumber; flags are numbers, written "1"/"0".
+// as written. A UTF-16 file (see IniEncoding.h) reads and takes UTF-8. Numbers follow ParseNumber; flags are numbers, written "1"/"0".
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "settings/IniText.h"
 #include "settings/ReplaceFile.h"
 
 namespace brontal {
@@ -33,8 +35,13 @@ public:
     bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
 
     // Each write throws WriteError with the file's full path when the file
-    // cannot be rewritten, and then leaves it as it was. A value holding a line
-    // break or a NUL byte cannot be stored and fails the same way.
+    // cannot be rewritten, and then leaves it as it was.
+    //
+    // WriteStrings sets all entries in one rewrite of the file. A value the
+    // file cannot hold (a line break or a NUL byte; in a UTF-16 file, bytes that
+    // are no UTF-8) leaves its key as it was while the others are written, and
+    // then throws ValueError naming those keys.
+    void WriteStrings(std::string_view section, std::span<const IniEntry> entries);
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);

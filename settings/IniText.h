@@ -3,17 +3,23 @@
 // functions do, so files made by the Windows program and edited by hand read
 // the same here. Pure functions over the file's bytes; no file access.
 //
-// Reading: a line whose first non-blank character is "[" is a section header,
-// its name running to the last "]" (or to the end of the line when there is
-// none), trimmed. Lines above the first header belong to no section. A key
-// line holds "="; its key is the text before the first "=", its value the text
-// after it, both trimmed of spaces and tabs, and one pair of matching double or
-// single quotes around the whole value is removed. ";" and "#" start no
-// comment. Names match without regard to ASCII letter case; of repeated
-// sections and of repeated keys the first counts. CRLF and LF both end a line.
+// Reading: LF, CRLF and a lone CR each end a line, in any mix. A line whose
+// first non-blank character is "[" is a section header when it holds a "]",
+// its name running to the last "]", trimmed; without a "]" it is neither header
+// nor key, and the section before it goes on. Lines above the first header
+// belong to no section. A key line holds "="; its key is the text before the
+// first "=", its value the text after it, both trimmed of spaces and tabs, and
+// one pair of matching double or single quotes around the whole value is
+// removed. A line without "=" names no key. ";" and "#" start no comment.
+// Names match without regard to ASCII letter case; of repeated sections and of
+// repeated keys the first counts.
 //
-// Editing keeps every byte that the edit does not name.
+// Editing keeps every byte that the edit does not name. A write of a key goes
+// to the first line of the section that holds that key, or that holds only
+// its name (trimmed, in any letter case) without "=": that line becomes the
+// key's line in its place.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,13 +31,22 @@ std::optional<std::string_view> FindIniValue(std::string_view text, std::string_
 
 // The text with key in section set to value: an existing key is replaced in
 // its place, a new key goes after the last non-blank line of its section, a
-// new section at the end. New lines take the text's own line ending (LF for a
-// text without one). A value that would not read back unchanged (blanks at an
+// new section at the end. New lines take the line ending of the text's first
+// line (LF for a text without one). A value that would not read back unchanged (blanks at an
 // end, or a matching pair of quotes around it) is written inside double quotes.
 // Section, key and value must hold no CR, LF or NUL (see IsStorableIniName and
 // IsStorableIniValue).
 std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
                         std::string_view value);
+
+struct IniEntry {
+    std::string_view key;
+    std::string_view value;
+};
+
+// The same as setting each entry in turn, in one pass over the text: new keys
+// go in the order given. Of two entries of one key the later value counts.
+std::string SetIniValues(std::string_view text, std::string_view section, std::span<const IniEntry> entries);
 
 // Whether a section or key name can be written and found again: not empty for
 // a key, no CR, LF or NUL, no blank at either end; a key holds no "=" and does

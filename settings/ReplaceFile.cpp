@@ -1,12 +1,16 @@
 #include "settings/ReplaceFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 #include "clock/ClockError.h"
 #include "settings/PosixFile.h"
@@ -38,6 +42,31 @@ std::string ResolveLinks(const std::string& path, const std::string& fullPath) {
     throw WriteError(fullPath);  // a loop of links
 }
 
+// Temporaries are named ".<name>.<pid>-<count>.tmp", so that a later start can
+// tell whether the process that made one still runs.
+constexpr const char* kTemporarySuffix = ".tmp";
+
+std::string TemporaryPrefix(const std::string& base) { return "." + base + "."; }
+
+// The process id in a temporary's name of that prefix, or 0 when the name is
+// none of ours.
+pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix) || !name.ends_with(kTemporarySuffix)) return 0;
+    name.remove_prefix(prefix.size());
+    name.remove_suffix(std::string_view(kTemporarySuffix).size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 == name.size()) return 0;
+    pid_t pid = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (i == dash) continue;
+        if (name[i] < '0' || name[i] > '9') return 0;
+        if (i < dash) pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
 // A temporary file beside the target, removed again unless it was renamed.
 class Temporary {
 public:
@@ -46,8 +75,8 @@ public:
         const std::string directory = DirectoryOf(target);
         const std::string base = target.substr(directory.size());
         for (int attempt = 0; attempt < 100 && fd_.get() < 0; ++attempt) {
-            path_ = directory + "." + base + "." + std::to_string(::getpid()) + "-" +
-                    std::to_string(++counter) + ".tmp";
+            path_ = directory + TemporaryPrefix(base) + std::to_string(::getpid()) + "-" +
+                    std::to_string(++counter) + kTemporarySuffix;
             fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
             if (fd_.get() < 0 && errno != EEXIST) break;
         }
@@ -86,6 +115,27 @@ std::string FullPath(const std::string& path) {
     directory.resize(directory.find('\0'));
     if (!directory.ends_with('/')) directory += '/';
     return directory + path;
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+    std::string target;
+    try {
+        target = ResolveLinks(path, path);
+    } catch (const WriteError&) {
+        return;
+    }
+    const std::string directory = DirectoryOf(target);
+    const std::string prefix = TemporaryPrefix(target.substr(directory.size()));
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(directory.empty() ? "." : directory.c_str()),
+                                                     ::closedir);
+    if (!folder) return;
+    while (const dirent* entry = ::readdir(folder.get())) {
+        const pid_t owner = TemporaryOwner(entry->d_name, prefix);
+        if (owner <= 0 || (owner != ::getpid() && ProcessRuns(owner))) continue;
+        const std::string name = directory + entry->d_name;
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(name.c_str());
+    }
 }
 
 void SetReplaceStepHookForTesting(ReplaceStepHook hook) { stepHook = hook; }
@@ -146,7 +196,7 @@ void ReplaceFile(const std::string& path, FlushToDisk flush,
         throw WriteError(fullPath);
     }
     temporary.keep();
-    if (flush == FlushToDisk::Yes) FlushDirectory(target);
+    if (flush == FlushToDisk::Yes && !StepFails(ReplaceStep::FlushDirectory)) FlushDirectory(target);
 }
 
 }  // namespace brontal

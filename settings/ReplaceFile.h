@@ -28,12 +28,27 @@ enum class FlushToDisk : bool { No, Yes };
 void ReplaceFile(const std::string& path, FlushToDisk flush,
                  const std::function<std::string(std::string_view current)>& edit);
 
+// The temporary files of rewrites are hidden files beside the target, named
+// ".<name>.<pid>-<count>.tmp" after the process that writes them. This removes
+// those of processes that no longer run (and of this one: no rewrite of its
+// own is under way when it is called), as a kill during a rewrite leaves them.
+// Those of a running process stay. Nothing else is touched; failures to
+// remove are ignored.
+void RemoveStaleTemporaries(const std::string& path);
+
 // The path as an absolute one, for messages.
 std::string FullPath(const std::string& path);
 
 // The steps of a rewrite, in order. Tests stop a rewrite before a step, as a
 // failure or a killed process would, through the hook below.
-enum class ReplaceStep { CreateTemporary, WriteTemporary, FlushTemporary, CloseTemporary, Rename };
+enum class ReplaceStep {
+    CreateTemporary,
+    WriteTemporary,
+    FlushTemporary,
+    CloseTemporary,
+    Rename,
+    FlushDirectory,  // after the rename; a failure here is no failure of the rewrite
+};
 
 // Called before each step when set; returning true makes that step fail.
 using ReplaceStepHook = bool (*)(ReplaceStep step);

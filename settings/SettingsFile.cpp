@@ -1,5 +1,7 @@
 #include "settings/SettingsFile.h"
 
+#include <array>
+
 #include "clock/RandomPick.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsKeys.h"
@@ -14,6 +16,7 @@ std::int32_t CentredEdge(int screenSize, int windowSize) { return screenSize / 2
 
 void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& window,
                   std::uint16_t currentHour, RandomSource& random) {
+    RemoveStaleTemporaries(path);
     std::int32_t savedHour = 0;
     {
         const IniFile file(path);
@@ -58,32 +61,36 @@ void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& w
 
 void SaveSettings(const std::string& path, const ClockState& state, Point windowPosition,
                   std::uint16_t currentHour) {
-    IniFile file(path, FlushToDisk::Yes);
-    for (const SettingKey& setting : kSettingKeys) {
+    std::array<std::string, kSettingKeys.size()> values;
+    std::array<IniEntry, kSettingKeys.size()> entries;
+    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+        const SettingKey& setting = kSettingKeys[i];
         switch (setting.kind) {
         case SettingKind::WindowLeft:
-            file.WriteInteger(kSettingsSection, setting.key, windowPosition.x);
+            values[i] = std::to_string(windowPosition.x);
             break;
         case SettingKind::WindowTop:
-            file.WriteInteger(kSettingsSection, setting.key, windowPosition.y);
+            values[i] = std::to_string(windowPosition.y);
             break;
         case SettingKind::Flag:
-            file.WriteBool(kSettingsSection, setting.key, state.*setting.flag != 0);
+            values[i] = state.*setting.flag != 0 ? "1" : "0";
             break;
         case SettingKind::Number:
-            file.WriteInteger(kSettingsSection, setting.key, state.*setting.number);
+            values[i] = std::to_string(state.*setting.number);
             break;
         case SettingKind::Number16:
-            file.WriteInteger(kSettingsSection, setting.key, state.*setting.number16);
+            values[i] = std::to_string(state.*setting.number16);
             break;
         case SettingKind::Text:
-            file.WriteString(kSettingsSection, setting.key, state.*setting.text);
+            values[i] = state.*setting.text;
             break;
         case SettingKind::SavedHour:
-            file.WriteInteger(kSettingsSection, setting.key, currentHour);
+            values[i] = std::to_string(currentHour);
             break;
         }
+        entries[i] = {setting.key, values[i]};
     }
+    IniFile(path, FlushToDisk::Yes).WriteStrings(kSettingsSection, entries);
 }
 
 }  // namespace brontal

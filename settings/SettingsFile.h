@@ -1,11 +1,17 @@
 #pragma once
 // Load and save of the clock's settings file (section "Brontal", 17 keys; see
-// SettingsKeys.h). The load reads every key at once into the state, places
-// the window (default: centred on the primary screen) and makes the start-up
+// SettingsKeys.h). The load first removes the temporaries that an ended
+// process left beside the file, reads every key into the state, places the
+// window (default: centred on the primary screen) and makes the start-up
 // random pick when "Random" is on and the hour saved at the last exit differs
-// from the current one. The save writes every key in table order, each write
-// replacing the file whole and reaching the disk first; a failing write throws
-// WriteError and ends the save there, keys before it saved.
+// from the current one.
+//
+// The save sets all 17 keys, in table order, on the file as it stands and
+// replaces it once, flushed to disk: the file is the old one or the new one,
+// whole, whatever ends the process when. A save that fails throws WriteError
+// and leaves the old file. A value the file cannot hold (a path with a line
+// break) keeps that key's old value while the other keys are saved, and then
+// throws ValueError naming the key.
 #include <cstdint>
 #include <string>
 

@@ -11,4 +11,8 @@ std::string PathBytes(const QString& text, const std::string& shownFrom) {
     return QFile::encodeName(text).toStdString();
 }
 
+bool IsStorablePathText(const QString& text) {
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0));
+}
+
 }  // namespace brontal

@@ -11,4 +11,7 @@ namespace brontal {
 QString PathText(const std::string& path);
 std::string PathBytes(const QString& text, const std::string& shownFrom);
 
+// Whether the settings file can hold the path: no line break and no NUL.
+bool IsStorablePathText(const QString& text);
+
 }  // namespace brontal

@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "DialogLayout.h"
+#include "clock/ClockError.h"
 #include "GroupFrame.h"
 #include "PathText.h"
 #include "PlayPicture.h"
@@ -153,6 +154,10 @@ void TForm2::connectHandlers() {
     connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+    connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (IsStorablePathText(text)) lastChimeText_ = text;
+    });
+    connect(Edit2, &QLineEdit::textEdited, this, &TForm2::chimeTextEdited);
     connect(Button4, &QPushButton::clicked, this, &TForm2::Button4Click);
 }
 
@@ -227,9 +232,25 @@ void TForm2::storeValues() {
 void TForm2::browseInto(QLineEdit& box) {
     QString fileName = lastOpenedFile_;
     if (!runOpenDialog(fileName)) return;
+    if (!IsStorablePathText(fileName)) {
+        refusePath();
+        return;
+    }
     lastOpenedFile_ = fileName;
     box.setText(fileName);
 }
+
+void TForm2::chimeTextEdited(const QString& text) {
+    if (IsStorablePathText(text)) return;
+    // Typed or pasted: the box goes back to its text before the edit, and the
+    // refusal is told from the event loop, outside the box's own handling.
+    const int cursor = Edit2->cursorPosition() - static_cast<int>(text.size() - lastChimeText_.size());
+    Edit2->setText(lastChimeText_);
+    Edit2->setCursorPosition(std::max(0, cursor));
+    QMetaObject::invokeMethod(this, &TForm2::refusePath, Qt::QueuedConnection);
+}
+
+void TForm2::refusePath() { throw PathError(); }
 
 bool TForm2::runOpenDialog(QString& fileName) {
     if (!OpenDialog1) {

@@ -64,6 +64,10 @@ protected:
     // Runs OpenDialog1 modally with `fileName` pre-filled; on confirmation
     // puts the chosen full path into `fileName` and returns true.
     virtual bool runOpenDialog(QString& fileName);
+    // Says that a chosen or typed path was refused: a path with a line break
+    // or a NUL could not be saved in the settings file. Throws PathError, for
+    // the error box of the event dispatch.
+    virtual void refusePath();
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +83,7 @@ private:
     void browseInto(QLineEdit& box);
     void preview(const QLineEdit& box, const std::string& shownFrom);
     void storeValues();
+    void chimeTextEdited(const QString& text);
 
     ClockState& state_;
     Player& player_;
@@ -88,6 +93,8 @@ private:
     // The stored paths as the boxes were filled from them.
     std::string shownAlarmFile_;
     std::string shownChimeFile_;
+    // The chime box's last text that a path may hold, for a refused edit.
+    QString lastChimeText_;
     bool placed_ = false;
 };
 

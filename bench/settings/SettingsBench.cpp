@@ -1,11 +1,12 @@
-// The settings file's full load (start-up) and full save (exit, each of the
-// 17 writes flushed to disk), and one rewrite of the character-number file
+// The settings file's full load (start-up) and full save (exit, flushed to
+// disk), also of a 50 MB file that someone else's section fills, and one rewrite of the character-number file
 // (about once a second while the clock runs). Files live in a fresh folder
 // under the system's temporary directory.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "clock/RandomSource.h"
@@ -72,6 +73,26 @@ void BM_SaveSettings(benchmark::State& run) {
     for (auto _ : run) brontal::SaveSettings(path, state, {100, 200}, 13);
 }
 BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMicrosecond);
+
+// A settings file of 50 MB: a save that sets all 17 keys, its old contents
+// put back before each one so that every save changes the file.
+void BM_SaveSettings50MB(benchmark::State& run) {
+    Folder folder;
+    const std::string path = folder.file("Brontal.ini");
+    std::string old = "[Brontal]\r\nChara=1\r\n[Other]\r\n";
+    while (old.size() < (50u << 20)) old += "key" + std::to_string(old.size()) + "=a value of someone else's\r\n";
+    const brontal::ClockState state = SampleState();
+    for (auto _ : run) {
+        run.PauseTiming();
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << old;
+        }
+        run.ResumeTiming();
+        brontal::SaveSettings(path, state, {100, 200}, 13);
+    }
+}
+BENCHMARK(BM_SaveSettings50MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_QuivenlyWrite(benchmark::State& run) {
     Folder folder;

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "sound/SdlPlayer.h"
 #include "sound/WaveFile.h"
@@ -102,6 +104,124 @@ void BM_DecodeTenSeconds(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_DecodeTenSeconds)->Unit(benchmark::kMillisecond);
+
+// The longest sound of each encoding that the player accepts, opened and
+// played as the tick does for the chime or the alarm: what the tick waits
+// for at most. The file is written anew, so its pages are in the system's
+// cache as a file that was just played or copied would be.
+struct Encoding {
+    const char* name;
+    std::uint16_t tag;
+    std::uint16_t channels;
+    std::uint32_t rate;
+    std::uint16_t bits;
+    std::uint16_t blockAlign;
+    std::string extra;       // fmt bytes after the common ones
+    std::uint64_t dataBytes;  // the most that is accepted
+};
+
+std::string extraBytes(std::initializer_list<int> words) {
+    std::string out;
+    for (int w : words) {
+        out += static_cast<char>(w & 0xFF);
+        out += static_cast<char>((w >> 8) & 0xFF);
+    }
+    return out;
+}
+
+std::vector<Encoding> longestAccepted() {
+    const std::string ima = extraBytes({2, 2041});
+    const std::string ms =
+        extraBytes({32, 2036, 7, 256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232});
+    // ADPCM blocks of B bytes count as 2 + 2B frames of 2 bytes per channel at most.
+    const auto adpcmBlocks = [](std::uint64_t align) { return brontal::kMaxDecodedAdpcmBytes / ((2 + 2 * align) * 2); };
+    return {
+        {"pcm16_stereo", 1, 2, 44100, 16, 4, "", brontal::kMaxDecodedPcmBytes},
+        {"pcm24_stereo", 1, 2, 48000, 24, 6, "", (brontal::kMaxDecodedPcmBytes - 4) / 4 * 3 / 6 * 6},
+        {"mulaw_mono", 7, 1, 8000, 8, 1, extraBytes({0}), brontal::kMaxDecodedLawBytes / 2},
+        {"ima_adpcm_mono", 0x11, 1, 44100, 4, 1024, ima, adpcmBlocks(1024) * 1024},
+        {"ms_adpcm_mono", 2, 1, 44100, 4, 1024, ms, adpcmBlocks(1024) * 1024},
+    };
+}
+
+std::string writeEncoded(const Encoding& e) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("brontal-bench-" + std::to_string(::getpid()) + "-" + e.name + ".wav");
+    std::ofstream out(path, std::ios::binary);
+    const std::uint32_t fmtBytes = 16 + static_cast<std::uint32_t>(e.extra.size());
+    out.write("RIFF", 4);
+    put(out, static_cast<std::uint32_t>(4 + 8 + fmtBytes + 8 + e.dataBytes), 4);
+    out.write("WAVEfmt ", 8);
+    put(out, fmtBytes, 4);
+    put(out, e.tag, 2);
+    put(out, e.channels, 2);
+    put(out, e.rate, 4);
+    put(out, e.rate * e.blockAlign, 4);
+    put(out, e.blockAlign, 2);
+    put(out, e.bits, 2);
+    out.write(e.extra.data(), static_cast<std::streamsize>(e.extra.size()));
+    out.write("data", 4);
+    put(out, static_cast<std::uint32_t>(e.dataBytes), 4);
+    std::string block(e.blockAlign * 4096u, '\0');
+    std::uint32_t x = 7;
+    for (char& c : block) {
+        x = x * 1103515245 + 12345;
+        c = static_cast<char>(x >> 16);
+    }
+    for (std::size_t at = 0; at < block.size(); at += e.blockAlign) {
+        if (e.tag == 0x11) block[at + 2] = 20, block[at + 3] = 0;  // step index, reserved
+        if (e.tag == 2) block[at] = 1, block[at + 1] = 0, block[at + 2] = 16;  // predictor, delta
+    }
+    for (std::uint64_t left = e.dataBytes; left > 0;) {
+        const std::uint64_t part = std::min<std::uint64_t>(left, block.size());
+        out.write(block.data(), static_cast<std::streamsize>(part));
+        left -= part;
+    }
+    return path.string();
+}
+
+void BM_OpenLongestAccepted(benchmark::State& state) {
+    DummyAudio dummy;
+    const Encoding e = longestAccepted()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(e.name);
+    const std::string path = writeEncoded(e);
+    IdleTimer timer;
+    brontal::SdlPlayer player(timer);
+    player.setFileName(path);
+    for (auto _ : state) {
+        player.open();
+        player.play();
+        state.PauseTiming();
+        player.close();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenLongestAccepted)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The chime and the alarm due in the same second, both the slowest accepted
+// sound: the tick opens and plays the chime, then the alarm, whose open first
+// closes the playing chime.
+void BM_ChimeThenAlarmLongest(benchmark::State& state) {
+    DummyAudio dummy;
+    const Encoding e = longestAccepted()[1];
+    const std::string path = writeEncoded(e);
+    IdleTimer timer;
+    brontal::SdlPlayer player(timer);
+    for (auto _ : state) {
+        player.setFileName(path);
+        player.open();
+        player.play();
+        player.setFileName(path);
+        player.open();
+        player.play();
+        state.PauseTiming();
+        player.close();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ChimeThenAlarmLongest)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the tiny seed WAV files of the wave loader's fuzz target into wav/.
 
-One file per encoding SDL's loader knows, each a few hundred bytes at most.
+One file per encoding SDL's loader knows, each a few hundred bytes at most,
+and for each compressed encoding a few that declare a very long sound.
 Run from anywhere: python3 fuzz/corpus/make_wav_seeds.py
 """
 import os
@@ -59,9 +60,40 @@ def seeds():
                                    chunk(b"data", bytes(ramp(40, 17, 256))))
 
 
+def declared_long():
+    """Each compressed encoding declaring a long sound in a short file: a data
+    chunk of 2^32 - 256 bytes (and a RIFF size to match), a fact chunk of
+    2^32 - 1 frames, and for ADPCM 65535 frames in each of 170 64-byte blocks, which would
+    decode to 21 MiB."""
+    huge = 0xFFFFFF00
+    ima_block = struct.pack("<hBB", 1000, 20, 0) + bytes(ramp(60, 37, 256))
+    coefficients = struct.pack("<14h", 256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232)
+    ms_block = struct.pack("<BhhH", 1, 16, 300, 200) + bytes(ramp(57, 53, 256))
+
+    def ima_fmt(frames):
+        return fmt(0x11, 1, 22050, 4, 64, struct.pack("<HH", 2, frames))
+
+    def ms_fmt(frames):
+        return fmt(2, 1, 11025, 4, 64, struct.pack("<HHH", 32, frames, 7) + coefficients)
+
+    encodings = (
+        ("ima_adpcm", ima_fmt(121), ima_block, ima_fmt(65535)),
+        ("ms_adpcm", ms_fmt(116), ms_block, ms_fmt(65535)),
+        ("alaw", fmt(6, 1, 8000, 8, 1, struct.pack("<H", 0)), bytes(ramp(64, 11, 256)), None),
+        ("mulaw", fmt(7, 1, 8000, 8, 1, struct.pack("<H", 0)), bytes(ramp(64, 5, 256)), None),
+    )
+    for name, format_chunk, block, long_blocks in encodings:
+        head = b"WAVE" + format_chunk + b"data" + struct.pack("<I", huge)
+        yield name + "_declared_huge", b"RIFF" + struct.pack("<I", 0xFFFFFFFF) + head + block
+        yield name + "_fact_huge", riff(format_chunk, chunk(b"fact", struct.pack("<I", 0xFFFFFFFF)),
+                                        chunk(b"data", block))
+        if long_blocks:
+            yield name + "_long_blocks", riff(long_blocks, chunk(b"data", block * 170))
+
+
 def main():
     os.makedirs(HERE, exist_ok=True)
-    for name, data in seeds():
+    for name, data in list(seeds()) + list(declared_long()):
         with open(os.path.join(HERE, name + ".wav"), "wb") as out:
             out.write(data)
 

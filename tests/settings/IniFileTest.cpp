@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
+#include <set>
 #include <string>
 
 #include "CaseName.h"
@@ -83,18 +85,91 @@ TEST_F(IniFileTest, TextBytesReadBackUnchanged) {
     }
 }
 
-TEST_F(IniFileTest, ValueWithLineBreakIsRefusedAndChangesNothing) {
-    WriteWhole(path, "[S]\nFile=old\n");
+TEST_F(IniFileTest, ValueWithLineBreakKeepsItsKeyAndTheOthersAreWritten) {
+    WriteWhole(path, "[S]\nFile=old\nN=1\n");
     IniFile file(path);
     for (std::string_view value : {"a\nKey=b"sv, "a\rb"sv, "a\0b"sv}) {
+        const IniEntry entries[] = {{"N", "2"}, {"File", value}, {"New", "x"}};
         try {
-            file.WriteString("S", "File", value);
+            file.WriteStrings("S", entries);
             ADD_FAILURE() << "no error";
-        } catch (const WriteError& error) {
-            EXPECT_EQ(error.what(), path + " に書き込めません");
+        } catch (const ValueError& error) {
+            EXPECT_EQ(error.what(), path + " の File に改行または NUL 文字を含む値は書き込めません");
         }
+        EXPECT_EQ(ReadWhole(path), "[S]\nFile=old\nN=2\nNew=x\n");
     }
-    EXPECT_EQ(ReadWhole(path), "[S]\nFile=old\n");
+    EXPECT_THROW(file.WriteString("S", "File", "a\nb"), ValueError);
+    EXPECT_EQ(ReadWhole(path), "[S]\nFile=old\nN=2\nNew=x\n");
+    EXPECT_EQ(dir.names(), std::set<std::string>{"test.ini"});
+}
+
+// UTF-16LE bytes with their mark, from UTF-16 text.
+std::string Utf16File(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// Files as the Windows program and Windows editors leave them: what a read
+// gives, and the file after one write.
+struct WindowsFileCase {
+    std::string_view name;
+    std::string before;
+    std::string_view section, key, read;  // read: "none" when missing
+    std::string_view written;
+    std::string after;
+};
+
+void PrintTo(const WindowsFileCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowsFileTest : public IniFileTest, public testing::WithParamInterface<WindowsFileCase> {};
+
+TEST_P(WindowsFileTest, ReadsAndWritesAsThere) {
+    const WindowsFileCase& c = GetParam();
+    WriteWhole(path, c.before);
+    IniFile file(path);
+    EXPECT_EQ(file.ReadString(c.section, c.key, "none"), c.read);
+    file.WriteString(c.section, c.key, c.written);
+    EXPECT_EQ(ReadWhole(path), c.after);
+    EXPECT_EQ(file.ReadString(c.section, c.key, "none"), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsFileTest,
+    testing::Values(
+        WindowsFileCase{"lone CR endings", "[Brontal]\rChara=5\rTop=1\r", "Brontal", "Top", "1", "0",
+                        "[Brontal]\rChara=5\rTop=0\r"},
+        WindowsFileCase{"lone CR endings take a new key", "[Brontal]\rChara=5\rTop=1\r", "Brontal", "Date", "none",
+                        "1", "[Brontal]\rChara=5\rTop=1\rDate=1\r"},
+        WindowsFileCase{"bracket line without closing bracket", "[Brontal]\r\n[note\r\nChara=5\r\n", "Brontal",
+                        "Chara", "5", "6", "[Brontal]\r\n[note\r\nChara=6\r\n"},
+        WindowsFileCase{"bare key name", "[Quivenly]\r\nNo\r\n", "Quivenly", "No", "none", "3",
+                        "[Quivenly]\r\nNo=3\r\n"},
+        WindowsFileCase{"UTF-16 from Notepad", Utf16File(u"[Brontal]\r\nAfile=C:\\音\\鐘.wav\r\nChara=5\r\n"),
+                        "Brontal", "Chara", "5", "6", Utf16File(u"[Brontal]\r\nAfile=C:\\音\\鐘.wav\r\nChara=6\r\n")},
+        WindowsFileCase{"UTF-16 text reads as UTF-8", Utf16File(u"[Brontal]\r\nAfile=C:\\音\\鐘.wav\r\n"),
+                        "Brontal", "Afile", "C:\\音\\鐘.wav", "/home/u/時報 🔔.wav",
+                        Utf16File(u"[Brontal]\r\nAfile=/home/u/時報 🔔.wav\r\n")},
+        WindowsFileCase{"UTF-16 keeps a unit without its pair and an odd byte",
+                        Utf16File(u"[S]\nA=\xD800x\n") + "\x41", "S", "Key", "none", "v",
+                        Utf16File(u"[S]\nA=\xD800x\nKey=v\n") + "\x41"}),
+    [](const testing::TestParamInfo<WindowsFileCase>& info) { return test::CaseName(info.param.name); });
+
+TEST_F(IniFileTest, Utf16FileRefusesAValueThatIsNoUtf8) {
+    const std::string before = Utf16File(u"[S]\r\nFile=old\r\n");
+    WriteWhole(path, before);
+    IniFile file(path);
+    const IniEntry entries[] = {{"File", "caf\xe9.wav"}, {"N", "1"}};
+    try {
+        file.WriteStrings("S", entries);
+        ADD_FAILURE() << "no error";
+    } catch (const ValueError& error) {
+        EXPECT_EQ(error.what(), path + " の File に UTF-16 で表せない値は書き込めません");
+    }
+    EXPECT_EQ(ReadWhole(path), Utf16File(u"[S]\r\nFile=old\r\nN=1\r\n"));
 }
 
 TEST_F(IniFileTest, DamagedFileReadsAndKeepsItsBytes) {

@@ -58,14 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"hash starts no comment", "[S]\n#Key=v\nKey=w\n", "w"},
         ReadCase{"line without equals sign is no key", "[S]\nKey\nKey=v\n", "v"},
         ReadCase{"header name runs to the last bracket", "[S]x]\nKey=1\n[S] ; note\nKey=v\n", "v"},
-        ReadCase{"header without closing bracket", "[S\nKey=v\n", "v"},
+        ReadCase{"bracket line without closing bracket is no header", "[S\nKey=v\n", kMissing},
+        ReadCase{"bracket line without closing bracket continues the section", "[S]\r\n[note\r\nKey=5\r\n", "5"},
+        ReadCase{"bracket line without closing bracket is no key", "[S]\n[Key=v\nKey=w\n", "w"},
+        ReadCase{"bare name line is no key", "[S]\nKey\n", kMissing},
         ReadCase{"header after blanks", " \t[S]\nKey=v\n", "v"},
         ReadCase{"bracket after text is no header", "x[T]\nKey=v\n", kMissing},
         ReadCase{"byte order mark before the first header", "\xEF\xBB\xBF[S]\nKey=v\n", "v"},
         ReadCase{"NUL and binary bytes elsewhere", "\0\xff\x01\n[S]\n\x80\x90=\0\nKey=v\n"sv, "v"},
         ReadCase{"value bytes unchanged", "[S]\nKey=C:\\\xb5\xd8\xa4\xdf\\\xe6\x99\x82.wav\n",
                  "C:\\\xb5\xd8\xa4\xdf\\\xe6\x99\x82.wav"},
-        ReadCase{"lone CR is no line end", "[S]\rKey=v\n", kMissing}),
+        ReadCase{"lone CR ends a line", "[S]\rA=1\rKey=v\r", "v"},
+        ReadCase{"lone CR, LF and CRLF mixed", "[S]\r\nA=1\rB=2\nKey=v\r\n", "v"},
+        ReadCase{"lone CR ends a value", "[S]\nKey=a\rb\n", "a"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return test::CaseName(info.param.name); });
 
 struct EditCase {
@@ -100,7 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"new key in an empty section", "[S]\n[T]\n", "v", "[S]\nKey=v\n[T]\n"},
         EditCase{"new key with CRLF", "[S]\r\nA=1\r\n", "v", "[S]\r\nA=1\r\nKey=v\r\n"},
         EditCase{"new key after last line without ending", "[S]\nA=1", "v", "[S]\nA=1\nKey=v\n"},
-        EditCase{"new key after a last line ending in a lone CR", "[S]\r", "v", "[S]\r\nKey=v\n"},
+        EditCase{"new key after a last line ending in a lone CR", "[S]\r", "v", "[S]\rKey=v\r"},
+        EditCase{"new key with lone CR endings", "[S]\rA=1\r", "v", "[S]\rA=1\rKey=v\r"},
+        EditCase{"new section with lone CR endings", "[T]\rB=2\r", "v", "[T]\rB=2\r[S]\rKey=v\r"},
+        EditCase{"replaced amid mixed line endings", "[S]\r\nA=1\rKey=old\nB=2\r", "new",
+                 "[S]\r\nA=1\rKey=new\nB=2\r"},
+        EditCase{"bare name line becomes the key", "[S]\r\nKey\r\n", "3", "[S]\r\nKey=3\r\n"},
+        EditCase{"bare name line of another case and blanks", "[S]\n  kEY \t\nB=2\n", "v", "[S]\nKey=v\nB=2\n"},
+        EditCase{"bare name line before a key line", "[S]\nKey\nKey=old\n", "v", "[S]\nKey=v\nKey=old\n"},
+        EditCase{"bare name line of another section stays", "[T]\nKey\n[S]\n", "v", "[T]\nKey\n[S]\nKey=v\n"},
+        EditCase{"other bare line stays", "[S]\nKeys\n", "v", "[S]\nKeys\nKey=v\n"},
+        EditCase{"bracket line without closing bracket continues the section", "[S]\n[note\nA=1\n", "v",
+                 "[S]\n[note\nA=1\nKey=v\n"},
+        EditCase{"bracket line without closing bracket is no header", "[S\nKey=1\n", "v",
+                 "[S\nKey=1\n[S]\nKey=v\n"},
         EditCase{"replaced on a last line ending in a lone CR", "[S]\nKey=old\r", "new", "[S]\nKey=new\r"},
         EditCase{"new key in the first of repeated sections", "[S]\nA=1\n[S]\nB=2\n", "v",
                  "[S]\nA=1\nKey=v\n[S]\nB=2\n"},
@@ -119,6 +137,17 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"NUL and binary bytes elsewhere kept", "\0\xff\n[S]\nKey=1\n"sv, "2",
                  "\0\xff\n[S]\nKey=2\n"sv}),
     [](const testing::TestParamInfo<EditCase>& info) { return test::CaseName(info.param.name); });
+
+// Several keys set in one pass give what setting them one after another gives.
+TEST(IniEditMany, SameAsOneAfterAnother) {
+    const IniEntry entries[] = {{"Key", "1"}, {"New", "2"}, {"bare", "3"}, {"Other", "4"}, {"NEW", "5"}};
+    for (std::string_view text : {""sv, "[S]\nKey=old\nBare\n\n[T]\nNew=x\n"sv, "[T]\r\nA=1\r\n"sv,
+                                  "[S]\rOther=0\rKey=0"sv, "Key=top\n[s]\n[S]\nNew=late\n"sv}) {
+        std::string expected(text);
+        for (const IniEntry& entry : entries) expected = SetIniValue(expected, "S", entry.key, entry.value);
+        EXPECT_EQ(SetIniValues(text, "S", entries), expected) << text;
+    }
+}
 
 TEST(IniNames, StorableOnlyWhenTheyReadBack) {
     EXPECT_TRUE(IsStorableIniKey("Chara"));

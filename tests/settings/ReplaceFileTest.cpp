@@ -30,6 +30,7 @@ void PrintTo(ReplaceStep step, std::ostream* out) {
     case ReplaceStep::FlushTemporary: *out << "FlushTemporary"; return;
     case ReplaceStep::CloseTemporary: *out << "CloseTemporary"; return;
     case ReplaceStep::Rename: *out << "Rename"; return;
+    case ReplaceStep::FlushDirectory: *out << "FlushDirectory"; return;
     }
 }
 

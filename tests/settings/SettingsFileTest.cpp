@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "CaseName.h"
@@ -177,19 +178,47 @@ INSTANTIATE_TEST_SUITE_P(
                              12}),
     [](const testing::TestParamInfo<PickCase>& info) { return test::CaseName(info.param.name); });
 
-int rewritesLeft;
+ReplaceStep failingStep;
 
-TEST_F(SettingsFileTest, FailingSaveEndsAtTheFailingKey) {
-    WriteWhole(path, "[Brontal]\nChara=1\nTop=0\nBottom=0\n");
+TEST_F(SettingsFileTest, FailingSaveLeavesTheOldFileWhole) {
+    const std::string before = "[Brontal]\nChara=1\nTop=0\nBottom=0\nMine=x\n";
     ClockState state = Defaults();
     state.Chara = 2;
     state.StayOnTop = 1;
-    state.StayAtBottom = 1;
-    rewritesLeft = 2;
-    SetReplaceStepHookForTesting([](ReplaceStep step) { return step == ReplaceStep::Rename && rewritesLeft-- == 0; });
-    EXPECT_THROW(SaveSettings(path, state, {0, 0}, 13), WriteError);
-    SetReplaceStepHookForTesting(nullptr);
-    EXPECT_EQ(ReadWhole(path), "[Brontal]\nChara=2\nTop=1\nBottom=0\n");
+    for (ReplaceStep step : {ReplaceStep::CreateTemporary, ReplaceStep::WriteTemporary, ReplaceStep::FlushTemporary,
+                             ReplaceStep::CloseTemporary, ReplaceStep::Rename}) {
+        WriteWhole(path, before);
+        failingStep = step;
+        SetReplaceStepHookForTesting([](ReplaceStep at) { return at == failingStep; });
+        try {
+            SaveSettings(path, state, {0, 0}, 13);
+            ADD_FAILURE() << "no error at step " << static_cast<int>(step);
+        } catch (const WriteError& error) {
+            EXPECT_EQ(error.what(), path + " に書き込めません");
+        }
+        SetReplaceStepHookForTesting(nullptr);
+        EXPECT_EQ(ReadWhole(path), before) << "step " << static_cast<int>(step);
+        EXPECT_EQ(dir.names(), std::set<std::string>{"Brontal.ini"});
+    }
+}
+
+TEST_F(SettingsFileTest, PathWithALineBreakKeepsItsOldValueAndTheOtherKeysAreSaved) {
+    WriteWhole(path, "[Brontal]\r\nAfile=/old/alarm.wav\r\nChara=1\r\nMine=x\r\n");
+    ClockState state = Defaults();
+    state.Chara = 4;
+    state.AlarmFile = "/home/u/new\nline.wav";
+    state.ChimeFile = "/home/u/chime.wav";
+    state.RandomChara = 1;
+    try {
+        SaveSettings(path, state, {10, 20}, 13);
+        ADD_FAILURE() << "no error";
+    } catch (const ValueError& error) {
+        EXPECT_EQ(error.what(), path + " の Afile に改行または NUL 文字を含む値は書き込めません");
+    }
+    EXPECT_EQ(ReadWhole(path),
+              "[Brontal]\r\nAfile=/old/alarm.wav\r\nChara=4\r\nMine=x\r\nTop=0\r\nBottom=0\r\nCharaTop=0\r\n"
+              "Digital=0\r\nDate=0\r\nFuyo=0\r\nX=10\r\nY=20\r\nAlam=0\r\nJiho=0\r\nHoure=8\r\nMin=0\r\n"
+              "Jfile=/home/u/chime.wav\r\nRandom=1\r\nTime=13\r\n");
 }
 
 // Leaves the file exactly as it was and says which file could not be saved.

@@ -237,6 +237,148 @@ TEST(WaveFile, RefusesAFileTooBigWithoutReadingIt) {
         PlayerError);
 }
 
+// A file of the header's bytes followed by zeros up to its size, read through
+// SDL without being held anywhere; counts the bytes that are read.
+class VirtualFile {
+public:
+    VirtualFile(Bytes header, std::uint64_t size) : header_(std::move(header)), size_(size) {
+        ops_ = SDL_AllocRW();
+        ops_->hidden.unknown.data1 = this;
+        ops_->size = [](SDL_RWops* ops) { return static_cast<Sint64>(self(ops).size_); };
+        ops_->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
+            VirtualFile& file = self(ops);
+            const Sint64 base = whence == RW_SEEK_SET ? 0
+                                : whence == RW_SEEK_CUR ? static_cast<Sint64>(file.at_)
+                                                        : static_cast<Sint64>(file.size_);
+            if (base + offset < 0) return -1;
+            file.at_ = static_cast<std::uint64_t>(base + offset);
+            return base + offset;
+        };
+        ops_->read = [](SDL_RWops* ops, void* out, size_t size, size_t count) -> size_t {
+            VirtualFile& file = self(ops);
+            const std::uint64_t wanted = std::uint64_t{size} * count;
+            const std::uint64_t left = file.at_ < file.size_ ? file.size_ - file.at_ : 0;
+            const std::uint64_t given = std::min(wanted, left) / size * size;
+            auto* bytes = static_cast<std::uint8_t*>(out);
+            for (std::uint64_t i = 0; i < given; ++i) {
+                const std::uint64_t at = file.at_ + i;
+                bytes[i] = at < file.header_.size() ? file.header_[at] : 0;
+            }
+            file.at_ += given;
+            file.read += given;
+            return given / size;
+        };
+        ops_->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+        ops_->close = [](SDL_RWops*) { return 0; };
+    }
+    ~VirtualFile() { SDL_FreeRW(ops_); }
+    VirtualFile(const VirtualFile&) = delete;
+    VirtualFile& operator=(const VirtualFile&) = delete;
+    SDL_RWops* ops() { return ops_; }
+    std::uint64_t read = 0;
+
+private:
+    static VirtualFile& self(SDL_RWops* ops) { return *static_cast<VirtualFile*>(ops->hidden.unknown.data1); }
+    Bytes header_;
+    std::uint64_t size_;
+    std::uint64_t at_ = 0;
+    SDL_RWops* ops_;
+};
+
+// A file whose data chunk of the given length follows the fmt chunk.
+struct LongSound {
+    const char* name;
+    Bytes fmt;  // body of the fmt chunk
+    std::uint32_t dataBytes;
+    const char* refusal;  // empty: accepted
+};
+
+void PrintTo(const LongSound& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class LongSoundTest : public testing::TestWithParam<LongSound> {};
+
+TEST_P(LongSoundTest, RefusedBeforeDecodingOverItsEncodingsLimit) {
+    const LongSound& s = GetParam();
+    Bytes header = riff({chunk("fmt ", s.fmt)}, 4 + 8 + static_cast<std::uint32_t>(s.fmt.size()) + 8 + s.dataBytes);
+    test::putId(header, "data");
+    test::put32(header, s.dataBytes);
+    VirtualFile file(header, header.size() + std::uint64_t{s.dataBytes});
+    if (*s.refusal == '\0') {
+        const DecodedWave wave = decodeWave(file.ops());
+        EXPECT_GT(wave.bytes, 0u);
+        return;
+    }
+    try {
+        decodeWave(file.ops());
+        ADD_FAILURE() << "decoded";
+    } catch (const PlayerError& error) {
+        EXPECT_THAT(error.what(), HasSubstr(s.refusal));
+    }
+    EXPECT_LT(file.read, 4096u) << "the samples were read";
+}
+
+Bytes imaFmt(std::uint16_t channels, std::uint16_t blockAlign, std::uint16_t samplesPerBlock) {
+    Bytes extra;
+    put16(extra, 2);
+    put16(extra, samplesPerBlock);
+    return fmtBody(0x11, channels, 22050, 4, blockAlign, extra);
+}
+
+Bytes msFmt(std::uint16_t channels, std::uint16_t blockAlign, std::uint16_t samplesPerBlock) {
+    Bytes extra;
+    put16(extra, 32);
+    put16(extra, samplesPerBlock);
+    put16(extra, 7);
+    for (int c : {256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232}) {
+        put16(extra, static_cast<std::uint16_t>(c));
+    }
+    return fmtBody(2, channels, 44100, 4, blockAlign, extra);
+}
+
+Bytes lawFmt(std::uint16_t tag) {
+    Bytes extra;
+    put16(extra, 0);
+    return fmtBody(tag, 1, 8000, 8, 1, extra);
+}
+
+Bytes extensibleFmt(std::uint16_t subFormat, std::uint16_t bits) {
+    Bytes extra;
+    put16(extra, 22);
+    put16(extra, bits);
+    test::put32(extra, 3);
+    Bytes guid{0, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    guid[0] = static_cast<std::uint8_t>(subFormat);
+    extra.insert(extra.end(), guid.begin(), guid.end());
+    return fmtBody(0xFFFE, 2, 48000, bits, static_cast<std::uint16_t>(bits / 4), extra);
+}
+
+constexpr std::uint32_t MiB = 1 << 20;
+
+// ADPCM blocks of 256 bytes count as 514 frames of 2 bytes at most: 20 MiB
+// holds 20400 of them.
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, LongSoundTest,
+    testing::Values(
+        LongSound{"ima_adpcm_of_250_MB", imaFmt(1, 256, 505), 250000000,
+                  "WAVE file too long to play: its IMA ADPCM sound at 22050 Hz, 1 channel decodes to 957 MiB "
+                  "(379.4 minutes), more than the 20 MiB (7.9 minutes) played of this encoding"},
+        LongSound{"ima_adpcm_one_block_over", imaFmt(1, 256, 505), 20401 * 256, "IMA ADPCM sound"},
+        LongSound{"ima_adpcm_at_its_limit", imaFmt(1, 256, 505), 20400 * 256, ""},
+        LongSound{"ima_adpcm_declaring_long_blocks", imaFmt(1, 256, 65535), 200 * 256, "IMA ADPCM sound"},
+        LongSound{"ms_adpcm_stereo", msFmt(2, 512, 500), 6 * MiB, "its MS ADPCM sound at 44100 Hz, 2 channels"},
+        LongSound{"mu_law", lawFmt(7), 24 * MiB + 2, "its mu-law sound at 8000 Hz, 1 channel decodes to 48 MiB"},
+        LongSound{"a_law", lawFmt(6), 30 * MiB, "A-law sound"},
+        LongSound{"a_law_at_its_limit", lawFmt(6), 24 * MiB, ""},
+        LongSound{"pcm16", pcmFmt(2, 44100, 16), 96 * MiB + 4,
+                  "its PCM sound at 44100 Hz, 2 channels decodes to 96 MiB (9.5 minutes), more than the 96 MiB"},
+        LongSound{"pcm16_at_its_limit", pcmFmt(2, 44100, 16), 96 * MiB, ""},
+        LongSound{"pcm24_grows_to_32_bits", pcmFmt(1, 48000, 24), 72 * MiB + 3, "PCM sound"},
+        LongSound{"extensible_pcm", extensibleFmt(1, 16), 100 * MiB, "PCM sound at 48000 Hz"},
+        LongSound{"extensible_float", extensibleFmt(3, 32), 100 * MiB, "IEEE float sound"}),
+    [](const testing::TestParamInfo<LongSound>& info) { return std::string(info.param.name); });
+
 TEST(WaveFile, RefusesAPipeOrFolderWithoutOpeningIt) {
     test::TempDir dir;
     const std::string pipe = dir.file("pipe.wav");

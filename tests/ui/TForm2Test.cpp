@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +36,7 @@ public:
     using TForm2::TForm2;
     std::deque<std::optional<QString>> answers;
     std::vector<QString> prefills;
+    std::vector<std::string> refusals;
 
 protected:
     bool runOpenDialog(QString& fileName) override {
@@ -43,6 +45,14 @@ protected:
         if (!answers.empty()) answers.pop_front();
         if (answer) fileName = *answer;
         return answer.has_value();
+    }
+    // Records the refusal's message where the program would show it in a box.
+    void refusePath() override {
+        try {
+            TForm2::refusePath();
+        } catch (const PathError& error) {
+            refusals.push_back(error.what());
+        }
     }
 };
 
@@ -426,6 +436,43 @@ TEST_F(Form2Test, BrowsePreFillsTheFileNameReturnedLastWhicheverButtonAsked) {
     form.Button3->click();
     EXPECT_EQ(state.AlarmFile, "/a/alarm.wav");
     EXPECT_EQ(state.ChimeFile, "/a/chime.wav");
+}
+
+const std::string kRefusal = "這個檔案名稱含有換行字元或 NUL 字元，設定檔無法保存它，請選擇其他檔案";
+
+TEST_F(Form2Test, BrowseRefusesAPathWithALineBreakAndSaysWhy) {
+    open();
+    form.answers = {QStringLiteral("/a/first.wav"), QStringLiteral("/a/new\nline.wav"),
+                    QStringLiteral("/a/cr\r.wav"), QStringLiteral("/a/last.wav")};
+    form.Button1Click();
+    form.Button1Click();
+    EXPECT_EQ(form.Edit1->text(), "/a/first.wav");
+    form.Button2Click();
+    EXPECT_EQ(form.Edit2->text(), "/sounds/chime.wav");
+    EXPECT_EQ(form.refusals, (std::vector<std::string>{kRefusal, kRefusal}));
+    form.Button2Click();
+    EXPECT_EQ(form.prefills.back(), "/a/first.wav") << "a refused path is not the one returned last";
+    form.Button3->click();
+    EXPECT_EQ(state.AlarmFile, "/a/first.wav");
+    EXPECT_EQ(state.ChimeFile, "/a/last.wav");
+}
+
+TEST_F(Form2Test, ChimeBoxRefusesAPastedLineBreakOrNulAndSaysWhy) {
+    open();
+    form.Edit2->setFocus();
+    form.Edit2->setCursorPosition(8);  // after "/sounds/"
+    for (const QString& pasted : {QStringLiteral("a\nb"), QStringLiteral("c\r"), QString(QChar(0))}) {
+        QGuiApplication::clipboard()->setText(pasted);
+        form.Edit2->paste();
+        EXPECT_EQ(form.Edit2->text(), "/sounds/chime.wav");
+        EXPECT_EQ(form.Edit2->cursorPosition(), 8);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.refusals, (std::vector<std::string>{kRefusal, kRefusal, kRefusal}));
+    QTest::keyClicks(form.Edit2, "x");
+    EXPECT_EQ(form.Edit2->text(), "/sounds/xchime.wav");
+    form.Button3->click();
+    EXPECT_EQ(state.ChimeFile, "/sounds/xchime.wav");
 }
 
 TEST_F(Form2Test, OnlyTheChimeBoxTakesTyping) {

@@ -1,0 +1,130 @@
+#include "settings/IniEncoding.h"
+
+#include <cstdint>
+
+namespace brontal {
+namespace {
+
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | code >> 18);
+        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+void AppendUnit(std::string& out, std::uint32_t unit) {
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>(unit >> 8);
+}
+
+bool IsHighSurrogate(std::uint32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
+bool IsLowSurrogate(std::uint32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
+
+// The next code point of UTF-8 text at at, surrogates allowed when
+// allowSurrogates; false for a malformed or overlong sequence.
+bool NextCodePoint(std::string_view text, std::size_t& at, std::uint32_t& code, bool allowSurrogates) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const std::uint8_t lead = byte(at);
+    std::size_t length = 0;
+    std::uint32_t minimum = 0;
+    if (lead < 0x80) {
+        code = lead;
+        ++at;
+        return true;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07, minimum = 0x10000;
+    } else {
+        return false;
+    }
+    if (at + length > text.size()) return false;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return false;
+        code = code << 6 | (byte(at + i) & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF) return false;
+    if (!allowSurrogates && (IsHighSurrogate(code) || IsLowSurrogate(code))) return false;
+    at += length;
+    return true;
+}
+
+}  // namespace
+
+IniDocument DecodeIni(std::string_view bytes) {
+    IniDocument document;
+    if (!bytes.starts_with(kUtf16LeBom)) {
+        document.text = bytes;
+        return document;
+    }
+    document.encoding = IniEncoding::Utf16Le;
+    bytes.remove_prefix(kUtf16LeBom.size());
+    if (bytes.size() % 2 != 0) {
+        document.tail = bytes.substr(bytes.size() - 1);
+        bytes.remove_suffix(1);
+    }
+    const auto unit = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])) |
+               static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + 1])) << 8;
+    };
+    document.text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        const std::uint32_t first = unit(i);
+        if (IsHighSurrogate(first) && i + 2 < bytes.size() && IsLowSurrogate(unit(i + 2))) {
+            AppendUtf8(document.text, 0x10000 + ((first - 0xD800) << 10) + (unit(i + 2) - 0xDC00));
+            i += 2;
+        } else {
+            AppendUtf8(document.text, first);
+        }
+    }
+    return document;
+}
+
+std::string EncodeIni(const IniDocument& document) {
+    if (document.encoding == IniEncoding::Bytes) return document.text;
+    std::string out(kUtf16LeBom);
+    out.reserve(2 + document.text.size() * 2 + document.tail.size());
+    const std::string_view text = document.text;
+    for (std::size_t at = 0; at < text.size();) {
+        std::uint32_t code = 0;
+        if (!NextCodePoint(text, at, code, true)) {
+            // Not reached for a decoded text with well-formed values put in;
+            // a stray byte goes out as the unit of its own value.
+            code = static_cast<std::uint8_t>(text[at++]);
+        }
+        if (code >= 0x10000) {
+            AppendUnit(out, 0xD800 + ((code - 0x10000) >> 10));
+            AppendUnit(out, 0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            AppendUnit(out, code);
+        }
+    }
+    out += document.tail;
+    return out;
+}
+
+bool CanEncodeIniValue(std::string_view value, IniEncoding encoding) {
+    if (encoding == IniEncoding::Bytes) return true;
+    for (std::size_t at = 0; at < value.size();) {
+        std::uint32_t code = 0;
+        if (!NextCodePoint(value, at, code, false)) return false;
+    }
+    return true;
+}
+
+}  // namespace brontal
