@@ -1,8 +1,11 @@
-# Installing the clock. It keeps its settings files beside its executable, so
-# the program gets a folder of its own that its user can write to (by default
-# the prefix is ~/.local), with a launcher on the PATH, a desktop entry for the
-# application menu and the icon in the hicolor theme:
-#   <prefix>/lib/brontal/brontal                        the program (and later its .ini files)
+# Installing the clock. The program gets a folder of its own: installed for
+# one user (by default the prefix is ~/.local) its settings files go beside
+# it; where its user cannot write that folder (a system-wide install, the
+# Debian package) they go to the user's config folder. With it come a
+# launcher on the PATH, a desktop entry for the application menu and the icon
+# in every size of the hicolor theme (packaging/ adds the manual page and the
+# AppStream metainfo):
+#   <prefix>/lib/brontal/brontal                        the program (and, for one user, its .ini files)
 #   <prefix>/bin/brontal                                link to it
 #   <prefix>/share/applications/brontal.desktop         desktop entry
 #   <prefix>/share/icons/hicolor/<n>x<n>/apps/brontal.png
@@ -28,6 +31,7 @@ Exec=${CMAKE_INSTALL_PREFIX}/lib/brontal/brontal
 Icon=brontal
 Terminal=false
 Categories=Utility;Clock;
+Keywords=clock;time;alarm;chime;
 StartupWMClass=brontal
 ")
   file(INSTALL "${entry}" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
