@@ -21,7 +21,10 @@ install(CODE [[
   file(CREATE_LINK "../lib/brontal/brontal" "${root}/bin/brontal" SYMBOLIC)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${root}/bin/brontal")
 
-  set(entry "${brontal_build_dir}/brontal.desktop")
+  # One entry file for each install root, so that installs to two prefixes at
+  # once (a package being made while another install runs) do not mix.
+  string(MD5 root_key "${root}")
+  set(entry "${brontal_build_dir}/desktop-entries/${root_key}/brontal.desktop")
   file(WRITE "${entry}" "[Desktop Entry]
 Type=Application
 Name=Brontal
@@ -35,6 +38,7 @@ Keywords=clock;time;alarm;chime;
 StartupWMClass=brontal
 ")
   file(INSTALL "${entry}" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
+  file(REMOVE_RECURSE "${brontal_build_dir}/desktop-entries/${root_key}")
 ]])
 
 file(GLOB brontal_icons ${PROJECT_SOURCE_DIR}/assets/icons/brontal-*.png)
