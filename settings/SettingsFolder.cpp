@@ -33,17 +33,21 @@ std::string HomeFolder() {
     return "/";
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // mkdir -p, each new folder mode 0700. False when a part cannot be made or
-// is no folder.
+// is no folder. A part that is there already may still refuse mkdir with
+// another error than EEXIST (a read-only or automounted file system).
 bool MakeFolders(const std::string& folder) {
     for (std::size_t at = 1; at <= folder.size(); ++at) {
         if (at != folder.size() && folder[at] != '/') continue;
         const std::string part = folder.substr(0, at);
-        if (::mkdir(part.c_str(), 0700) == 0) continue;
-        if (errno != EEXIST) return false;
+        if (::mkdir(part.c_str(), 0700) != 0 && !IsFolder(part)) return false;
     }
-    struct stat info {};
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return true;
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
