@@ -44,7 +44,7 @@ def lintian(out):
         print("lintian is not installed")
         return SKIPPED
     # Errors fail; warnings and informational tags are shown.
-    return run(["lintian", "--fail-on", "error", "--info", package_in(out)])
+    return run(["lintian", "--fail-on", "error", "--display-info", package_in(out)])
 
 
 def appstream(out):
