@@ -4,11 +4,12 @@
 #   ./setup.sh test    install what is missing, build, run every test
 #   ./setup.sh build   install what is missing and build
 #   ./setup.sh bench   install what is missing, build, run the benchmarks
+#   ./setup.sh package install what is missing, build, make the Debian package in build/
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 command=${1:-}
-case "$command" in start|test|build|bench) ;; *)
-  echo "usage: $0 start|test|build|bench" >&2; exit 2 ;;
+case "$command" in start|test|build|bench|package) ;; *)
+  echo "usage: $0 start|test|build|bench|package" >&2; exit 2 ;;
 esac
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -58,6 +59,9 @@ case "$command" in
   build) ;;
   test) run_tests ;;
   bench) bench/run.sh build ;;
+  package)
+    (cd build && cpack --config CPackConfig.cmake -B "$PWD")
+    echo "setup: the package is $(ls -t build/brontal_*.deb | head -n 1)" ;;
   start)
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "setup: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set): Brontal is a desktop clock and needs a graphical session." >&2

@@ -1,5 +1,6 @@
 #pragma once
-// Where the clock keeps its two files: beside the running executable.
+// The running executable's folder and the two files' names. Whether the files
+// lie there is SettingsFolder's choice.
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,7 @@ inline constexpr std::string_view kCharaFileName = "Quivenly.ini";
 // with "/". Throws std::system_error when the system does not tell it.
 std::string ExecutableDirectory();
 
-// ExecutableDirectory() followed by the file name.
+// ExecutableDirectory() followed by the file name: the files beside the program.
 std::string SettingsFilePath();
 std::string CharaFilePath();
 

@@ -1,8 +1,11 @@
-# Installing the clock. It keeps its settings files beside its executable, so
-# the program gets a folder of its own that its user can write to (by default
-# the prefix is ~/.local), with a launcher on the PATH, a desktop entry for the
-# application menu and the icon in the hicolor theme:
-#   <prefix>/lib/brontal/brontal                        the program (and later its .ini files)
+# Installing the clock. The program gets a folder of its own: installed for
+# one user (by default the prefix is ~/.local) its settings files go beside
+# it; where its user cannot write that folder (a system-wide install, the
+# Debian package) they go to the user's config folder. With it come a
+# launcher on the PATH, a desktop entry for the application menu and the icon
+# in every size of the hicolor theme (packaging/ adds the manual page and the
+# AppStream metainfo):
+#   <prefix>/lib/brontal/brontal                        the program (and, for one user, its .ini files)
 #   <prefix>/bin/brontal                                link to it
 #   <prefix>/share/applications/brontal.desktop         desktop entry
 #   <prefix>/share/icons/hicolor/<n>x<n>/apps/brontal.png
@@ -18,7 +21,10 @@ install(CODE [[
   file(CREATE_LINK "../lib/brontal/brontal" "${root}/bin/brontal" SYMBOLIC)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${root}/bin/brontal")
 
-  set(entry "${brontal_build_dir}/brontal.desktop")
+  # One entry file for each install root, so that installs to two prefixes at
+  # once (a package being made while another install runs) do not mix.
+  string(MD5 root_key "${root}")
+  set(entry "${brontal_build_dir}/desktop-entries/${root_key}/brontal.desktop")
   file(WRITE "${entry}" "[Desktop Entry]
 Type=Application
 Name=Brontal
@@ -28,9 +34,11 @@ Exec=${CMAKE_INSTALL_PREFIX}/lib/brontal/brontal
 Icon=brontal
 Terminal=false
 Categories=Utility;Clock;
+Keywords=clock;time;alarm;chime;
 StartupWMClass=brontal
 ")
   file(INSTALL "${entry}" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
+  file(REMOVE_RECURSE "${brontal_build_dir}/desktop-entries/${root_key}")
 ]])
 
 file(GLOB brontal_icons ${PROJECT_SOURCE_DIR}/assets/icons/brontal-*.png)

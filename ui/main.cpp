@@ -1,6 +1,7 @@
 // Brontal: a small round desktop clock.
 
 #include "Application.h"
+#include "CommandLine.h"
 #include "DisplayLoss.h"
 #include "EndSignals.h"
 #include "HandlerCall.h"
@@ -11,8 +12,8 @@
 #include "SystemServices.h"
 #include "TForm1.h"
 #include "TForm2.h"
-#include "settings/ExecutableDir.h"
 #include "settings/QuivenlyFile.h"
+#include "settings/SettingsFolder.h"
 #include "sound/SdlPlayer.h"
 
 #include <cstdio>
@@ -20,19 +21,26 @@
 
 int main(int argc, char** argv) {
     brontal::EndSignals::Install();
+    // --help, --version and a bad command line end here, before anything
+    // needs a display or touches a settings file.
+    if (const std::optional<int> ended = brontal::RunEndingOptions(argc, argv)) return *ended;
+    // Both files lie in one folder, chosen once for the whole run.
+    const brontal::SettingsFolder settings = brontal::ChooseSettingsFolder();
     brontal::PrepareToolkitEnvironment();
     brontal::Application app(argc, argv);
     app.setWindowIcon(brontal::ProgramIcon());
+    // A folder that cannot be made is shown in an error box; the clock runs on.
+    brontal::CallHandler([&settings] { brontal::PrepareSettingsFolder(settings); });
 
     brontal::SystemClock clock;
     brontal::PosixFileProbe files;
     brontal::LocaleFormats formats;
     brontal::QtReleaseTimer releaseTimer;
     brontal::SdlPlayer player(releaseTimer);
-    brontal::QuivenlyFile charaFile(brontal::CharaFilePath());
+    brontal::QuivenlyFile charaFile(settings.charaPath());
 
     brontal::TForm1 form(brontal::ClockServices{clock, player, files, charaFile, formats,
-                                                brontal::SettingsFilePath()});
+                                                settings.settingsPath()});
     brontal::Form1 = &form;
     // Every ending comes here: closing the window (the menu, the window
     // manager), a signal and the end of the desktop session all end the loop,

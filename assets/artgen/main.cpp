@@ -2,7 +2,7 @@
 //   brontal-artgen <assets-dir>
 // generated/dial.xpm, generated/mainicon.xpm and generated/DesktopIconData.cpp
 // are compiled into the clock; icons/brontal-<size>.png are for the desktop
-// entry. The output depends only on this program and the numeral font.
+// entry, one for each size of the hicolor theme. The output depends only on this program and the numeral font.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -23,6 +23,8 @@ using artgen::DrawDial;
 using artgen::DrawMainIcon;
 
 constexpr std::array<int, 3> kDesktopSizes{48, 64, 128};
+// The other sizes of the hicolor icon theme, for the desktop only.
+constexpr std::array<int, 9> kThemeOnlySizes{16, 22, 24, 36, 72, 96, 192, 256, 512};
 
 bool WriteText(const QString& path, const QString& text) {
     QFile file(path);
@@ -111,5 +113,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < desktop.size(); ++i)
         ok = WritePng(assets.filePath(QStringLiteral("icons/brontal-%1.png").arg(kDesktopSizes[i])),
                       desktop[i]) && ok;
+    for (int size : kThemeOnlySizes)
+        ok = WritePng(assets.filePath(QStringLiteral("icons/brontal-%1.png").arg(size)), DrawDesktopIcon(size)) && ok;
     return ok ? 0 : 1;
 }

@@ -309,52 +309,117 @@ def case_end_display_lost(binary):
             clock.cleanup()
 
 
-def case_readonly_folder(binary):
-    """An unwritable program folder: error boxes, the settings file unchanged, exit code 0."""
+def unwritable_program_folder(folder):
+    """Makes the folder one its user may read but not add to, as a system-wide
+    install is; returns the user to run the clock as (root writes anyway)."""
+    if os.geteuid() == 0:
+        os.chmod(folder, 0o755)
+        return "nobody"
+    os.chmod(folder, 0o555)
+    return None
+
+
+def hand_over_home(desktop, user):
+    if user:
+        for path in (desktop.home, desktop.runtime):
+            os.chown(path, 65534, 65534)
+
+
+def dismiss_error_box(desktop, clock, when):
+    box = wait_for(lambda: clock.boxes(), what="the error box " + when)[0]
+    check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal",
+          "the error box is not titled Brontal")
+    shoot(desktop, "error-box-" + when)
+    desktop.xdotool("windowactivate", "--sync", box)
+    desktop.xdotool("key", "Return")
+    wait_for(lambda: box not in desktop.windows_of(clock.process.pid), what="the box to close")
+
+
+def case_unwritable_config_folder(binary):
+    """A program folder the user cannot write and a config folder that cannot be made:
+    error boxes, the clock runs, nothing is written anywhere, exit code 0."""
     folder = tempfile.mkdtemp(prefix="brontal-e2e-ro-")
     try:
         shutil.copy2(binary, os.path.join(folder, "brontal"))
         content = "[Brontal]\nX=200\nY=150\nDigital=1\n"
         with open(os.path.join(folder, "Brontal.ini"), "w") as f:
             f.write(content)
-        user = None
-        if os.geteuid() == 0:
-            user = "nobody"  # root would write anyway
-            os.chmod(folder, 0o755)
-        else:
-            os.chmod(folder, 0o555)
+        user = unwritable_program_folder(folder)
         with Desktop() as desktop:
-            if user:
-                os.chown(desktop.home, 65534, 65534)
-                os.chown(desktop.runtime, 65534, 65534)
-            clock = Clock(desktop, binary, folder=folder, user=user).start()
+            hand_over_home(desktop, user)
+            blocked = os.path.join(desktop.home, "blocked")
+            with open(blocked, "w") as f:
+                f.write("a file where the config folder would go")
+            clock = Clock(desktop, binary, folder=folder, user=user, env={"XDG_CONFIG_HOME": blocked}).start()
             try:
-                def dismiss_error_box(when):
-                    box = wait_for(lambda: clock.boxes(), what="the error box " + when)[0]
-                    check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal",
-                          "the error box is not titled Brontal")
-                    shoot(desktop, "error-box-" + when)
-                    desktop.xdotool("windowactivate", "--sync", box)
-                    desktop.xdotool("key", "Return")
-                    wait_for(lambda: box not in desktop.windows_of(clock.process.pid), what="the box to close")
-
-                # The character-number file cannot be written either: one box at start, not one a second.
-                dismiss_error_box("at-start")
+                # The folder first, then the character-number file in it: once each, not once a second.
+                dismiss_error_box(desktop, clock, "folder-at-start")
+                dismiss_error_box(desktop, clock, "number-file-at-start")
                 clock.window()
-                check(clock.position() == (200, 150), "the settings were not read")
                 time.sleep(1.5)
                 check(not clock.boxes(), "the failure was reported again")
                 clock.signal(SIGNALS["SIGTERM"])
-                dismiss_error_box("at-end")
+                dismiss_error_box(desktop, clock, "at-end")
                 check(clock.wait() == 0, "exit code is not 0")
                 with open(os.path.join(folder, "Brontal.ini")) as f:
-                    check(f.read() == content, "the settings file changed")
-                check(sorted(os.listdir(folder)) == ["Brontal.ini", "brontal"], "files were left behind")
+                    check(f.read() == content, "the settings file beside the program changed")
+                check(sorted(os.listdir(folder)) == ["Brontal.ini", "brontal"], "files were left beside the program")
+                # (The toolkit keeps caches of its own in ~/.cache.)
+                check(set(os.listdir(desktop.home)) - {".cache", "runtime"} == {"blocked"},
+                      "the home folder holds %s" % os.listdir(desktop.home))
             finally:
                 clock.stop()
     finally:
         os.chmod(folder, 0o755)
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_plain(command, env, user=None):
+    """Runs a command to its end; returns (exit code, standard output, standard error)."""
+    if user:
+        command = ["setpriv", "--reuid=" + user, "--regid=nogroup", "--clear-groups", "--"] + command
+    result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=20)
+    return result.returncode, result.stdout, result.stderr
+
+
+def case_command_line(binary):
+    """--help, --version and a bad option answer without a display and touch no settings file."""
+    version = os.environ.get("BRONTAL_VERSION")
+    check(version, "BRONTAL_VERSION is not set")
+    home = tempfile.mkdtemp(prefix="brontal-e2e-home-")
+    folder = tempfile.mkdtemp(prefix="brontal-e2e-cl-")
+    try:
+        program = os.path.join(folder, "brontal")
+        shutil.copy2(binary, program)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME")}
+        env["HOME"] = home
+
+        def answers(user, settings_folder):
+            code, out, err = run_plain([program, "--help"], env, user)
+            check(code == 0 and err == "", "--help ended with %d: %s" % (code, err))
+            check(out.startswith("Usage: brontal [OPTION]...\n"), "--help printed %r" % out)
+            check("--version" in out and "--help" in out, "--help lists no options: %r" % out)
+            check(out.endswith("Settings: Brontal.ini and Quivenly.ini in %s\n" % settings_folder),
+                  "--help names another settings folder: %r" % out)
+            code, out, err = run_plain([program, "--version"], env, user)
+            check((code, out, err) == (0, "Brontal %s\n" % version, ""), "--version: %r" % ((code, out, err),))
+            for bad in (["--bogus"], ["-x"], ["--help=1"], ["settings.ini"]):
+                code, out, err = run_plain([program] + bad, env, user)
+                check(code == 2 and out == "" and err.startswith("brontal: ") and len(err.splitlines()) == 2,
+                      "%s: %r" % (bad, (code, out, err)))
+
+        answers(None, folder + "/")
+        # Where the program's folder may not be written, --help names the config folder and makes nothing.
+        user = unwritable_program_folder(folder)
+        if user:
+            os.chown(home, 65534, 65534)
+        answers(user, home + "/.config/brontal/")
+        check(os.listdir(folder) == ["brontal"], "files were written beside the program: %s" % os.listdir(folder))
+        check(os.listdir(home) == [], "files were written in the home folder: %s" % os.listdir(home))
+    finally:
+        os.chmod(folder, 0o755)
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def write_tone(path, seconds=0.5, rate=22050):
@@ -586,6 +651,118 @@ def case_installed(binary):
         shutil.rmtree(prefix, ignore_errors=True)
 
 
+def case_package(binary):
+    """The Debian package unpacked into a scratch root and run by a user who cannot write the
+    program's folder: the files go to the config folder, read back at the next start, nothing
+    beside the program; a Brontal.ini beside it gives the starting values. dpkg installs and
+    removes it in a root of its own, leaving nothing behind."""
+    del binary  # the program comes from the package
+    out = os.environ.get("BRONTAL_PACKAGE_DIR")
+    check(out, "BRONTAL_PACKAGE_DIR is not set")
+    packages = [os.path.join(out, name) for name in os.listdir(out) if name.endswith(".deb")]
+    check(len(packages) == 1, "packages built: %s" % packages)
+    package = packages[0]
+    root = tempfile.mkdtemp(prefix="brontal-e2e-root-")
+    try:
+        os.chmod(root, 0o755)
+        subprocess.run(["dpkg-deb", "-x", package, root], check=True)
+        launcher = os.path.join(root, "usr", "bin", "brontal")
+        folder = os.path.join(root, "usr", "lib", "brontal")
+        check(os.path.realpath(launcher) == os.path.join(folder, "brontal"), "the launcher leads elsewhere")
+        # Starting values as an administrator would leave them beside the program.
+        starting = "[Brontal]\nX=200\nY=150\nDigital=1\nChara=3\nMine=kept\n"
+        with open(os.path.join(folder, "Brontal.ini"), "w") as f:
+            f.write(starting)
+        beside = sorted(os.listdir(folder))
+        user = unwritable_program_folder(folder)
+        with Desktop() as desktop:
+            hand_over_home(desktop, user)
+            config_home = os.path.join(desktop.home, "config")
+            config = os.path.join(config_home, "brontal")
+            clock = Clock(desktop, None, folder=folder, user=user, env={"XDG_CONFIG_HOME": config_home}, files=config)
+            clock.program = launcher
+            try:
+                code, out, _ = run_plain([launcher, "--help"], clock.env, user)
+                check(code == 0 and out.endswith(" in %s/\n" % config), "--help says %r" % out)
+
+                clock.start()
+                clock.window()
+                check(clock.position() == (200, 150), "the starting values were not read: %s" % (clock.position(),))
+                wait_for(lambda: os.path.exists(clock.chara_path), what="the character-number file")
+                check(chara_number(clock) == "3", "the character is not the starting one")
+                shoot(desktop, "package-first-start", (240, 240, 150, 100))
+                clock.signal(SIGNALS["SIGTERM"])
+                check(clock.wait() == 0, "exit code is not 0")
+                saved = dict(clock.settings())
+                check(sorted(saved) == sorted(SETTINGS_KEYS + ["Mine"]), "the settings file holds %s" % sorted(saved))
+                check((saved["X"], saved["Y"], saved["Digital"], saved["Chara"], saved["Mine"]) ==
+                      ("200", "150", "1", "3", "kept"), "saved: %s" % saved)
+                check(sorted(os.listdir(config)) == ["Brontal.ini", "Quivenly.ini"],
+                      "the config folder holds %s" % os.listdir(config))
+                check(os.stat(config).st_mode & 0o777 == 0o700, "the config folder is not the user's alone")
+
+                # The second start reads the config folder, not the starting values.
+                pairs = [(k, {"X": "310", "Y": "220", "Chara": "7"}.get(k, v)) for k, v in clock.settings()]
+                clock.write_settings(pairs)
+                if user:
+                    os.chown(clock.settings_path, 65534, 65534)
+                clock.start()
+                clock.window()
+                check(clock.position() == (310, 220), "the saved settings were not read back: %s" % (clock.position(),))
+                wait_for(lambda: chara_number(clock) == "7", what="the saved character")
+                clock.signal(SIGNALS["SIGTERM"])
+                check(clock.wait() == 0, "exit code is not 0")
+                saved = dict(clock.settings())
+                check((saved["X"], saved["Y"], saved["Chara"], saved["Mine"]) == ("310", "220", "7", "kept"),
+                      "saved: %s" % saved)
+            finally:
+                clock.stop()
+            check(sorted(os.listdir(folder)) == beside, "files were written beside the program: %s" % os.listdir(folder))
+            with open(os.path.join(folder, "Brontal.ini")) as f:
+                check(f.read() == starting, "the starting values beside the program changed")
+            if user:
+                check(os.stat(config).st_uid == 65534, "the config folder is not the user's")
+    finally:
+        if os.path.isdir(os.path.join(root, "usr", "lib", "brontal")):
+            os.chmod(os.path.join(root, "usr", "lib", "brontal"), 0o755)
+        shutil.rmtree(root, ignore_errors=True)
+    if os.geteuid() == 0:
+        check_install_and_removal(package)
+
+
+def check_install_and_removal(package):
+    """dpkg in a root of its own: the removal takes away every file the install put there."""
+    root = tempfile.mkdtemp(prefix="brontal-e2e-dpkg-")
+    try:
+        database = os.path.join(root, "var", "lib", "dpkg")
+        for sub in ("info", "updates"):
+            os.makedirs(os.path.join(database, sub))
+        open(os.path.join(database, "status"), "w").close()
+
+        def dpkg(*args):
+            result = subprocess.run(["dpkg", "--root=" + root, "--log=/dev/null", "--force-depends"] + list(args),
+                                    capture_output=True, text=True)
+            check(result.returncode == 0, "dpkg %s: %s" % (" ".join(args), result.stderr))
+
+        def outside_database():
+            found = set()
+            for folder, dirs, files in os.walk(root):
+                for name in dirs + files:
+                    path = os.path.relpath(os.path.join(folder, name), root)
+                    if not path.startswith("var"):
+                        found.add(path)
+            return found
+
+        dpkg("--install", package)
+        installed = outside_database()
+        check("usr/lib/brontal/brontal" in installed and "usr/share/man/man1/brontal.1.gz" in installed,
+              "dpkg installed %s" % sorted(installed))
+        dpkg("--purge", "brontal")
+        check(outside_database() == set(), "the removal left %s" % sorted(outside_database()))
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 CASES = {
     "first_start": case_first_start,
     "drag_without_window_manager": case_drag_without_window_manager,
@@ -600,13 +777,15 @@ CASES = {
     "end_SIGINT": ending_case("SIGINT"),
     "end_SIGHUP": ending_case("SIGHUP"),
     "end_display_lost": case_end_display_lost,
-    "readonly_folder": case_readonly_folder,
+    "unwritable_config_folder": case_unwritable_config_folder,
+    "command_line": case_command_line,
     "top_of_hour": case_top_of_hour,
     "alarm_dialog": case_alarm_dialog,
     "box_from_the_alarm": case_box_from_the_alarm,
     "box_from_the_number_file": case_box_from_the_number_file,
     "sixteen_bit_display": case_sixteen_bit_display,
     "installed": case_installed,
+    "package": case_package,
 }
 
 

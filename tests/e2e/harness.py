@@ -234,10 +234,12 @@ def read_ini(path):
 class Clock:
     """The clock program, run from its own copy in a temporary folder."""
 
-    def __init__(self, desktop, binary, folder=None, settings=None, env=None, user=None):
+    def __init__(self, desktop, binary, folder=None, settings=None, env=None, user=None, files=None):
+        """files: the folder of the settings files when it is not the program's."""
         self.desktop = desktop
         self.owns_folder = folder is None
         self.folder = folder or tempfile.mkdtemp(prefix="brontal-e2e-")
+        self.files = files or self.folder
         self.program = os.path.join(self.folder, "brontal")
         if not os.path.exists(self.program):
             shutil.copy2(binary, self.program)
@@ -250,11 +252,11 @@ class Clock:
 
     @property
     def settings_path(self):
-        return os.path.join(self.folder, "Brontal.ini")
+        return os.path.join(self.files, "Brontal.ini")
 
     @property
     def chara_path(self):
-        return os.path.join(self.folder, "Quivenly.ini")
+        return os.path.join(self.files, "Quivenly.ini")
 
     def write_settings(self, pairs):
         with open(self.settings_path, "w") as f:
