@@ -4,11 +4,14 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <cstdio>
+#include <deque>
 
 namespace brontal {
 namespace {
 
 bool gErrorsAtOnce = false;
+std::deque<QString> gWaiting;  // errors whose boxes are still to come, oldest first
+bool gShowing = false;         // a box of the waiting ones is open
 
 void ShowBox(const QString& message) {
     QMessageBox box(QMessageBox::Critical, Application::Title(), message + QLatin1Char('.'), QMessageBox::Ok);
@@ -57,14 +60,26 @@ void Application::ShowError(const QString& message) {
         ShowBox(message);
         return;
     }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [message] {
-            if (!gErrorsAtOnce) ShowBox(message);
-        },
-        Qt::QueuedConnection);
+    gWaiting.push_back(message);
+    if (gShowing || gWaiting.size() > 1) return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), ShowWaiting, Qt::QueuedConnection);
 }
 
-void Application::ShowErrorsAtOnce() { gErrorsAtOnce = true; }
+// One box at a time, in the order of the errors: errors raised while one is
+// open wait for it to close.
+void Application::ShowWaiting() {
+    gShowing = true;
+    while (!gWaiting.empty() && !gErrorsAtOnce) {
+        const QString message = gWaiting.front();
+        gWaiting.pop_front();
+        ShowBox(message);
+    }
+    gShowing = false;
+}
+
+void Application::ShowErrorsAtOnce() {
+    gErrorsAtOnce = true;
+    gWaiting.clear();
+}
 
 }  // namespace brontal

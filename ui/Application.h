@@ -27,7 +27,8 @@ public:
     // event of its own once the handler that failed has returned. A box opened
     // inside a timer's handler would hold that timer until it is closed, and
     // the clock behind it would stop; opened afterwards, it runs a modal loop
-    // that keeps delivering the ticks. Boxes of later errors may stack on it.
+    // that keeps delivering the ticks. Boxes come one at a time, in the order
+    // of the errors: those of errors raised while one is open come after it.
     static void ShowError(const std::exception& error);
     static void ShowError(const QString& message);
 
@@ -35,6 +36,9 @@ public:
     // the handler that failed. Boxes still waiting for their turn are dropped;
     // their lines are on the standard error output already.
     static void ShowErrorsAtOnce();
+
+private:
+    static void ShowWaiting();
 };
 
 // The title rule on its own, for a given executable path.
