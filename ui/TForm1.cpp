@@ -11,6 +11,7 @@
 
 #include "Application.h"
 #include "ProgramIcon.h"
+#include "RoundShape.h"
 #include "settings/SettingsFile.h"
 
 namespace brontal {
@@ -192,7 +193,7 @@ void TForm1::menuCommand(MenuItem item) {
 // frame to the ellipse, which hands each copy to Qt's thread pool.
 void TForm1::setRoundShape() {
     if (windowHandle() == nullptr) create();
-    windowHandle()->setMask(QRegion(0, 0, width(), height(), QRegion::Ellipse));
+    windowHandle()->setMask(InscribedEllipse(width(), height()));
 }
 
 // Takes the window out of the above-others state in place, without moving,

@@ -235,6 +235,50 @@ def case_offscreen_place_kept(binary):
             clock.cleanup()
 
 
+def rim_pixels(shot, left, top):
+    """The pixels of the window's square near its circle, as ((x, y), inside, colour).
+
+    A pixel is inside when its centre lies within the circle of radius 70
+    about the square's centre: the rule the dial is drawn by."""
+    for y in range(140):
+        for x in range(140):
+            r = ((x + 0.5 - 70) ** 2 + (y + 0.5 - 70) ** 2) ** 0.5
+            if 67 <= r <= 73:
+                yield (x, y), r <= 70, shot.pixel(left + x, top + y)
+
+
+def case_rim(binary):
+    """On a black and on a white desktop, every pixel of the window's shape is ring or face.
+
+    Beyond the circle the black desktop shows. (On the white desktop the
+    square's corners read black from Xvfb's screen while the frame goes onto
+    the window directly, though white when Qt paints it; that is counted and
+    printed, not judged here.)"""
+    white = (255, 255, 255)
+    for root, desktop_colour in (("black", BLACK), ("white", white)):
+        with Desktop(root=root) as desktop:
+            clock = Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start()
+            try:
+                clock.window()
+                wait_for(lambda: desktop.screenshot().pixel(300 + 135, 200 + 70) == (0, 0, 255),
+                         what="the ring on the screen")
+                shot = desktop.screenshot()
+                shoot(desktop, "rim-" + root, (160, 160, 290, 190))
+                pixels = list(rim_pixels(shot, 300, 200))
+                corner = [p for p, inside, c in pixels if inside and c == white]
+                uncovered = [p for p, inside, c in pixels if inside and c == desktop_colour]
+                beyond = [p for p, inside, c in pixels if not inside and c != desktop_colour]
+                inside = sum(1 for _, i, _ in pixels if i)
+                print("%s desktop: %d pixels inside the rim band, %d dial corner, %d desktop, %d shown beyond"
+                      % (root, inside, len(corner), len(uncovered), len(beyond)))
+                check(not corner, "the dial's white corner shows at %s" % corner[:10])
+                check(not uncovered, "the desktop shows inside the circle at %s" % uncovered[:10])
+                if root == "black":
+                    check(not beyond, "the window shows beyond the circle at %s" % beyond[:10])
+            finally:
+                clock.cleanup()
+
+
 def ending_case(how):
     def run(binary):
         with Desktop() as desktop:
@@ -478,6 +522,7 @@ CASES = {
     "top_and_bottom_saved": case_top_and_bottom_saved,
     "floating_bounces": case_floating_bounces,
     "offscreen_place_kept": case_offscreen_place_kept,
+    "rim": case_rim,
     "end_Close1": ending_case("Close1"),
     "end_close_request": ending_case("close-request"),
     "end_SIGTERM": ending_case("SIGTERM"),

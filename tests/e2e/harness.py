@@ -77,13 +77,13 @@ def _component(value, mask):
 
 
 class Desktop:
-    def __init__(self, width=1024, height=768, window_manager=True, depth=24):
+    def __init__(self, width=1024, height=768, window_manager=True, depth=24, root="black"):
         self.width, self.height, self.depth = width, height, depth
         self.processes = []
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
-             "-nolisten", "tcp", "-ac", "-br", "-noreset"],
+             "-nolisten", "tcp", "-ac", {"black": "-br", "white": "-wr"}[root], "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self.processes.append(xvfb)

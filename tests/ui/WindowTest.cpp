@@ -3,8 +3,10 @@
 #include <QDialog>
 #include <QMouseEvent>
 #include <QWindow>
+#include <cmath>
 
 #include "WindowRig.h"
+#include "ui/FramePictures.h"
 #include "ui/Application.h"
 
 namespace brontal {
@@ -54,6 +56,29 @@ TEST(ClockWindow, IsAFixedRoundFramelessWindow) {
     for (const QPoint outside : {QPoint(0, 0), QPoint(139, 0), QPoint(0, 139), QPoint(139, 139), QPoint(15, 15)})
         EXPECT_FALSE(mask.contains(outside)) << outside.x() << "," << outside.y();
     EXPECT_FALSE(rig.form.windowIcon().isNull());
+}
+
+TEST(ClockWindow, ShapeLetsThroughRingAndFaceOnly) {
+    WindowRig rig;
+    rig.create();
+    const QRegion shape = rig.form.windowHandle()->mask();
+    const QImage dial = ToImage(assets::Dial());
+    int edge = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 140; ++x) {
+            const bool white = dial.pixel(x, y) == qRgb(255, 255, 255);
+            // The ring's own light streak lies well inside; only the outer band can hold corner white.
+            const bool outerBand = std::hypot(x + 0.5 - 70, y + 0.5 - 70) >= 67;
+            if (!shape.contains(QPoint(x, y))) {
+                EXPECT_TRUE(white) << "ring or face cut off at " << x << "," << y;
+            } else if (outerBand) {
+                EXPECT_FALSE(white) << "dial corner inside the shape at " << x << "," << y;
+                ++edge;
+            }
+            EXPECT_EQ(shape.contains(QPoint(x, y)), shape.contains(QPoint(139 - x, y))) << x << "," << y;
+            EXPECT_EQ(shape.contains(QPoint(x, y)), shape.contains(QPoint(x, 139 - y))) << x << "," << y;
+        }
+    EXPECT_GT(edge, 500);
 }
 
 TEST(ClockWindow, FirstStartIsCentredWithCharacterZero) {
