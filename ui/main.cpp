@@ -8,6 +8,7 @@
 #include "ProgramEnvironment.h"
 #include "ProgramIcon.h"
 #include "QtReleaseTimer.h"
+#include "QtTranslations.h"
 #include "SystemServices.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     brontal::EndSignals::Install();
     brontal::Application app(argc, argv);
     app.setWindowIcon(brontal::ProgramIcon());
+    brontal::LoadQtTranslations(app);
 
     brontal::SystemClock clock;
     brontal::PosixFileProbe files;
