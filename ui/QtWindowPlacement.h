@@ -1,7 +1,10 @@
 #pragma once
 // The clock window's place on the screen for the engine and the settings:
-// the position of its top-left corner and the size of the primary screen, in
-// device pixels (the program runs without high-DPI scaling).
+// the position of its top-left corner, the size of the primary screen and the
+// rectangles of all screens, in device pixels (the program runs without
+// high-DPI scaling).
+#include <vector>
+
 #include "clock/WindowPlacement.h"
 
 class QWidget;
@@ -15,9 +18,11 @@ public:
     Point position() override;
     void moveTo(Point topLeft) override;
     Size primaryScreenSize() override;
+    std::span<const Rect> screens() override;
 
 private:
     QWidget& window_;
+    std::vector<Rect> screens_;  // refilled by each call, so a tick allocates nothing
 };
 
 }  // namespace brontal

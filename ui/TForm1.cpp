@@ -88,6 +88,7 @@ void TForm1::FormCreate() {
     const std::uint16_t hour = services_.clock.now().hour;
     setRoundShape();
     LoadSettings(services_.settingsPath, state_, placement_, hour, random_);
+    engine_.BringOntoScreen();
     setTicksFromState();
     // A failed write is shown once the remaining steps have run: they apply
     // the saved modes and prepare what every frame needs.

@@ -10,6 +10,7 @@
 #include "ClockMenu.h"
 #include "FramePictures.h"
 #include "QtWindowPlacement.h"
+#include "ScreenChanges.h"
 #include "WindowFrame.h"
 #include "XcbFrameOutput.h"
 #include "clock/CharaFile.h"
@@ -101,6 +102,8 @@ private:
     ClockMenu PopupMenu1_;
     FrameSurfaces surfaces_;
     ClockEngine engine_;
+    // A change of the screens may leave the clock where it cannot be reached.
+    ScreenChanges screenChanges_{[this] { engine_.BringOntoScreen(); }};
     QTimer Timer1_;
     std::function<QDialog*()> makeForm2_;
     QDialog* Form2_ = nullptr;

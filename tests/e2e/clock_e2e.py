@@ -219,18 +219,89 @@ def case_floating_bounces(binary):
             clock.cleanup()
 
 
-def case_offscreen_place_kept(binary):
-    """A saved place off the screen is used as it is, and saved again as it is."""
+def case_hanging_place_kept(binary):
+    """A saved place hanging over the screen's edges is used as it is, and saved again as it is."""
     # Window managers keep a piece of a new window on the screen; the program itself moves nothing.
     with Desktop(window_manager=False) as desktop:
-        clock = Clock(desktop, binary, settings=[("X", -500), ("Y", 900)]).start()
+        clock = Clock(desktop, binary, settings=[("X", -60), ("Y", 690)]).start()
         try:
             clock.window()
             time.sleep(0.3)
-            check(clock.position() == (-500, 900), "the clock was put at %s" % (clock.position(),))
+            check(clock.position() == (-60, 690), "the clock was put at %s" % (clock.position(),))
             clock.signal(SIGNALS["SIGTERM"])
             check(clock.wait() == 0, "exit code is not 0")
-            check_saved(clock, {"X": -500, "Y": 900}, fresh=False)
+            check_saved(clock, {"X": -60, "Y": 690}, fresh=False)
+        finally:
+            clock.cleanup()
+
+
+def wait_at(clock, place, what):
+    wait_for(lambda: clock.position() == place, what="%s (the clock is at %s)" % (what, clock.position()))
+
+
+def case_rescue_at_start(binary):
+    """A saved place where nothing of the clock can be reached: it starts in the nearest corner, and saves that."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary, settings=[("X", 2000), ("Y", 2000)]).start()
+        try:
+            clock.window()
+            wait_at(clock, (1024 - 140, 768 - 140), "the clock in the lower right corner")
+            time.sleep(0.3)
+            check_round(desktop, clock)
+            end_through_menu(clock)
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"X": 884, "Y": 628}, fresh=False)
+        finally:
+            clock.cleanup()
+
+
+def case_rescue_on_smaller_screen(binary):
+    """The resolution drops under a running clock: it comes back wholly onto the screen; a drag is never undone."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary, settings=[("X", 850), ("Y", 600)]).start()
+        try:
+            clock.window()
+            time.sleep(0.3)
+            check(clock.position() == (850, 600), "the clock started at %s" % (clock.position(),))
+            desktop.resize_screen(800, 600)
+            wait_at(clock, (800 - 140, 600 - 140), "the clock back on the smaller screen")
+            shoot(desktop, "rescued-on-800x600")
+            # Dragged over the edge by the user, with its centre off the screen, it stays there.
+            # Held near its left edge, since the pointer itself stays on the screen.
+            cx, cy = clock.centre()
+            drag(desktop, (cx - 60, cy), (120, 0))
+            x, y = wait_for(lambda: clock.position()[0] >= 730 and clock.position(), what="the drag over the edge (at %s)" % (clock.position(),))
+            time.sleep(0.5)
+            check(clock.position() == (x, y), "the drag to %s was corrected to %s" % ((x, y), clock.position()))
+        finally:
+            clock.cleanup()
+
+
+def case_two_monitors(binary):
+    """On the second of two monitors the clock floats within that monitor; it comes back when that monitor goes."""
+    # The primary on the left, a small second monitor on its right.
+    with Desktop(600, 400) as desktop:
+        desktop.split_into_monitors((0, 0, 400, 400), (400, 0, 200, 180))
+        clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 430), ("Y", 20)]).start()
+        try:
+            clock.window()
+            samples = []
+            deadline = time.monotonic() + 2.5
+            while time.monotonic() < deadline:
+                samples.append(clock.position())
+            xs = [p[0] for p in samples]
+            ys = [p[1] for p in samples]
+            check(min(xs) >= 400 and max(xs) <= 600 - 140, "left the second monitor across: %s" % sorted(set(xs)))
+            check(min(ys) >= 0 and max(ys) <= 180 - 140, "left the second monitor down: %s" % sorted(set(ys)))
+            check(len(set(samples)) > 10, "the clock does not float: %s" % samples[::10])
+            shoot(desktop, "second-monitor")
+            # Floating off, then the second monitor is unplugged: the clock comes over to the first.
+            clock.choose(*MENU_KEYS["K19"])
+            time.sleep(0.3)
+            x, y = clock.position()
+            desktop.run(["xrandr", "--delmonitor", "M1"])
+            wait_at(clock, (400 - 140, y), "the clock on the first monitor")
+            check_round(desktop, clock)
         finally:
             clock.cleanup()
 
@@ -521,7 +592,10 @@ CASES = {
     "menu_modes": case_menu_modes,
     "top_and_bottom_saved": case_top_and_bottom_saved,
     "floating_bounces": case_floating_bounces,
-    "offscreen_place_kept": case_offscreen_place_kept,
+    "hanging_place_kept": case_hanging_place_kept,
+    "rescue_at_start": case_rescue_at_start,
+    "rescue_on_smaller_screen": case_rescue_on_smaller_screen,
+    "two_monitors": case_two_monitors,
     "rim": case_rim,
     "end_Close1": ending_case("Close1"),
     "end_close_request": ending_case("close-request"),

@@ -162,6 +162,23 @@ class Desktop:
             raise TestFailure("%s failed: %s" % (" ".join(command), result.stderr.strip()))
         return result.stdout
 
+    def split_into_monitors(self, *monitors):
+        """Makes the one X screen several monitors, as RandR reports them:
+        each (left, top, width, height), the first the primary."""
+        for i, (left, top, width, height) in enumerate(monitors):
+            self.run(["xrandr", "--setmonitor", "M%d" % i,
+                      "%d/%dx%d/%d+%d+%d" % (width, width // 4, height, height // 4, left, top),
+                      "screen" if i == 0 else "none"])
+
+    def resize_screen(self, width, height):
+        """Changes the resolution of the screen, as a user with a display panel would."""
+        mode = "%dx%d" % (width, height)
+        # Xvfb knows only its starting mode; a new one is made up as a monitor would report it.
+        self.run(["xrandr", "--newmode", mode, "40", str(width), str(width + 40), str(width + 168),
+                  str(width + 256), str(height), str(height + 1), str(height + 5), str(height + 28)])
+        self.run(["xrandr", "--addmode", "screen", mode])
+        self.run(["xrandr", "--output", "screen", "--mode", mode])
+
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args])
 

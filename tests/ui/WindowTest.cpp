@@ -91,9 +91,26 @@ TEST(ClockWindow, FirstStartIsCentredWithCharacterZero) {
     EXPECT_EQ(rig.form.state().ShownSecond, 35) << "the first tick draws";
 }
 
+TEST(ClockWindow, StartBringsBackOnlyAClockThatCannotBeReached) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct {
+        const char* settings;
+        QPoint at;
+    } cases[] = {
+        {"X=2000\nY=2000\n", {screen.right() + 1 - 140, screen.bottom() + 1 - 140}},
+        {"X=-60\nY=-60\n", {-60, -60}},  // its centre is on the screen
+    };
+    for (const auto& c : cases) {
+        WindowRig rig;
+        rig.writeSettings(c.settings);
+        rig.create();
+        EXPECT_EQ(rig.form.pos(), c.at) << c.settings;
+    }
+}
+
 TEST(ClockWindow, CreationFinishesItsStepsWhenTheNumberFileFails) {
     WindowRig rig;
-    rig.writeSettings("Top=1\nFuyo=1\nX=-300\nY=40\n");
+    rig.writeSettings("Top=1\nFuyo=1\nX=-60\nY=40\n");
     rig.charaFile.failing = true;
     ErrorBoxes boxes;
     rig.create();
