@@ -12,6 +12,7 @@
 #include "Application.h"
 #include "ProgramIcon.h"
 #include "RoundShape.h"
+#include "XcbWindowMove.h"
 #include "settings/SettingsFile.h"
 
 namespace brontal {
@@ -267,11 +268,15 @@ void TForm1::WMLButtonDown(QMouseEvent* event) {
 void TForm1::mouseMoveEvent(QMouseEvent* event) {
     if (drag_ == Drag::None || !event->buttons().testFlag(Qt::LeftButton)) return;
     // The window catches up with the pointer, then the window manager takes
-    // over; where it cannot, the window follows the pointer itself.
-    move(event->globalPosition().toPoint() - dragOffset_);
+    // over from there, once it has the window where it was put; where it
+    // cannot, the window follows the pointer itself.
+    const QPoint pointer = event->globalPosition().toPoint();
+    move(pointer - dragOffset_);
     if (drag_ == Drag::Pending) {
-        QWindow* window = windowHandle();
-        drag_ = window != nullptr && window->startSystemMove() ? Drag::None : Drag::Own;
+        const WId window = windowHandle()->winId();
+        const bool handedOver =
+            WaitUntilWindowAt(window, pointer - dragOffset_) && StartWindowManagerMove(window, pointer);
+        drag_ = handedOver ? Drag::None : Drag::Own;
     }
 }
 

@@ -51,17 +51,11 @@ def drag(desktop, start, delta):
 
 
 def drag_clock(desktop, clock, delta):
-    """Drags the clock by its centre; returns where it ends up, near the pointer's way.
-
-    The window manager's move starts with the first motion, so the clock may
-    lag that first step behind the pointer."""
+    """Drags the clock by its centre; returns where it ends up: moved by exactly delta."""
     x, y = clock.position()
     drag(desktop, (x + 70, y + 70), delta)
-
-    def arrived():
-        at = clock.position()
-        return at if abs(at[0] - x - delta[0]) <= 6 and abs(at[1] - y - delta[1]) <= 6 else None
-    wait_for(arrived, what="the drag to move the clock")
+    wait_for(lambda: clock.position() == (x + delta[0], y + delta[1]),
+             what="the drag to move the clock by %s (it is at %s, from %s)" % (delta, clock.position(), (x, y)))
     time.sleep(0.1)
     return clock.position()
 
@@ -233,6 +227,52 @@ def case_hanging_place_kept(binary):
             check_saved(clock, {"X": -60, "Y": 690}, fresh=False)
         finally:
             clock.cleanup()
+
+
+DRAGS = {
+    "in one step": [(100, 60)],
+    "in three steps, the first of 40 pixels": [(40, 0), (30, 30), (30, 30)],
+    "in ten steps": [(10, 6)] * 10,
+}
+
+
+def case_drag_exact(binary):
+    """A drag moves the clock by exactly the pointer's motion, however it is split, with and without a window manager."""
+    for window_manager in (True, False):
+        with Desktop(window_manager=window_manager) as desktop:
+            clock = Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start()
+            try:
+                clock.window()
+                time.sleep(0.3)
+                for name, steps in DRAGS.items():
+                    x, y = clock.position()
+                    px, py = x + 70, y + 70
+                    desktop.xdotool("mousemove", px, py, "mousedown", 1)
+                    for dx, dy in steps:
+                        px, py = px + dx, py + dy
+                        desktop.xdotool("mousemove", px, py)
+                        time.sleep(0.05)
+                    desktop.xdotool("mouseup", 1)
+                    total = (sum(d[0] for d in steps), sum(d[1] for d in steps))
+                    want = (x + total[0], y + total[1])
+                    try:
+                        wait_at(clock, want, "a drag %s %s" % (name, "with openbox" if window_manager else "alone"))
+                    except TestFailure:
+                        at = clock.position()
+                        raise TestFailure("a drag of %s %s (%s) moved the clock by %s" % (
+                            total, name, "with openbox" if window_manager else "alone", (at[0] - x, at[1] - y)))
+                    time.sleep(0.2)
+                    check(clock.position() == want, "the clock went on to %s after the drag" % (clock.position(),))
+                    # Back for the next drag, by the same way.
+                    desktop.xdotool("mousemove", px, py, "mousedown", 1)
+                    for dx, dy in reversed(steps):
+                        px, py = px - dx, py - dy
+                        desktop.xdotool("mousemove", px, py)
+                        time.sleep(0.05)
+                    desktop.xdotool("mouseup", 1)
+                    wait_at(clock, (x, y), "the drag back")
+            finally:
+                clock.cleanup()
 
 
 def wait_at(clock, place, what):
@@ -594,6 +634,7 @@ CASES = {
     "floating_bounces": case_floating_bounces,
     "hanging_place_kept": case_hanging_place_kept,
     "rescue_at_start": case_rescue_at_start,
+    "drag_exact": case_drag_exact,
     "rescue_on_smaller_screen": case_rescue_on_smaller_screen,
     "two_monitors": case_two_monitors,
     "rim": case_rim,
