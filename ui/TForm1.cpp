@@ -273,9 +273,11 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pointer = event->globalPosition().toPoint();
     move(pointer - dragOffset_);
     if (drag_ == Drag::Pending) {
-        const WId window = windowHandle()->winId();
-        const bool handedOver =
-            WaitUntilWindowAt(window, pointer - dragOffset_) && StartWindowManagerMove(window, pointer);
+        // The client area's corner, where a window manager's frame would
+        // put it: the one the window system reports.
+        const QWindow* handle = windowHandle();
+        const bool handedOver = handle != nullptr && WaitUntilWindowAt(handle->winId(), geometry().topLeft()) &&
+                                StartWindowManagerMove(handle->winId(), pointer);
         drag_ = handedOver ? Drag::None : Drag::Own;
     }
 }

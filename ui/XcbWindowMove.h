@@ -10,8 +10,8 @@
 
 namespace brontal {
 
-// Whether the window manager has the window at `topLeft` (screen pixels),
-// waiting a little for a move the program asked for.
+// Whether the window manager has the window's client area at `topLeft`
+// (screen pixels), waiting a little for a move the program asked for.
 bool WaitUntilWindowAt(WId window, QPoint topLeft);
 
 // Starts the window manager's move of the window, the pointer being at
