@@ -382,6 +382,13 @@ def case_rim(binary):
                 inside = sum(1 for _, i, _ in pixels if i)
                 print("%s desktop: %d pixels inside the rim band, %d dial corner, %d desktop, %d shown beyond"
                       % (root, inside, len(corner), len(uncovered), len(beyond)))
+                if root == "black":
+                    # The pixels along the window's edge: shown, with a neighbour that is not.
+                    shown = {(x, y) for y in range(140) for x in range(140) if shot.pixel(300 + x, 200 + y) != BLACK}
+                    edge = [(x, y) for x, y in shown
+                            if any(n not in shown for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)))]
+                    white_edge = [p for p in edge if shot.pixel(300 + p[0], 200 + p[1]) == white]
+                    print("black desktop: %d pixels along the edge, %d of them white" % (len(edge), len(white_edge)))
                 check(not corner, "the dial's white corner shows at %s" % corner[:10])
                 check(not uncovered, "the desktop shows inside the circle at %s" % uncovered[:10])
                 if root == "black":
