@@ -12,6 +12,7 @@
 #include "Application.h"
 #include "ProgramIcon.h"
 #include "RoundShape.h"
+#include "XcbScreenColormap.h"
 #include "XcbWindowMove.h"
 #include "settings/SettingsFile.h"
 
@@ -196,6 +197,7 @@ void TForm1::menuCommand(MenuItem item) {
 void TForm1::setRoundShape() {
     if (windowHandle() == nullptr) create();
     windowHandle()->setMask(InscribedEllipse(width(), height()));
+    UseScreenColormap(windowHandle()->winId());
 }
 
 // Takes the window out of the above-others state in place, without moving,

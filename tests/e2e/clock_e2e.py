@@ -359,40 +359,46 @@ def rim_pixels(shot, left, top):
 
 
 def case_rim(binary):
-    """On a black and on a white desktop, every pixel of the window's shape is ring or face.
-
-    Beyond the circle the black desktop shows. (On the white desktop the
-    square's corners read black from Xvfb's screen while the frame goes onto
-    the window directly, though white when Qt paints it; that is counted and
-    printed, not judged here.)"""
+    """On a black and on a white desktop, every pixel of the window's shape is ring or face, and beyond it the
+    desktop shows; also in the new native window that stay-on-top makes."""
     white = (255, 255, 255)
     for root, desktop_colour in (("black", BLACK), ("white", white)):
         with Desktop(root=root) as desktop:
             clock = Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start()
             try:
                 clock.window()
-                wait_for(lambda: desktop.screenshot().pixel(300 + 135, 200 + 70) == (0, 0, 255),
-                         what="the ring on the screen")
-                shot = desktop.screenshot()
-                shoot(desktop, "rim-" + root, (160, 160, 290, 190))
-                pixels = list(rim_pixels(shot, 300, 200))
-                corner = [p for p, inside, c in pixels if inside and c == white]
-                uncovered = [p for p, inside, c in pixels if inside and c == desktop_colour]
-                beyond = [p for p, inside, c in pixels if not inside and c != desktop_colour]
-                inside = sum(1 for _, i, _ in pixels if i)
-                print("%s desktop: %d pixels inside the rim band, %d dial corner, %d desktop, %d shown beyond"
-                      % (root, inside, len(corner), len(uncovered), len(beyond)))
-                if root == "black":
-                    # The pixels along the window's edge: shown, with a neighbour that is not.
-                    shown = {(x, y) for y in range(140) for x in range(140) if shot.pixel(300 + x, 200 + y) != BLACK}
-                    edge = [(x, y) for x, y in shown
-                            if any(n not in shown for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)))]
-                    white_edge = [p for p in edge if shot.pixel(300 + p[0], 200 + p[1]) == white]
-                    print("black desktop: %d pixels along the edge, %d of them white" % (len(edge), len(white_edge)))
-                check(not corner, "the dial's white corner shows at %s" % corner[:10])
-                check(not uncovered, "the desktop shows inside the circle at %s" % uncovered[:10])
-                if root == "black":
-                    check(not beyond, "the window shows beyond the circle at %s" % beyond[:10])
+                for when in ("at start", "on top"):
+                    if when == "on top":
+                        clock.choose(*MENU_KEYS["K3"])
+                        wait_for(lambda: "_NET_WM_STATE_ABOVE" in desktop.net_wm_state(clock.window()),
+                                 what="stay on top")
+                    wait_for(lambda: desktop.screenshot().pixel(300 + 135, 200 + 70) == (0, 0, 255),
+                             what="the ring on the screen")
+                    time.sleep(0.2)
+                    shot = desktop.screenshot()
+                    shoot(desktop, "rim-%s-%s" % (root, when.replace(" ", "-")), (160, 160, 290, 190))
+                    pixels = list(rim_pixels(shot, 300, 200))
+                    corner = [p for p, inside, c in pixels if inside and c == white]
+                    uncovered = [p for p, inside, c in pixels if inside and c == desktop_colour]
+                    beyond = [p for p, inside, c in pixels if not inside and c != desktop_colour]
+                    beyond += [p for p in ((0, 0), (139, 0), (0, 139), (139, 139), (12, 12))
+                               if shot.pixel(300 + p[0], 200 + p[1]) != desktop_colour]
+                    inside = sum(1 for _, i, _ in pixels if i)
+                    print("%s desktop, %s: %d pixels inside the rim band, %d dial corner, %d desktop, "
+                          "%d shown beyond" % (root, when, inside, len(corner), len(uncovered), len(beyond)))
+                    if root == "black":
+                        # The pixels along the window's edge: shown, with a neighbour that is not.
+                        shown = {(x, y) for y in range(140) for x in range(140)
+                                 if shot.pixel(300 + x, 200 + y) != BLACK}
+                        edge = [(x, y) for x, y in shown
+                                if any(n not in shown for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)))]
+                        white_edge = [p for p in edge if shot.pixel(300 + p[0], 200 + p[1]) == white]
+                        print("black desktop, %s: %d pixels along the edge, %d of them white"
+                              % (when, len(edge), len(white_edge)))
+                    check(not corner, "%s: the dial's white corner shows at %s" % (when, corner[:10]))
+                    check(not uncovered, "%s: the desktop shows inside the circle at %s" % (when, uncovered[:10]))
+                    check(not beyond, "%s: the window shows beyond the circle at %s: %s" % (
+                        when, beyond[:6], [shot.pixel(300 + x, 200 + y) for x, y in beyond[:6]]))
             finally:
                 clock.cleanup()
 
