@@ -275,11 +275,11 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pointer = event->globalPosition().toPoint();
     move(pointer - dragOffset_);
     if (drag_ == Drag::Pending) {
-        // The client area's corner, where a window manager's frame would
-        // put it: the one the window system reports.
+        // The window manager's move starts from where it has the window: the
+        // client area's corner, where a frame of its own would put it.
         const QWindow* handle = windowHandle();
-        const bool handedOver = handle != nullptr && WaitUntilWindowAt(handle->winId(), geometry().topLeft()) &&
-                                StartWindowManagerMove(handle->winId(), pointer);
+        if (handle != nullptr) WaitUntilWindowAt(handle->winId(), geometry().topLeft());
+        const bool handedOver = handle != nullptr && StartWindowManagerMove(handle->winId(), pointer);
         drag_ = handedOver ? Drag::None : Drag::Own;
     }
 }

@@ -54,24 +54,21 @@ xcb_connection_t* Connection() {
 
 }  // namespace
 
-bool WaitUntilWindowAt(WId id, QPoint topLeft) {
+void WaitUntilWindowAt(WId id, QPoint topLeft) {
     xcb_connection_t* connection = Connection();
-    if (connection == nullptr) return false;
+    if (connection == nullptr) return;
     const auto window = static_cast<xcb_window_t>(id);
     const xcb_window_t root = RootOf(connection, window);
-    if (root == XCB_WINDOW_NONE) return false;
-    // The window manager carries out the move in its own time: some
-    // milliseconds at most, or never when it keeps the window elsewhere.
+    if (root == XCB_WINDOW_NONE) return;
     for (int attempt = 0; attempt < 40; ++attempt) {
         xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
             connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
-        if (reply == nullptr) return false;
+        if (reply == nullptr) return;
         const QPoint at(reply->dst_x, reply->dst_y);
         std::free(reply);
-        if (at == topLeft) return true;
+        if (at == topLeft) return;
         QThread::msleep(5);
     }
-    return false;
 }
 
 bool StartWindowManagerMove(WId id, QPoint pointer) {

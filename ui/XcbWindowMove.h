@@ -10,9 +10,10 @@
 
 namespace brontal {
 
-// Whether the window manager has the window's client area at `topLeft`
-// (screen pixels), waiting a little for a move the program asked for.
-bool WaitUntilWindowAt(WId window, QPoint topLeft);
+// Waits a little, 200 ms at most, until the window system has the window's
+// client area at `topLeft` (screen pixels), where the program moved it: a
+// window manager carries out such a move in its own time, or never.
+void WaitUntilWindowAt(WId window, QPoint topLeft);
 
 // Starts the window manager's move of the window, the pointer being at
 // `pointer`; false, and nothing sent, where there is no X display or its

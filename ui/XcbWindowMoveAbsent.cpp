@@ -3,7 +3,7 @@
 
 namespace brontal {
 
-bool WaitUntilWindowAt(WId, QPoint) { return false; }
+void WaitUntilWindowAt(WId, QPoint) {}
 bool StartWindowManagerMove(WId, QPoint) { return false; }
 
 }  // namespace brontal
