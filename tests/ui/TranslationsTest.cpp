@@ -72,6 +72,16 @@ TEST_F(Translated, ErrorBoxButtonSpeaksTheDesktopsLanguage) {
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Brontal"));
 }
 
+// Installs a second translation in the process, so it comes last.
+TEST(TranslatedRightToLeft, LayoutStaysLeftToRight) {
+    LoadQtTranslations(*qApp, QLocale(QLocale::Hebrew, QLocale::Israel));
+    QCoreApplication::processEvents();  // the language change
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Brontal"), QStringLiteral("x."), QMessageBox::Ok);
+    ASSERT_NE(ButtonTexts(box), QStringList{QStringLiteral("OK")}) << "no Hebrew translation took effect";
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(box.layoutDirection(), Qt::LeftToRight);
+}
+
 }  // namespace
 }  // namespace brontal
 
