@@ -3,8 +3,14 @@
 #include "ClockError.h"
 #include "RandomPick.h"
 #include "Roster.h"
+#include "Screens.h"
 
 namespace brontal {
+namespace {
+
+constexpr Size kWindowSize{kClientWidth, kClientHeight};
+
+}  // namespace
 
 void ClockEngine::Timer1Timer() {
     const LocalTime t = ports_.clock.now();
@@ -69,39 +75,44 @@ void ClockEngine::K19Click() {
     state_.Floating ^= 1;
     ports_.ticks.setChecked(MenuItem::K19, state_.Floating != 0);
     if (!state_.Floating) return;
-    const Size screen = ports_.window.primaryScreenSize();
     Point p = ports_.window.position();
-    if (p.x < 0) p.x = 5;
-    if (p.x > screen.width - 140) p.x = screen.width - 145;
-    if (p.y < 0) p.y = 5;
-    if (p.y > screen.height - 140) p.y = screen.height - 147;
+    const Rect screen = ScreenOfWindow(ports_.window.screens(), p, kWindowSize);
+    if (p.x < screen.x) p.x = screen.x + 5;
+    if (p.x > screen.x + screen.width - 140) p.x = screen.x + screen.width - 145;
+    if (p.y < screen.y) p.y = screen.y + 5;
+    if (p.y > screen.y + screen.height - 140) p.y = screen.y + screen.height - 147;
     ports_.window.moveTo(p);
     state_.DriftX = ports_.random.below(2) == 1 ? 1 : -1;
     state_.DriftY = ports_.random.below(2) == 1 ? 1 : -1;
 }
 
 void ClockEngine::FloatStep() {
-    const Size screen = ports_.window.primaryScreenSize();
     Point p = ports_.window.position();
-    if (p.y + state_.DriftY < 0) {
+    const Rect screen = ScreenOfWindow(ports_.window.screens(), p, kWindowSize);
+    if (p.y + state_.DriftY < screen.y) {
         state_.DriftY = -state_.DriftY;
-        p.y = 1;
+        p.y = screen.y + 1;
     }
-    if (p.y + state_.DriftY > screen.height - 140) {
+    if (p.y + state_.DriftY > screen.y + screen.height - 140) {
         state_.DriftY = -state_.DriftY;
-        p.y = screen.height - 141;
+        p.y = screen.y + screen.height - 141;
     }
-    if (p.x + state_.DriftX < 0) {
+    if (p.x + state_.DriftX < screen.x) {
         state_.DriftX = -state_.DriftX;
-        p.x = 1;
+        p.x = screen.x + 1;
     }
-    if (p.x + state_.DriftX > screen.width - 140) {
+    if (p.x + state_.DriftX > screen.x + screen.width - 140) {
         state_.DriftX = -state_.DriftX;
-        p.x = screen.width - 141;
+        p.x = screen.x + screen.width - 141;
     }
     p.y += state_.DriftY;
     p.x += state_.DriftX;
     ports_.window.moveTo(p);
+}
+
+void ClockEngine::BringOntoScreen() {
+    if (const auto place = RescuedPlace(ports_.window.screens(), ports_.window.position(), kWindowSize))
+        ports_.window.moveTo(*place);
 }
 
 }  // namespace brontal

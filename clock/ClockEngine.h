@@ -54,11 +54,18 @@ public:
     // A character item of the menu was chosen.
     void ChooseCharacter(MenuItem item);
 
-    // Floating mode on or off; switching on brings the window onto the screen
-    // and draws new directions.
+    // Floating mode on or off; switching on brings the window onto its
+    // screen (the one that holds its centre, else the primary one) and draws
+    // new directions.
     void K19Click();
-    // One step of the floating motion.
+    // One step of the floating motion, bouncing off the edges of that screen.
     void FloatStep();
+
+    // A window whose centre lies on no screen cannot be reached: it goes to
+    // the nearest place where it lies wholly on the screen nearest to it.
+    // Any other place is kept. Run at start and when the screens change,
+    // never after a move of the user's.
+    void BringOntoScreen();
 
 private:
     void SoundIfDue(bool due, const std::string& file);

@@ -82,4 +82,17 @@ Size QtWindowPlacement::primaryScreenSize() {
     return {whole.width(), whole.height()};
 }
 
+std::span<const Rect> QtWindowPlacement::screens() {
+    screens_.clear();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const auto add = [this](const QScreen* screen) {
+        const QRect whole = screen->geometry();
+        screens_.push_back({whole.x(), whole.y(), whole.width(), whole.height()});
+    };
+    if (primary != nullptr) add(primary);
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary) add(screen);
+    return screens_;
+}
+
 }  // namespace brontal

@@ -1,7 +1,8 @@
 #pragma once
 // The clock window's place on the screen for the engine and the settings:
-// the position of its top-left corner and the size of the primary screen, in
-// device pixels (the program runs without high-DPI scaling).
+// the position of its top-left corner, the size of the primary screen and the
+// rectangles of all screens, in device pixels (the program runs without
+// high-DPI scaling).
 //
 // A shown window on X is moved with one request of its own (XcbMoveWindow),
 // and the window manager's reports of those moves are kept from Qt: each one
@@ -14,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "clock/WindowPlacement.h"
 
@@ -32,6 +34,7 @@ public:
     Point position() override;
     void moveTo(Point topLeft) override;
     Size primaryScreenSize() override;
+    std::span<const Rect> screens() override;
 
     // Qt heard of a move of the window: the answer to one of our moves, or a
     // move of someone else's (the window manager's drag), which then counts.
@@ -47,6 +50,7 @@ private:
     std::optional<Point> kept_;     // the place last reported, where Qt was not told
     int keptSinceQtHeard_ = 0;
     std::unique_ptr<XcbMoveReports> reports_;
+    std::vector<Rect> screens_;  // refilled by each call, so a tick allocates nothing
 };
 
 }  // namespace brontal

@@ -12,6 +12,9 @@
 
 #include "Application.h"
 #include "ProgramIcon.h"
+#include "RoundShape.h"
+#include "XcbScreenColormap.h"
+#include "XcbWindowDrag.h"
 #include "settings/SettingsFile.h"
 
 namespace brontal {
@@ -86,6 +89,7 @@ void TForm1::FormCreate() {
     const std::uint16_t hour = services_.clock.now().hour;
     setRoundShape();
     LoadSettings(services_.settingsPath, state_, placement_, hour, random_);
+    engine_.BringOntoScreen();
     setTicksFromState();
     // A failed write is shown once the remaining steps have run: they apply
     // the saved modes and prepare what every frame needs.
@@ -199,7 +203,8 @@ void TForm1::menuCommand(MenuItem item) {
 // frame to the ellipse, which hands each copy to Qt's thread pool.
 void TForm1::setRoundShape() {
     if (windowHandle() == nullptr) create();
-    windowHandle()->setMask(QRegion(0, 0, width(), height(), QRegion::Ellipse));
+    windowHandle()->setMask(InscribedEllipse(width(), height()));
+    UseScreenColormap(windowHandle()->winId());
 }
 
 // Takes the window out of the above-others state in place, without moving,
@@ -276,11 +281,17 @@ void TForm1::WMLButtonDown(QMouseEvent* event) {
 void TForm1::mouseMoveEvent(QMouseEvent* event) {
     if (drag_ == Drag::None || !event->buttons().testFlag(Qt::LeftButton)) return;
     // The window catches up with the pointer, then the window manager takes
-    // over; where it cannot, the window follows the pointer itself.
-    move(event->globalPosition().toPoint() - dragOffset_);
+    // over from there, once it has the window where it was put; where it
+    // cannot, the window follows the pointer itself.
+    const QPoint pointer = event->globalPosition().toPoint();
+    move(pointer - dragOffset_);
     if (drag_ == Drag::Pending) {
-        QWindow* window = windowHandle();
-        drag_ = window != nullptr && window->startSystemMove() ? Drag::None : Drag::Own;
+        // The window manager's move starts from where it has the window: the
+        // client area's corner, where a frame of its own would put it.
+        const QWindow* handle = windowHandle();
+        if (handle != nullptr) WaitUntilWindowAt(handle->winId(), geometry().topLeft());
+        const bool handedOver = handle != nullptr && StartWindowManagerMove(handle->winId(), pointer);
+        drag_ = handedOver ? Drag::None : Drag::Own;
     }
 }
 

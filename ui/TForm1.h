@@ -12,6 +12,7 @@
 #include "FramePictures.h"
 #include "QtTickTimer.h"
 #include "QtWindowPlacement.h"
+#include "ScreenChanges.h"
 #include "WindowFrame.h"
 #include "XcbFrameOutput.h"
 #include "clock/CharaFile.h"
@@ -106,6 +107,8 @@ private:
     ClockMenu PopupMenu1_;
     FrameSurfaces surfaces_;
     ClockEngine engine_;
+    // A change of the screens may leave the clock where it cannot be reached.
+    ScreenChanges screenChanges_{[this] { engine_.BringOntoScreen(); }};
     QTimer Timer1_;
     QtTickTimer tickTimer_{Timer1_};
     Heartbeat heartbeat_{engine_, services_.clock, tickTimer_};

@@ -9,6 +9,7 @@
 #include "ProgramEnvironment.h"
 #include "ProgramIcon.h"
 #include "QtReleaseTimer.h"
+#include "QtTranslations.h"
 #include "SystemServices.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     brontal::PrepareToolkitEnvironment();
     brontal::Application app(argc, argv);
     app.setWindowIcon(brontal::ProgramIcon());
+    brontal::LoadQtTranslations(app);
     // A folder that cannot be made is shown in an error box; the clock runs on.
     brontal::CallHandler([&settings] { brontal::PrepareSettingsFolder(settings); });
 

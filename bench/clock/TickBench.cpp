@@ -35,6 +35,8 @@ struct StillWindow final : WindowPlacement {
     Point position() override { return {}; }
     void moveTo(Point) override {}
     Size primaryScreenSize() override { return {1024, 768}; }
+    std::span<const Rect> screens() override { return {&screen_, 1}; }
+    Rect screen_{0, 0, 1024, 768};
 };
 struct SilentPlayer final : Player {
     void setFileName(const std::string&) override {}

@@ -35,6 +35,8 @@ public:
     brontal::Point position() override { return at_; }
     void moveTo(brontal::Point topLeft) override { at_ = topLeft; }
     brontal::Size primaryScreenSize() override { return {1920, 1080}; }
+    std::span<const brontal::Rect> screens() override { return {&screen_, 1}; }
+    brontal::Rect screen_{0, 0, 1920, 1080};
 
 private:
     brontal::Point at_;

@@ -26,10 +26,20 @@ struct FakeClock final : WallClock {
 struct FakeWindow final : WindowPlacement {
     Point at{100, 100};
     Size screen{1024, 768};
+    // Several screens, the primary first; when empty, the one screen of `screen` at (0, 0).
+    std::vector<Rect> monitors;
     int moves = 0;
     Point position() override { return at; }
     void moveTo(Point p) override { at = p; ++moves; }
     Size primaryScreenSize() override { return screen; }
+    std::span<const Rect> screens() override {
+        if (!monitors.empty()) return monitors;
+        single_ = {0, 0, screen.width, screen.height};
+        return {&single_, 1};
+    }
+
+private:
+    Rect single_;
 };
 
 struct FakePlayer final : Player {

@@ -79,6 +79,99 @@ TEST(Floating, StepsAndBounces) {
     }
 }
 
+// Two monitors side by side, the primary on the right, and a third below
+// the left one: every screen but the primary lies off (0, 0).
+const std::vector<Rect> kMonitors = {{1280, 0, 1024, 768}, {0, 0, 1280, 1024}, {0, 1024, 800, 600}};
+
+TEST(Floating, OnSeveralScreensUsesTheScreenOfTheCentre) {
+    struct Case {
+        const char* name;
+        Point from;
+        int driftX, driftY;
+        Point to;
+        int newDriftX, newDriftY;
+    };
+    const Case steps[] = {
+        {"primary, plain", {1400, 100}, 1, 1, {1401, 101}, 1, 1},
+        {"primary, its left edge", {1280, 100}, -1, 1, {1282, 101}, 1, 1},
+        {"primary, its right edge", {2164, 100}, 1, 1, {2162, 101}, -1, 1},
+        {"primary, its bottom", {1400, 628}, 1, 1, {1401, 626}, 1, -1},
+        {"left, its right edge: stays on it", {1140, 500}, 1, 1, {1138, 501}, -1, 1},
+        {"left, its bottom", {600, 884}, 1, 1, {601, 882}, 1, -1},
+        {"left, its top", {600, 0}, 1, -1, {601, 2}, 1, 1},
+        {"below, its top: stays below", {300, 1024}, 1, -1, {301, 1026}, 1, 1},
+        {"below, its bottom", {300, 1484}, 1, 1, {301, 1482}, 1, -1},
+        {"centre on no screen: the primary's bounds", {-500, 100}, -1, 1, {1282, 101}, 1, 1},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        rig.place.monitors = kMonitors;
+        rig.place.at = c.from;
+        rig.state.DriftX = c.driftX;
+        rig.state.DriftY = c.driftY;
+        rig.engine.FloatStep();
+        EXPECT_EQ(rig.place.at, c.to);
+        EXPECT_EQ(rig.state.DriftX, c.newDriftX);
+        EXPECT_EQ(rig.state.DriftY, c.newDriftY);
+    }
+
+    const struct {
+        const char* name;
+        Point from, to;
+    } switchOn[] = {
+        {"on the left screen, over its bottom edge", {300, 900}, {300, 877}},
+        {"wholly on the left screen: stays", {300, 800}, {300, 800}},
+        {"over the left screen's top edge", {300, -10}, {300, 5}},
+        {"on the primary, over its left edge into the left screen", {1250, 300}, {1285, 300}},
+        {"below, over its right edge", {700, 1100}, {655, 1100}},
+        {"nowhere: onto the primary", {5000, 5000}, {2159, 621}},
+    };
+    for (const auto& c : switchOn) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        rig.place.monitors = kMonitors;
+        rig.place.at = c.from;
+        rig.engine.K19Click();
+        EXPECT_EQ(rig.place.at, c.to);
+    }
+}
+
+TEST(Rescue, OnlyAWindowWhoseCentreIsOnNoScreenMoves) {
+    struct Case {
+        const char* name;
+        std::vector<Rect> screens;
+        Point from, to;
+    };
+    const std::vector<Rect> one = {{0, 0, 1024, 768}};
+    const Case cases[] = {
+        {"lost at 2000, 2000", one, {2000, 2000}, {884, 628}},
+        {"lost above and left", one, {-500, -300}, {0, 0}},
+        {"lost below, within the width", one, {300, 900}, {300, 628}},
+        {"centre on the last pixel: kept", one, {953, 697}, {953, 697}},
+        {"centre one past the last pixel", one, {954, 697}, {884, 628}},
+        {"hanging far over the corner, centre on: kept", one, {-70, -70}, {-70, -70}},
+        {"centre off by one to the left", one, {-71, 100}, {0, 100}},
+        {"smaller than the window: its corner", {{0, 0, 100, 90}}, {500, 500}, {0, 0}},
+        {"the extreme place", one, {2147483647, -2147483647 - 1}, {884, 0}},
+        {"on the left monitor: kept", kMonitors, {100, 800}, {100, 800}},
+        {"to the nearest, the one below", kMonitors, {100, 1700}, {100, 1484}},
+        {"to the nearest, the primary", kMonitors, {2400, 300}, {2164, 300}},
+        {"the gap right of the one below", kMonitors, {1000, 1300}, {660, 1300}},
+        {"no screen at all: kept", {}, {5000, 5000}, {5000, 5000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        rig.place.monitors = c.screens;
+        if (c.screens.empty()) rig.place.screen = {0, 0};
+        rig.place.at = c.from;
+        rig.engine.BringOntoScreen();
+        EXPECT_EQ(rig.place.at, c.to);
+        EXPECT_EQ(rig.place.moves, c.from == c.to ? 0 : 1);
+    }
+}
+
 TEST(Floating, TicksFloatEveryTimeAndDirectionsAreFair) {
     EngineRig rig;
     rig.state.Floating = 1;

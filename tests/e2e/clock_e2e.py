@@ -51,17 +51,11 @@ def drag(desktop, start, delta):
 
 
 def drag_clock(desktop, clock, delta):
-    """Drags the clock by its centre; returns where it ends up, near the pointer's way.
-
-    The window manager's move starts with the first motion, so the clock may
-    lag that first step behind the pointer."""
+    """Drags the clock by its centre; returns where it ends up: moved by exactly delta."""
     x, y = clock.position()
     drag(desktop, (x + 70, y + 70), delta)
-
-    def arrived():
-        at = clock.position()
-        return at if abs(at[0] - x - delta[0]) <= 6 and abs(at[1] - y - delta[1]) <= 6 else None
-    wait_for(arrived, what="the drag to move the clock")
+    wait_for(lambda: clock.position() == (x + delta[0], y + delta[1]),
+             what="the drag to move the clock by %s (it is at %s, from %s)" % (delta, clock.position(), (x, y)))
     time.sleep(0.1)
     return clock.position()
 
@@ -240,20 +234,194 @@ def case_floating_stopped(binary):
             clock.cleanup()
 
 
-def case_offscreen_place_kept(binary):
-    """A saved place off the screen is used as it is, and saved again as it is."""
+def case_hanging_place_kept(binary):
+    """A saved place hanging over the screen's edges is used as it is, and saved again as it is."""
     # Window managers keep a piece of a new window on the screen; the program itself moves nothing.
     with Desktop(window_manager=False) as desktop:
-        clock = Clock(desktop, binary, settings=[("X", -500), ("Y", 900)]).start()
+        clock = Clock(desktop, binary, settings=[("X", -60), ("Y", 690)]).start()
         try:
             clock.window()
             time.sleep(0.3)
-            check(clock.position() == (-500, 900), "the clock was put at %s" % (clock.position(),))
+            check(clock.position() == (-60, 690), "the clock was put at %s" % (clock.position(),))
             clock.signal(SIGNALS["SIGTERM"])
             check(clock.wait() == 0, "exit code is not 0")
-            check_saved(clock, {"X": -500, "Y": 900}, fresh=False)
+            check_saved(clock, {"X": -60, "Y": 690}, fresh=False)
         finally:
             clock.cleanup()
+
+
+DRAGS = {
+    "in one step": [(100, 60)],
+    "in three steps, the first of 40 pixels": [(40, 0), (30, 30), (30, 30)],
+    "in ten steps": [(10, 6)] * 10,
+}
+
+
+def case_drag_exact(binary):
+    """A drag moves the clock by exactly the pointer's motion, however it is split, with and without a window manager."""
+    for window_manager in (True, False):
+        with Desktop(window_manager=window_manager) as desktop:
+            clock = Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start()
+            try:
+                clock.window()
+                time.sleep(0.3)
+                for name, steps in DRAGS.items():
+                    x, y = clock.position()
+                    px, py = x + 70, y + 70
+                    desktop.xdotool("mousemove", px, py, "mousedown", 1)
+                    for dx, dy in steps:
+                        px, py = px + dx, py + dy
+                        desktop.xdotool("mousemove", px, py)
+                        time.sleep(0.05)
+                    desktop.xdotool("mouseup", 1)
+                    total = (sum(d[0] for d in steps), sum(d[1] for d in steps))
+                    want = (x + total[0], y + total[1])
+                    try:
+                        wait_at(clock, want, "a drag %s %s" % (name, "with openbox" if window_manager else "alone"))
+                    except TestFailure:
+                        at = clock.position()
+                        raise TestFailure("a drag of %s %s (%s) moved the clock by %s" % (
+                            total, name, "with openbox" if window_manager else "alone", (at[0] - x, at[1] - y)))
+                    time.sleep(0.2)
+                    check(clock.position() == want, "the clock went on to %s after the drag" % (clock.position(),))
+                    # Back for the next drag, by the same way.
+                    desktop.xdotool("mousemove", px, py, "mousedown", 1)
+                    for dx, dy in reversed(steps):
+                        px, py = px - dx, py - dy
+                        desktop.xdotool("mousemove", px, py)
+                        time.sleep(0.05)
+                    desktop.xdotool("mouseup", 1)
+                    wait_at(clock, (x, y), "the drag back")
+            finally:
+                clock.cleanup()
+
+
+def wait_at(clock, place, what):
+    wait_for(lambda: clock.position() == place, what="%s (the clock is at %s)" % (what, clock.position()))
+
+
+def case_rescue_at_start(binary):
+    """A saved place where nothing of the clock can be reached: it starts in the nearest corner, and saves that."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary, settings=[("X", 2000), ("Y", 2000)]).start()
+        try:
+            clock.window()
+            wait_at(clock, (1024 - 140, 768 - 140), "the clock in the lower right corner")
+            time.sleep(0.3)
+            check_round(desktop, clock)
+            end_through_menu(clock)
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"X": 884, "Y": 628}, fresh=False)
+        finally:
+            clock.cleanup()
+
+
+def case_rescue_on_smaller_screen(binary):
+    """The resolution drops under a running clock: it comes back wholly onto the screen; a drag is never undone."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary, settings=[("X", 850), ("Y", 600)]).start()
+        try:
+            clock.window()
+            time.sleep(0.3)
+            check(clock.position() == (850, 600), "the clock started at %s" % (clock.position(),))
+            desktop.resize_screen(800, 600)
+            wait_at(clock, (800 - 140, 600 - 140), "the clock back on the smaller screen")
+            shoot(desktop, "rescued-on-800x600")
+            # Dragged over the edge by the user, with its centre off the screen, it stays there.
+            # Held near its left edge, since the pointer itself stays on the screen.
+            cx, cy = clock.centre()
+            drag(desktop, (cx - 60, cy), (120, 0))
+            x, y = wait_for(lambda: clock.position()[0] >= 730 and clock.position(), what="the drag over the edge (at %s)" % (clock.position(),))
+            time.sleep(0.5)
+            check(clock.position() == (x, y), "the drag to %s was corrected to %s" % ((x, y), clock.position()))
+        finally:
+            clock.cleanup()
+
+
+def case_two_monitors(binary):
+    """On the second of two monitors the clock floats within that monitor; it comes back when that monitor goes."""
+    # The primary on the left, a small second monitor on its right.
+    with Desktop(600, 400) as desktop:
+        desktop.split_into_monitors((0, 0, 400, 400), (400, 0, 200, 180))
+        clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 430), ("Y", 20)]).start()
+        try:
+            clock.window()
+            samples = []
+            deadline = time.monotonic() + 2.5
+            while time.monotonic() < deadline:
+                samples.append(clock.position())
+            xs = [p[0] for p in samples]
+            ys = [p[1] for p in samples]
+            check(min(xs) >= 400 and max(xs) <= 600 - 140, "left the second monitor across: %s" % sorted(set(xs)))
+            check(min(ys) >= 0 and max(ys) <= 180 - 140, "left the second monitor down: %s" % sorted(set(ys)))
+            check(len(set(samples)) > 10, "the clock does not float: %s" % samples[::10])
+            shoot(desktop, "second-monitor")
+            # Floating off, then the second monitor is unplugged: the clock comes over to the first.
+            clock.choose(*MENU_KEYS["K19"])
+            time.sleep(0.3)
+            x, y = clock.position()
+            desktop.run(["xrandr", "--delmonitor", "M1"])
+            wait_at(clock, (400 - 140, y), "the clock on the first monitor")
+            check_round(desktop, clock)
+        finally:
+            clock.cleanup()
+
+
+def rim_pixels(shot, left, top):
+    """The pixels of the window's square near its circle, as ((x, y), inside, colour).
+
+    A pixel is inside when its centre lies within the circle of radius 70
+    about the square's centre: the rule the dial is drawn by."""
+    for y in range(140):
+        for x in range(140):
+            r = ((x + 0.5 - 70) ** 2 + (y + 0.5 - 70) ** 2) ** 0.5
+            if 67 <= r <= 73:
+                yield (x, y), r <= 70, shot.pixel(left + x, top + y)
+
+
+def case_rim(binary):
+    """On a black and on a white desktop, every pixel of the window's shape is ring or face, and beyond it the
+    desktop shows; also in the new native window that stay-on-top makes."""
+    white = (255, 255, 255)
+    for root, desktop_colour in (("black", BLACK), ("white", white)):
+        with Desktop(root=root) as desktop:
+            clock = Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start()
+            try:
+                clock.window()
+                for when in ("at start", "on top"):
+                    if when == "on top":
+                        clock.choose(*MENU_KEYS["K3"])
+                        wait_for(lambda: "_NET_WM_STATE_ABOVE" in desktop.net_wm_state(clock.window()),
+                                 what="stay on top")
+                    wait_for(lambda: desktop.screenshot().pixel(300 + 135, 200 + 70) == (0, 0, 255),
+                             what="the ring on the screen")
+                    time.sleep(0.2)
+                    shot = desktop.screenshot()
+                    shoot(desktop, "rim-%s-%s" % (root, when.replace(" ", "-")), (160, 160, 290, 190))
+                    pixels = list(rim_pixels(shot, 300, 200))
+                    corner = [p for p, inside, c in pixels if inside and c == white]
+                    uncovered = [p for p, inside, c in pixels if inside and c == desktop_colour]
+                    beyond = [p for p, inside, c in pixels if not inside and c != desktop_colour]
+                    beyond += [p for p in ((0, 0), (139, 0), (0, 139), (139, 139), (12, 12))
+                               if shot.pixel(300 + p[0], 200 + p[1]) != desktop_colour]
+                    inside = sum(1 for _, i, _ in pixels if i)
+                    print("%s desktop, %s: %d pixels inside the rim band, %d dial corner, %d desktop, "
+                          "%d shown beyond" % (root, when, inside, len(corner), len(uncovered), len(beyond)))
+                    if root == "black":
+                        # The pixels along the window's edge: shown, with a neighbour that is not.
+                        shown = {(x, y) for y in range(140) for x in range(140)
+                                 if shot.pixel(300 + x, 200 + y) != BLACK}
+                        edge = [(x, y) for x, y in shown
+                                if any(n not in shown for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)))]
+                        white_edge = [p for p in edge if shot.pixel(300 + p[0], 200 + p[1]) == white]
+                        print("black desktop, %s: %d pixels along the edge, %d of them white"
+                              % (when, len(edge), len(white_edge)))
+                    check(not corner, "%s: the dial's white corner shows at %s" % (when, corner[:10]))
+                    check(not uncovered, "%s: the desktop shows inside the circle at %s" % (when, uncovered[:10]))
+                    check(not beyond, "%s: the window shows beyond the circle at %s: %s" % (
+                        when, beyond[:6], [shot.pixel(300 + x, 200 + y) for x, y in beyond[:6]]))
+            finally:
+                clock.cleanup()
 
 
 def ending_case(how):
@@ -770,7 +938,12 @@ CASES = {
     "top_and_bottom_saved": case_top_and_bottom_saved,
     "floating_bounces": case_floating_bounces,
     "floating_stopped": case_floating_stopped,
-    "offscreen_place_kept": case_offscreen_place_kept,
+    "hanging_place_kept": case_hanging_place_kept,
+    "rescue_at_start": case_rescue_at_start,
+    "drag_exact": case_drag_exact,
+    "rescue_on_smaller_screen": case_rescue_on_smaller_screen,
+    "two_monitors": case_two_monitors,
+    "rim": case_rim,
     "end_Close1": ending_case("Close1"),
     "end_close_request": ending_case("close-request"),
     "end_SIGTERM": ending_case("SIGTERM"),

@@ -77,13 +77,13 @@ def _component(value, mask):
 
 
 class Desktop:
-    def __init__(self, width=1024, height=768, window_manager=True, depth=24):
+    def __init__(self, width=1024, height=768, window_manager=True, depth=24, root="black"):
         self.width, self.height, self.depth = width, height, depth
         self.processes = []
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
-             "-nolisten", "tcp", "-ac", "-br", "-noreset"],
+             "-nolisten", "tcp", "-ac", {"black": "-br", "white": "-wr"}[root], "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self.processes.append(xvfb)
@@ -161,6 +161,23 @@ class Desktop:
         if check and result.returncode != 0:
             raise TestFailure("%s failed: %s" % (" ".join(command), result.stderr.strip()))
         return result.stdout
+
+    def split_into_monitors(self, *monitors):
+        """Makes the one X screen several monitors, as RandR reports them:
+        each (left, top, width, height), the first the primary."""
+        for i, (left, top, width, height) in enumerate(monitors):
+            self.run(["xrandr", "--setmonitor", "M%d" % i,
+                      "%d/%dx%d/%d+%d+%d" % (width, width // 4, height, height // 4, left, top),
+                      "screen" if i == 0 else "none"])
+
+    def resize_screen(self, width, height):
+        """Changes the resolution of the screen, as a user with a display panel would."""
+        mode = "%dx%d" % (width, height)
+        # Xvfb knows only its starting mode; a new one is made up as a monitor would report it.
+        self.run(["xrandr", "--newmode", mode, "40", str(width), str(width + 40), str(width + 168),
+                  str(width + 256), str(height), str(height + 1), str(height + 5), str(height + 28)])
+        self.run(["xrandr", "--addmode", "screen", mode])
+        self.run(["xrandr", "--output", "screen", "--mode", mode])
 
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args])

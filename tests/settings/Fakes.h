@@ -16,11 +16,13 @@ public:
     Point position() override { return moves.empty() ? Point{} : moves.back(); }
     void moveTo(Point topLeft) override { moves.push_back(topLeft); }
     Size primaryScreenSize() override { return screen_; }
+    std::span<const Rect> screens() override { return {&whole_, 1}; }
 
     std::vector<Point> moves;
 
 private:
     Size screen_;
+    Rect whole_{0, 0, screen_.width, screen_.height};
 };
 
 // Gives the numbers it was handed, in order, and counts the draws.

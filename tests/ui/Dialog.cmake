@@ -16,3 +16,10 @@ gtest_discover_tests(dialog_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscr
 add_executable(dialog_demo EXCLUDE_FROM_ALL DialogDemo.cpp)
 target_link_libraries(dialog_demo PRIVATE brontal_dialog Qt6::Widgets)
 brontal_warnings(dialog_demo)
+
+# The standard dialogs in the desktop's language, under a Traditional Chinese locale.
+add_executable(translation_tests TranslationsTest.cpp)
+target_include_directories(translation_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(translation_tests PRIVATE brontal_dialog Qt6::Widgets GTest::gtest)
+brontal_warnings(translation_tests)
+gtest_discover_tests(translation_tests)

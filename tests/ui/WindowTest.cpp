@@ -3,8 +3,10 @@
 #include <QDialog>
 #include <QMouseEvent>
 #include <QWindow>
+#include <cmath>
 
 #include "WindowRig.h"
+#include "ui/FramePictures.h"
 #include "ui/Application.h"
 
 namespace brontal {
@@ -56,6 +58,29 @@ TEST(ClockWindow, IsAFixedRoundFramelessWindow) {
     EXPECT_FALSE(rig.form.windowIcon().isNull());
 }
 
+TEST(ClockWindow, ShapeLetsThroughRingAndFaceOnly) {
+    WindowRig rig;
+    rig.create();
+    const QRegion shape = rig.form.windowHandle()->mask();
+    const QImage dial = ToImage(assets::Dial());
+    int edge = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 140; ++x) {
+            const bool white = dial.pixel(x, y) == qRgb(255, 255, 255);
+            // The ring's own light streak lies well inside; only the outer band can hold corner white.
+            const bool outerBand = std::hypot(x + 0.5 - 70, y + 0.5 - 70) >= 67;
+            if (!shape.contains(QPoint(x, y))) {
+                EXPECT_TRUE(white) << "ring or face cut off at " << x << "," << y;
+            } else if (outerBand) {
+                EXPECT_FALSE(white) << "dial corner inside the shape at " << x << "," << y;
+                ++edge;
+            }
+            EXPECT_EQ(shape.contains(QPoint(x, y)), shape.contains(QPoint(139 - x, y))) << x << "," << y;
+            EXPECT_EQ(shape.contains(QPoint(x, y)), shape.contains(QPoint(x, 139 - y))) << x << "," << y;
+        }
+    EXPECT_GT(edge, 500);
+}
+
 TEST(ClockWindow, FirstStartIsCentredWithCharacterZero) {
     WindowRig rig;
     rig.create();
@@ -66,9 +91,26 @@ TEST(ClockWindow, FirstStartIsCentredWithCharacterZero) {
     EXPECT_EQ(rig.form.state().ShownSecond, 35) << "the first tick draws";
 }
 
+TEST(ClockWindow, StartBringsBackOnlyAClockThatCannotBeReached) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct {
+        const char* settings;
+        QPoint at;
+    } cases[] = {
+        {"X=2000\nY=2000\n", {screen.right() + 1 - 140, screen.bottom() + 1 - 140}},
+        {"X=-60\nY=-60\n", {-60, -60}},  // its centre is on the screen
+    };
+    for (const auto& c : cases) {
+        WindowRig rig;
+        rig.writeSettings(c.settings);
+        rig.create();
+        EXPECT_EQ(rig.form.pos(), c.at) << c.settings;
+    }
+}
+
 TEST(ClockWindow, CreationFinishesItsStepsWhenTheNumberFileFails) {
     WindowRig rig;
-    rig.writeSettings("Top=1\nFuyo=1\nX=-300\nY=40\n");
+    rig.writeSettings("Top=1\nFuyo=1\nX=-60\nY=40\n");
     rig.charaFile.failing = true;
     ErrorBoxes boxes;
     rig.create();

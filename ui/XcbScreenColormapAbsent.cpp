@@ -1,0 +1,8 @@
+// Built where there is no libxcb.
+#include "XcbScreenColormap.h"
+
+namespace brontal {
+
+void UseScreenColormap(WId) {}
+
+}  // namespace brontal
