@@ -3,20 +3,9 @@
 // figure, the texts and the three hands, then presents it with a single copy.
 #include "ClockState.h"
 #include "Geometry.h"
-#include "LocalTime.h"
-#include "Surface.h"
-#include "TextFormats.h"
+#include "EnginePorts.h"
 
 namespace brontal {
-
-// The picture holders of the clock window and the window itself.
-struct FrameSurfaces {
-    const Surface& sheet;  // Image1, 256 x 112
-    const Surface& mask;   // Image2, 256 x 112
-    const Surface& dial;   // Image3, 140 x 140
-    Surface& back;         // Image4, 140 x 140
-    Surface& window;       // the client area
-};
 
 inline constexpr int kTimeTextTop = 28;
 inline constexpr int kDateTextTop = 100;

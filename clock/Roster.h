@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Geometry.h"
-#include "MenuTicks.h"
+#include "EnginePorts.h"
 
 namespace brontal {
 

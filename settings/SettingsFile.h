@@ -17,8 +17,7 @@
 
 #include "clock/ClockState.h"
 #include "clock/Geometry.h"
-#include "clock/RandomSource.h"
-#include "clock/WindowPlacement.h"
+#include "clock/EnginePorts.h"
 
 namespace brontal {
 

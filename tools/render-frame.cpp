@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "clock/ComposeFrame.h"
-#include "ui/FramePictures.h"
-#include "ui/LocaleFormats.h"
+#include "ui/ports/FramePictures.h"
+#include "ui/ports/LocaleFormats.h"
 
 namespace {
 

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "clock/ClockEngine.h"
+#include "clock/RandomPick.h"
 #include "settings/QuivenlyFile.h"
-#include "ui/FramePictures.h"
-#include "ui/LocaleFormats.h"
-#include "ui/SystemServices.h"
+#include "ui/ports/FramePictures.h"
+#include "ui/ports/LocaleFormats.h"
+#include "ui/application/SystemServices.h"
 
 namespace {
 

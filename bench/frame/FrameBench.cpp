@@ -3,8 +3,8 @@
 
 
 #include "clock/ComposeFrame.h"
-#include "ui/FramePictures.h"
-#include "ui/LocaleFormats.h"
+#include "ui/ports/FramePictures.h"
+#include "ui/ports/LocaleFormats.h"
 
 namespace {
 

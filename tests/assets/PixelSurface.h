@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assets/Pictures.h"
-#include "clock/Surface.h"
+#include "clock/EnginePorts.h"
 
 namespace brontal::test {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFakes.h"
+#include "clock/RandomPick.h"
 
 namespace brontal {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "clock/Surface.h"
+#include "clock/EnginePorts.h"
 
 namespace brontal {
 // Readable points and sizes in test failures.

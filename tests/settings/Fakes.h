@@ -5,8 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "clock/RandomSource.h"
-#include "clock/WindowPlacement.h"
+#include "clock/EnginePorts.h"
 
 namespace brontal::test {
 

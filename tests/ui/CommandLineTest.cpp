@@ -1,6 +1,6 @@
 // The command line: what ends the program before it starts, and what a bad
 // line prints. Plain C++, no display.
-#include "ui/CommandLine.h"
+#include "ui/application/CommandLine.h"
 
 #include <gtest/gtest.h>
 

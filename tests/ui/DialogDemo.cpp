@@ -5,9 +5,9 @@
 #include <QTimer>
 
 #include "clock/ClockState.h"
-#include "clock/Player.h"
-#include "ui/SystemServices.h"
-#include "ui/TForm2.h"
+#include "clock/EnginePorts.h"
+#include "ui/application/SystemServices.h"
+#include "ui/dialog/TForm2.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ui/DialogLayout.h"
-#include "ui/PathText.h"
-#include "ui/PlayPicture.h"
+#include "ui/dialog/DialogLayout.h"
+#include "ui/dialog/PathText.h"
+#include "ui/dialog/PlayPicture.h"
 
 namespace brontal {
 namespace {

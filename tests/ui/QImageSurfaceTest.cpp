@@ -2,8 +2,8 @@
 
 #include "clock/ComposeFrame.h"
 #include "clock/Roster.h"
-#include "ui/LocaleFormats.h"
-#include "ui/QImageSurface.h"
+#include "ui/ports/LocaleFormats.h"
+#include "ui/ports/QImageSurface.h"
 
 namespace brontal {
 namespace {

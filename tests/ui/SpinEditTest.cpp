@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "ui/SpinEdit.h"
+#include "ui/dialog/SpinEdit.h"
 
 namespace brontal {
 namespace {

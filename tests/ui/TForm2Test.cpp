@@ -19,11 +19,11 @@
 
 #include "clock/ClockError.h"
 #include "tests/clock/EngineFakes.h"
-#include "ui/DialogLayout.h"
-#include "ui/GroupFrame.h"
-#include "ui/SpinEdit.h"
-#include "ui/SystemServices.h"
-#include "ui/TForm2.h"
+#include "ui/dialog/DialogLayout.h"
+#include "ui/dialog/GroupFrame.h"
+#include "ui/dialog/SpinEdit.h"
+#include "ui/application/SystemServices.h"
+#include "ui/dialog/TForm2.h"
 
 namespace brontal {
 namespace {

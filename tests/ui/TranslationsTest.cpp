@@ -11,9 +11,9 @@
 #include <QTimer>
 
 #include "tests/clock/EngineFakes.h"
-#include "ui/QtTranslations.h"
-#include "ui/SystemServices.h"
-#include "ui/TForm2.h"
+#include "ui/application/QtTranslations.h"
+#include "ui/application/SystemServices.h"
+#include "ui/dialog/TForm2.h"
 
 namespace brontal {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/clock/EngineFakes.h"
-#include "ui/HandlerCall.h"
-#include "ui/TForm1.h"
+#include "ui/application/HandlerCall.h"
+#include "ui/window/TForm1.h"
 
 namespace brontal::testing {
 

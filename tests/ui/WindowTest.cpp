@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "WindowRig.h"
-#include "ui/FramePictures.h"
-#include "ui/Application.h"
+#include "ui/ports/FramePictures.h"
+#include "ui/application/Application.h"
 
 namespace brontal {
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 // The real local clock and file test behind the engine's interfaces.
-#include "clock/FileProbe.h"
-#include "clock/LocalTime.h"
+#include "clock/EnginePorts.h"
 
 namespace brontal {
 

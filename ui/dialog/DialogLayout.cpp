@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "QImageSurface.h"
+#include "ui/ports/QImageSurface.h"
 
 namespace brontal {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "clock/MenuTicks.h"
+#include "clock/EnginePorts.h"
 #include "clock/Roster.h"
 
 namespace brontal {

@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "XcbWindowMove.h"
+#include "ui/ports/XcbWindowMove.h"
 
 namespace brontal {
 namespace {

@@ -14,12 +14,12 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "DialogLayout.h"
+#include "ui/dialog/DialogLayout.h"
 #include "clock/ClockError.h"
-#include "GroupFrame.h"
-#include "PathText.h"
-#include "PlayPicture.h"
-#include "SpinEdit.h"
+#include "ui/dialog/GroupFrame.h"
+#include "ui/dialog/PathText.h"
+#include "ui/dialog/PlayPicture.h"
+#include "ui/dialog/SpinEdit.h"
 
 namespace brontal {
 

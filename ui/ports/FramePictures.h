@@ -3,7 +3,7 @@
 // dial from the built-in pictures, and the back buffer the frame is made in.
 #include <QImage>
 
-#include "QImageSurface.h"
+#include "ui/ports/QImageSurface.h"
 #include "assets/Pictures.h"
 
 namespace brontal {

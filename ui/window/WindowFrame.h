@@ -5,7 +5,7 @@
 // by the frame composition; the other operations act on the kept frame alike.
 #include <functional>
 
-#include "QImageSurface.h"
+#include "ui/ports/QImageSurface.h"
 
 namespace brontal {
 

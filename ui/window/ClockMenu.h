@@ -9,9 +9,9 @@
 #include <array>
 #include <functional>
 
-#include "CharacterPicker.h"
-#include "MenuTable.h"
-#include "clock/MenuTicks.h"
+#include "ui/window/CharacterPicker.h"
+#include "ui/window/MenuTable.h"
+#include "clock/EnginePorts.h"
 
 class QWidgetAction;
 

@@ -4,7 +4,7 @@
 // "m/d/yy" where the locale gives none.
 #include <string>
 
-#include "clock/TextFormats.h"
+#include "clock/EnginePorts.h"
 
 namespace brontal {
 

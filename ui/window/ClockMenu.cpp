@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QWidgetAction>
 
-#include "MenuTickStyle.h"
+#include "ui/window/MenuTickStyle.h"
 
 namespace brontal {
 namespace {

@@ -7,23 +7,19 @@
 #include <memory>
 #include <string>
 
-#include "ClockChangeNotice.h"
-#include "ClockMenu.h"
-#include "FramePictures.h"
-#include "QtTickTimer.h"
-#include "QtWindowPlacement.h"
-#include "ScreenChanges.h"
-#include "WindowFrame.h"
-#include "XcbFrameOutput.h"
-#include "clock/CharaFile.h"
+#include "ui/ports/ClockChangeNotice.h"
+#include "ui/window/ClockMenu.h"
+#include "ui/ports/FramePictures.h"
+#include "ui/ports/QtTickTimer.h"
+#include "ui/ports/QtWindowPlacement.h"
+#include "ui/window/ScreenChanges.h"
+#include "ui/window/WindowFrame.h"
+#include "ui/window/XcbFrameOutput.h"
+#include "clock/EnginePorts.h"
+#include "clock/RandomPick.h"
 #include "clock/ClockEngine.h"
 #include "clock/ClockState.h"
-#include "clock/FileProbe.h"
 #include "clock/Heartbeat.h"
-#include "clock/LocalTime.h"
-#include "clock/Player.h"
-#include "clock/RandomSource.h"
-#include "clock/TextFormats.h"
 
 class QDialog;
 

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <optional>
 
-#include "clock/Surface.h"
+#include "clock/EnginePorts.h"
 
 namespace brontal {
 

@@ -10,11 +10,11 @@
 #include <QRegion>
 #include <QWindow>
 
-#include "Application.h"
-#include "ProgramIcon.h"
-#include "RoundShape.h"
-#include "XcbScreenColormap.h"
-#include "XcbWindowDrag.h"
+#include "ui/application/Application.h"
+#include "ui/application/ProgramIcon.h"
+#include "ui/window/RoundShape.h"
+#include "ui/window/XcbScreenColormap.h"
+#include "ui/window/XcbWindowDrag.h"
 #include "settings/SettingsFile.h"
 
 namespace brontal {

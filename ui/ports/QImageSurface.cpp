@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "LineRaster.h"
+#include "clock/LineRaster.h"
 
 namespace brontal {
 namespace {

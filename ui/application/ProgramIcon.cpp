@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "FramePictures.h"
+#include "ui/ports/FramePictures.h"
 #include "assets/Pictures.h"
 
 namespace brontal {

@@ -11,7 +11,7 @@
 #include <array>
 #include <functional>
 
-#include "MenuTable.h"
+#include "ui/window/MenuTable.h"
 
 class QStyleOptionMenuItem;
 

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "clock/ClockState.h"
-#include "clock/FileProbe.h"
-#include "clock/Player.h"
+#include "clock/EnginePorts.h"
 
 class QCheckBox;
 class QFileDialog;

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "clock/WindowPlacement.h"
+#include "clock/EnginePorts.h"
 
 class QPoint;
 class QWidget;
