@@ -67,7 +67,7 @@ void ComposeFrame(const ClockState& state, FrameSurfaces& s, TextFormats& format
     DrawHand(state, s.back, kMaroon, 3, HourAngleIndex(time.hour, time.minute), kHourHandLength);
 
     if (state.CharaInFront) StampCharacter(state, s);
-    s.window.copyFrom(s.back, kWholeFrame, {0, 0});
+    s.window.present(s.back);
 }
 
 }  // namespace brontal

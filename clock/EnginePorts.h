@@ -2,8 +2,8 @@
 // Everything the engine needs of the platform, in one place: the interfaces
 // (ports) through which ClockEngine reaches the wall clock, the window's
 // place, the sound player, the menu's check marks, the file system, the
-// character-number file, chance, the locale's texts and the drawing
-// surfaces. The program implements them with Qt, SDL and POSIX (ui/ports/,
+// character-number file, chance, the locale's texts, the drawing surfaces
+// and the window the frames go to. The program implements them with Qt, SDL and POSIX (ui/ports/,
 // sound/, settings/, ui/application/SystemServices); the tests with plain
 // fakes (tests/support/).
 #include <cstdint>
@@ -142,13 +142,21 @@ public:
     virtual void drawText(Point point, const std::string& text) = 0;
 };
 
+// The clock window as the destination of the frames: each finished frame
+// (the whole back buffer, 140 x 140) is shown with a single copy.
+class FrameWindow {
+public:
+    virtual ~FrameWindow() = default;
+    virtual void present(const Surface& frame) = 0;
+};
+
 // The picture holders of the clock window and the window itself.
 struct FrameSurfaces {
     const Surface& sheet;  // Image1, 256 x 112
     const Surface& mask;   // Image2, 256 x 112
     const Surface& dial;   // Image3, 140 x 140
     Surface& back;         // Image4, 140 x 140
-    Surface& window;       // the client area
+    FrameWindow& window;   // the client area
 };
 
 // --- All of them --------------------------------------------------------------

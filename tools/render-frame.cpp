@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     brontal::FramePictures pictures;
-    brontal::QImageSurface window(brontal::kClientWidth, brontal::kClientHeight);
+    brontal::KeptFrame window(brontal::kClientWidth, brontal::kClientHeight);
     pictures.Image4.setFont(brontal::FrameFont(96));
     brontal::InitialiseClockState(state, brontal::kClientWidth, brontal::kClientHeight, 0);
     brontal::LocaleFormats formats;

@@ -17,12 +17,14 @@ namespace brontal::testing {
 
 using Log = std::vector<std::string>;
 
-class RecordingSurface final : public Surface {
+class RecordingSurface final : public Surface, public FrameWindow {
 public:
     RecordingSurface(std::string name, Log& log, int charWidth = 6) : name_(std::move(name)), log_(log), charWidth_(charWidth) {}
     const std::string& name() const { return name_; }
 
     void copyFrom(const Surface& s, Rect r, Point p) override { combine("copy", s, r, p); }
+    // Logged as the copy of the whole frame that it is.
+    void present(const Surface& s) override { combine("copy", s, {0, 0, 140, 140}, {0, 0}); }
     void andFrom(const Surface& s, Rect r, Point p) override { combine("and", s, r, p); }
     void orFrom(const Surface& s, Rect r, Point p) override { combine("or", s, r, p); }
     void setPen(Colour c, int w) override { add("pen " + rgb(c) + " " + std::to_string(w)); }

@@ -20,7 +20,7 @@ struct Fixture {
     QImageSurface mask{256, 112};
     QImageSurface dial{140, 140};
     QImageSurface back{140, 140};
-    QImageSurface window{140, 140};
+    KeptFrame window{140, 140};
     ClockState state;
 
     Fixture() {

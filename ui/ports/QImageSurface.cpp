@@ -123,4 +123,9 @@ QFont FrameFont(double dotsPerInchY) {
     return font;
 }
 
+void KeptFrame::present(const Surface& frame) {
+    const QImage& image = frame_.image();
+    frame_.copyFrom(frame, {0, 0, image.width(), image.height()}, {0, 0});
+}
+
 }  // namespace brontal

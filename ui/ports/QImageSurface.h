@@ -54,6 +54,21 @@ private:
     bool transparentText_ = false;
 };
 
+// The last frame presented, kept as an image: the window's frame where no
+// window shows it (the frame tool, the benchmarks, the tests), and the copy
+// that the clock window's presenter puts on the screen.
+class KeptFrame final : public FrameWindow {
+public:
+    KeptFrame(int width, int height) : frame_(width, height) {}
+    explicit KeptFrame(const QImage& first) : frame_(first) {}
+
+    void present(const Surface& frame) override;
+    const QImage& image() const { return frame_.image(); }
+
+private:
+    QImageSurface frame_;
+};
+
 // The frame font: the proportional Gothic face where it is installed, else a
 // CJK sans face, with a character height of 9 points at the given dots per inch.
 QFont FrameFont(double dotsPerInchY);

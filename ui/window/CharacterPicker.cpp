@@ -57,7 +57,7 @@ void CharacterPicker::initStyleOption(QStyleOptionMenuItem& option, std::size_t 
 
 void CharacterPicker::layoutEntries() {
     measured_ = true;
-    std::array<QSize, kCharacterMenu.size()> sizes{};
+    std::array<QSize, kCharacterCount> sizes{};
     for (std::size_t i = 0; i < kCharacterMenu.size(); ++i) {
         QStyleOptionMenuItem option;
         initStyleOption(option, i);

@@ -61,9 +61,9 @@ private:
     // Where an arrow key leads from the highlighted entry, or -1 to pass it on.
     int neighbour(int key) const;
 
-    std::array<bool, kCharacterMenu.size()> checked_{};
-    std::array<QRect, kCharacterMenu.size()> rects_{};
-    std::array<int, kCharacterMenu.size()> column_{};
+    std::array<bool, kCharacterCount> checked_{};
+    std::array<QRect, kCharacterCount> rects_{};
+    std::array<int, kCharacterCount> column_{};
     QSize size_;
     int dividerX_ = 0;
     int highlighted_ = -1;

@@ -40,7 +40,7 @@ private:
 
     QMenu* characterMenu_;      // child of this menu
     CharacterPicker* picker_;   // owned by its action in characterMenu_
-    std::array<QAction*, kTopLevelMenu.size()> actions_{};
+    std::array<QAction*, kTopLevelCount> actions_{};
     bool openedByKeyboard_ = false;
 };
 

@@ -1,19 +1,27 @@
 #pragma once
-// The clock's context menu as two tables that the menu is built from: the top
-// level in display order and the character submenu in its two columns. The
-// captions are the menu's exact texts, trailing spaces included; a caption of
-// "-" is a separator line.
+// The clock's context menu as two tables: the top level in display order and
+// the character submenu in its two columns. Each entry carries its item, its
+// caption (the menu's exact text, trailing spaces included; "-" is a
+// separator line), the flag its tick mirrors, if any, and the window's
+// handler it runs. A toggle is one row and its handler. The tables are
+// defined beside the window (MenuTable.cpp), whose handlers they name.
 #include <array>
+#include <cstddef>
 #include <string_view>
 
+#include "clock/ClockState.h"
 #include "clock/EnginePorts.h"
 #include "clock/Roster.h"
 
 namespace brontal {
 
+class TForm1;
+using MenuHandler = void (TForm1::*)();
+using MenuFlag = Flag ClockState::*;
+
 enum class EntryKind : std::uint8_t {
-    Command,    // does something, no tick
-    Toggle,     // carries a tick that mirrors a flag
+    Command,    // runs its handler, no tick
+    Toggle,     // runs its handler; its tick mirrors a flag
     Separator,  // a line, does nothing
     Submenu,    // opens the character submenu
 };
@@ -22,46 +30,40 @@ struct MenuEntry {
     MenuItem item;
     EntryKind kind;
     std::string_view caption;
+    MenuFlag flag = nullptr;    // what the tick mirrors
+    MenuHandler run = nullptr;  // what choosing the entry runs
 };
 
-inline constexpr std::array<MenuEntry, 11> kTopLevelMenu{{
-    {MenuItem::K1, EntryKind::Submenu, "改變人物圖案    "},
-    {MenuItem::K2, EntryKind::Toggle, "人物圖案顯示在前  "},
-    {MenuItem::N1, EntryKind::Separator, "-"},
-    {MenuItem::K3, EntryKind::Toggle, "最上層顯示    "},
-    {MenuItem::K4, EntryKind::Toggle, "Nelvie模式? "},
-    {MenuItem::N2, EntryKind::Separator, "-"},
-    {MenuItem::K19, EntryKind::Toggle, "浮動"},
-    {MenuItem::K21, EntryKind::Command, "響鬧報時設定      "},
-    {MenuItem::K18, EntryKind::Toggle, "數位時計顯示      "},
-    {MenuItem::K20, EntryKind::Toggle, "日期顯示  "},
-    {MenuItem::Close1, EntryKind::Command, "關閉  "},
-}};
+inline constexpr std::size_t kTopLevelCount = 11;
+extern const std::array<MenuEntry, kTopLevelCount> kTopLevelMenu;
 
 // The character submenu: every entry carries a tick. The character items take
-// their captions from the roster; columnBreak starts the second column behind
-// a vertical line.
+// their captions from the roster and choose their character; the last one
+// runs its handler. columnBreak starts the second column behind a vertical
+// line.
 struct PickerEntry {
     MenuItem item;
-    bool columnBreak;
+    bool columnBreak = false;
+    MenuFlag flag = nullptr;
+    MenuHandler run = nullptr;
 };
 
-inline constexpr std::array<PickerEntry, 14> kCharacterMenu{{
-    {MenuItem::K5, false},
-    {MenuItem::K6, false},
-    {MenuItem::K7, false},
-    {MenuItem::K8, false},
-    {MenuItem::K9, false},
-    {MenuItem::K10, false},
-    {MenuItem::K11, false},
-    {MenuItem::K12, true},
-    {MenuItem::K13, false},
-    {MenuItem::K14, false},
-    {MenuItem::K15, false},
-    {MenuItem::K17, false},
-    {MenuItem::K16, false},
-    {MenuItem::K22, false},
-}};
+inline constexpr std::size_t kCharacterCount = 14;
+extern const std::array<PickerEntry, kCharacterCount> kCharacterMenu;
+
+// The flag an item's tick mirrors and the handler it runs, from either
+// table; null where it has none.
+MenuFlag FlagOf(MenuItem item);
+MenuHandler HandlerOf(MenuItem item);
+
+// Calls f(item, flag) for every entry whose tick mirrors a flag.
+template <typename F>
+void ForEachTick(F f) {
+    for (const MenuEntry& e : kTopLevelMenu)
+        if (e.flag) f(e.item, e.flag);
+    for (const PickerEntry& e : kCharacterMenu)
+        if (e.flag) f(e.item, e.flag);
+}
 
 inline constexpr std::string_view kRandomCharaCaption = "每小時任意改變人物  ";
 

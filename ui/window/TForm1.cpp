@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <QMouseEvent>
 #include <QMoveEvent>
-#include <QPaintEngine>
-#include <QPainter>
 #include <QRegion>
 #include <QWindow>
 
@@ -25,44 +23,18 @@ namespace {
 
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::FramelessWindowHint;
 
-// The menu's toggles and the flags their ticks mirror, in the order the
-// window's creation sets the ticks.
-struct FlagTick {
-    MenuItem item;
-    Flag ClockState::*flag;
-};
-constexpr FlagTick kFlagTicks[] = {
-    {MenuItem::K3, &ClockState::StayOnTop},   {MenuItem::K4, &ClockState::StayAtBottom},
-    {MenuItem::K2, &ClockState::CharaInFront}, {MenuItem::K18, &ClockState::ShowDigital},
-    {MenuItem::K19, &ClockState::Floating},   {MenuItem::K20, &ClockState::ShowDate},
-    {MenuItem::K22, &ClockState::RandomChara},
-};
-
 std::uint32_t SeedFromTimeOfDay(const LocalTime& t) {
     return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.millisecond;
-}
-
-// The kept frame is opaque RGB32, whose pixels are 0xffRRGGBB. Read as the
-// premultiplied ARGB that the X11 backing store usually holds they are the
-// same opaque colours, so the frame reaches the window by a plain copy: a
-// format conversion would hand the work to Qt's thread pool and wake two more
-// threads every second.
-QImage InTargetFormat(const QImage& frame, QPainter& painter) {
-    const QPaintDevice* device = painter.paintEngine()->paintDevice();
-    if (device == nullptr || device->devType() != QInternal::Image) return frame;
-    const QImage::Format target = static_cast<const QImage*>(device)->format();
-    if (target != QImage::Format_ARGB32_Premultiplied && target != QImage::Format_ARGB32) return frame;
-    return QImage(frame.constBits(), frame.width(), frame.height(), frame.bytesPerLine(), target);
 }
 
 }  // namespace
 
 TForm1::TForm1(ClockServices services)
     : services_(std::move(services)),
-      frame_(pictures_.Image3.image(), [this] { present(); }),
+      presenter_(*this, pictures_.Image3.image()),
       placement_(*this),
       PopupMenu1_(this),
-      surfaces_{pictures_.Image1, pictures_.Image2, pictures_.Image3, pictures_.Image4, frame_},
+      surfaces_{pictures_.Image1, pictures_.Image2, pictures_.Image3, pictures_.Image4, presenter_},
       engine_(state_, EnginePorts{services_.clock, placement_, services_.player, PopupMenu1_, services_.files,
                                   services_.charaFile, random_, services_.formats, surfaces_}) {
     setWindowFlags(kWindowFlags);
@@ -76,8 +48,6 @@ TForm1::TForm1(ClockServices services)
     // Both buttons reach the mouse handlers; the menu opens on the release.
     setContextMenuPolicy(Qt::PreventContextMenu);
     pictures_.Image4.setFont(FrameFont(logicalDpiY()));
-    directOutput_ = XcbFrameOutput::ForThisDisplay();
-    if (directOutput_) setAttribute(Qt::WA_PaintOnScreen);
     PopupMenu1_.onChosen = [this](MenuItem item) { menuCommand(item); };
 
     connect(&Timer1_, &QTimer::timeout, this, [this] { heartbeat_.fire(); });
@@ -156,46 +126,23 @@ void TForm1::K21Click() {
     if (Form2_ != nullptr) Form2_->exec();
 }
 
+// A toggle without more to it: its flag flips and its tick shows it.
 void TForm1::toggle(MenuItem item) {
-    for (const FlagTick& tick : kFlagTicks) {
-        if (tick.item != item) continue;
-        state_.*tick.flag ^= 1;
-        PopupMenu1_.setChecked(item, state_.*tick.flag != 0);
-    }
+    const MenuFlag flag = FlagOf(item);
+    state_.*flag ^= 1;
+    PopupMenu1_.setChecked(item, state_.*flag != 0);
 }
 
 void TForm1::setTicksFromState() {
-    for (const FlagTick& tick : kFlagTicks) PopupMenu1_.setChecked(tick.item, state_.*tick.flag != 0);
+    ForEachTick([this](MenuItem item, MenuFlag flag) { PopupMenu1_.setChecked(item, state_.*flag != 0); });
 }
 
+// A chosen entry runs its handler; a character entry chooses its character.
 void TForm1::menuCommand(MenuItem item) {
-    switch (item) {
-        case MenuItem::K2: K2Click(); break;
-        case MenuItem::K3: K3Click(); break;
-        case MenuItem::K4: K4Click(); break;
-        case MenuItem::K5:
-        case MenuItem::K6:
-        case MenuItem::K7:
-        case MenuItem::K8:
-        case MenuItem::K9:
-        case MenuItem::K10:
-        case MenuItem::K11:
-        case MenuItem::K12:
-        case MenuItem::K13:
-        case MenuItem::K14:
-        case MenuItem::K15:
-        case MenuItem::K16:
-        case MenuItem::K17: engine_.ChooseCharacter(item); break;
-        case MenuItem::K18: K18Click(); break;
-        case MenuItem::K19: K19Click(); break;
-        case MenuItem::K20: K20Click(); break;
-        case MenuItem::K21: K21Click(); break;
-        case MenuItem::K22: K22Click(); break;
-        case MenuItem::Close1: Close1Click(); break;
-        case MenuItem::K1:
-        case MenuItem::N1:
-        case MenuItem::N2: break;
-    }
+    if (const MenuHandler run = HandlerOf(item))
+        (this->*run)();
+    else if (CharacterOfItem(item) != nullptr)
+        engine_.ChooseCharacter(item);
 }
 
 // The shape goes on the native window, where the window system clips output
@@ -232,37 +179,14 @@ void TForm1::applyWindowLayer(Layer layer) {
     setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
-// The frame composition has changed the kept frame: show it now. This paint
-// is the program's own and no repaint request of the window system.
-void TForm1::present() {
-    presenting_ = true;
-    repaint();
-    presenting_ = false;
-}
-
+// A paint that the window system asks for: the next tick draws the frame again.
 void TForm1::paintEvent(QPaintEvent*) {
-    if (!presenting_ && !repaintKeptFrame_) {
-        engine_.FormPaint();
-        heartbeat_.rearm();
-    }
-    repaintKeptFrame_ = false;
-    if (directOutput_) {
-        // The window's own handle: a change of the flags gives it a new
-        // native window, which QWidget::winId() does not follow.
-        if (directOutput_->put(windowHandle()->winId(), frame_.image())) return;
-        // This window's pixels are laid out otherwise (a deeper display, say):
-        // Qt paints the kept frame from now on.
-        directOutput_.reset();
-        setAttribute(Qt::WA_PaintOnScreen, false);
-        repaintKeptFrame_ = true;
-        update();
-        return;
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, InTargetFormat(frame_.image(), painter));
+    if (!presenter_.paint()) return;
+    engine_.FormPaint();
+    heartbeat_.rearm();
 }
 
-QPaintEngine* TForm1::paintEngine() const { return directOutput_ ? nullptr : QWidget::paintEngine(); }
+QPaintEngine* TForm1::paintEngine() const { return presenter_.paintsOnScreen() ? nullptr : QWidget::paintEngine(); }
 
 void TForm1::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) WMLButtonDown(event);

@@ -13,8 +13,7 @@
 #include "ui/ports/QtTickTimer.h"
 #include "ui/ports/QtWindowPlacement.h"
 #include "ui/window/ScreenChanges.h"
-#include "ui/window/WindowFrame.h"
-#include "ui/window/XcbFrameOutput.h"
+#include "ui/window/FramePresenter.h"
 #include "clock/EnginePorts.h"
 #include "clock/RandomPick.h"
 #include "clock/ClockEngine.h"
@@ -70,7 +69,7 @@ public:
     QTimer& Timer1() { return Timer1_; }
     Heartbeat& heartbeat() { return heartbeat_; }
     // The frame the window shows.
-    const QImage& shownFrame() const { return frame_.image(); }
+    const QImage& shownFrame() const { return presenter_.frame(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,12 +91,11 @@ private:
     void setRoundShape();
     void dropTopmost();
     void applyWindowLayer(Layer layer);
-    void present();
 
     ClockServices services_;
     ClockState state_;
     FramePictures pictures_;
-    WindowFrame frame_;
+    FramePresenter presenter_;
     QtWindowPlacement placement_;
     SeededRandom random_{0};
     ClockMenu PopupMenu1_;
@@ -113,10 +111,6 @@ private:
     QDialog* Form2_ = nullptr;
     Drag drag_ = Drag::None;
     QPoint dragOffset_;  // from the window's corner to the pointer at the press
-    bool presenting_ = false;           // while the window shows a new frame itself
-    // On X, the frame goes onto the window directly; null where Qt paints it.
-    std::unique_ptr<XcbFrameOutput> directOutput_;
-    bool repaintKeptFrame_ = false;     // the next paint shows the same frame again
 };
 
 // The program's clock window.
