@@ -1,8 +1,8 @@
 // The engine with the real character-number file in a temporary folder.
 #include <gtest/gtest.h>
 
-#include "../settings/TempDir.h"
-#include "EngineFakes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Fakes.h"
 #include "settings/IniFile.h"
 #include "settings/QuivenlyFile.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 struct FileRig {
     test::TempDir dir;
-    testing::EngineRig fakes;
+    test::EngineRig fakes;
     QuivenlyFile quivenly;
     ClockEngine engine;
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "EngineFakes.h"
+#include "tests/support/Fakes.h"
 #include "clock/RandomPick.h"
 
 namespace brontal {
 namespace {
 
-using testing::EngineRig;
+using test::EngineRig;
 
 TEST(Floating, SwitchingOnBringsTheWindowOntoTheScreen) {
     struct Case {
@@ -169,7 +169,7 @@ TEST(Rescue, OnlyAWindowWhoseCentreIsOnNoScreenMoves) {
         rig.place.at = c.from;
         rig.engine.BringOntoScreen();
         EXPECT_EQ(rig.place.at, c.to);
-        EXPECT_EQ(rig.place.moves, c.from == c.to ? 0 : 1);
+        EXPECT_EQ(rig.place.moves.size(), c.from == c.to ? 0u : 1u);
     }
 }
 
@@ -182,7 +182,7 @@ TEST(Floating, TicksFloatEveryTimeAndDirectionsAreFair) {
 
     SeededRandom seeded(12345);
     ClockState state;
-    testing::EngineRig fakes;
+    test::EngineRig fakes;
     ClockEngine engine{state, {fakes.clock, fakes.place, fakes.player, fakes.ticks, fakes.files,
                                fakes.charaFile, seeded, fakes.formats, fakes.surfaces}};
     std::map<std::pair<int, int>, int> seen;

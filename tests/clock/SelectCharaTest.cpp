@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "EngineFakes.h"
+#include "tests/support/Fakes.h"
 #include "clock/RandomPick.h"
 
 namespace brontal {
 namespace {
 
-using testing::EngineRig;
+using test::EngineRig;
 
 TEST(SelectChara, MenuItemsChooseTheirIndexAndTickAlone) {
     struct Case {
@@ -49,7 +49,7 @@ TEST(SelectChara, FailedWriteLeavesTicksAndIndex) {
 }
 
 TEST(RandomPick, NeverTheCurrentOneAndFirstDrawWhenOutOfRange) {
-    testing::ScriptedRandom random;
+    test::ScriptedRandom random{{}, true};
     random.script = {5, 5, 5, 2};
     EXPECT_EQ(RandomPick(5, random), 2);
     random.script = {5};

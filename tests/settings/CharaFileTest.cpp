@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "clock/ClockError.h"
 #include "settings/ExecutableDir.h"
 #include "settings/QuivenlyFile.h"

@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "CaseName.h"
-#include "TempDir.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 #include "clock/ClockError.h"
 
 namespace brontal {

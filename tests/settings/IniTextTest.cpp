@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace brontal {
 namespace {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace brontal {
 namespace {

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "CaseName.h"
-#include "TempDir.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 #include "clock/ClockError.h"
 #include "settings/IniFile.h"
 

@@ -12,8 +12,8 @@
 #include <set>
 #include <string>
 
-#include "Fakes.h"
-#include "TempDir.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TempDir.h"
 #include "settings/QuivenlyFile.h"
 #include "settings/ReplaceFile.h"
 #include "settings/SettingsFile.h"

@@ -12,9 +12,9 @@
 #include <set>
 #include <string>
 
-#include "CaseName.h"
-#include "Fakes.h"
-#include "TempDir.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TempDir.h"
 #include "Unprivileged.h"
 #include "clock/ClockError.h"
 #include "settings/ReplaceFile.h"

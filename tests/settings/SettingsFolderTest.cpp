@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "Unprivileged.h"
 #include "clock/ClockError.h"
 

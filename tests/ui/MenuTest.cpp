@@ -9,8 +9,8 @@
 namespace brontal {
 namespace {
 
-using testing::Settle;
-using testing::WindowRig;
+using test::Settle;
+using test::WindowRig;
 
 constexpr MenuItem kCharacterItems[] = {MenuItem::K5,  MenuItem::K6,  MenuItem::K7,  MenuItem::K8,  MenuItem::K9,
                                         MenuItem::K10, MenuItem::K11, MenuItem::K12, MenuItem::K13, MenuItem::K14,

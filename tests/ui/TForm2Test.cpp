@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "clock/ClockError.h"
-#include "tests/clock/EngineFakes.h"
+#include "tests/support/Fakes.h"
 #include "ui/dialog/DialogLayout.h"
 #include "ui/dialog/GroupFrame.h"
 #include "ui/dialog/SpinEdit.h"
@@ -59,7 +59,7 @@ protected:
 struct Form2Test : ::testing::Test {
     QTemporaryDir folder;
     ClockState state;
-    testing::FakePlayer player;
+    test::FakePlayer player;
     PosixFileProbe files;
     AnsweredForm2 form{state, player, files};
 

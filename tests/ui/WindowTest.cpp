@@ -12,9 +12,9 @@
 namespace brontal {
 namespace {
 
-using testing::ErrorBoxes;
-using testing::Settle;
-using testing::WindowRig;
+using test::ErrorBoxes;
+using test::Settle;
+using test::WindowRig;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
@@ -161,11 +161,11 @@ TEST(ClockWindow, AlarmDialogIsMadeAtItsFirstOpeningAndKept) {
 }
 
 TEST(ClockWindow, FailedSaveIsShownAndStillClosesThePlayer) {
-    testing::FakeClock clock;
-    testing::FakePlayer player;
-    testing::FakeFiles files;
-    testing::FakeCharaFile charaFile;
-    testing::FixedFormats formats;
+    test::FakeClock clock;
+    test::FakePlayer player;
+    test::FakeFiles files;
+    test::FakeCharaFile charaFile;
+    test::FixedFormats formats;
     const std::string path = "/nonexistent-brontal-folder/Brontal.ini";
     TForm1 form(ClockServices{clock, player, files, charaFile, formats, path});
     CallHandler([&] { form.FormCreate(); });

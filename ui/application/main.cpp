@@ -41,21 +41,20 @@ int main(int argc, char** argv) {
     brontal::SdlPlayer player(releaseTimer);
     brontal::QuivenlyFile charaFile(settings.charaPath());
 
-    brontal::TForm1 form(brontal::ClockServices{clock, player, files, charaFile, formats,
-                                                settings.settingsPath()});
-    brontal::Form1 = &form;
+    // The program's clock window.
+    brontal::TForm1 Form1(brontal::ClockServices{clock, player, files, charaFile, formats, settings.settingsPath()});
     // Every ending comes here: closing the window (the menu, the window
     // manager), a signal and the end of the desktop session all end the loop,
     // also while an error box or the dialog is open. Only a lost display ends
     // the clock where it stands, after saving.
-    brontal::EndSignals::Deliver([&form] { form.close(); });
-    brontal::CallHandler([&form] { form.FormCreate(); });
-    form.setForm2([&form, &player, &files] { return new brontal::TForm2(form.state(), player, files, &form); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.close(); });
-    brontal::DisplayLoss::Install([&form] { form.FormDestroy(); });
+    brontal::EndSignals::Deliver([&Form1] { Form1.close(); });
+    brontal::CallHandler([&Form1] { Form1.FormCreate(); });
+    Form1.setForm2([&Form1, &player, &files] { return new brontal::TForm2(Form1.state(), player, files, &Form1); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&Form1] { Form1.close(); });
+    brontal::DisplayLoss::Install([&Form1] { Form1.FormDestroy(); });
     // The window comes up with a whole frame on it, not an empty face.
-    brontal::CallHandler([&form] { form.engine().Timer1Timer(); });
-    form.show();
+    brontal::CallHandler([&Form1] { Form1.engine().Timer1Timer(); });
+    Form1.show();
     app.exec();
     // The clock is closed and saves now. A signal from here on, the second
     // one for a session that sent one to end it, ends the process at once,
@@ -66,7 +65,6 @@ int main(int argc, char** argv) {
         std::_Exit(0);
     });
     brontal::DisplayLoss::Install(nullptr);
-    brontal::CallHandler([&form] { form.FormDestroy(); });
-    brontal::Form1 = nullptr;
+    brontal::CallHandler([&Form1] { Form1.FormDestroy(); });
     return 0;
 }

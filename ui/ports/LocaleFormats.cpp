@@ -9,12 +9,7 @@
 
 namespace brontal {
 
-LocaleFormats::LocaleFormats() { reload(); }
-
-void LocaleFormats::reload() {
-    timeFormat_ = nl_langinfo(T_FMT);
-    dateFormat_ = nl_langinfo(D_FMT);
-}
+LocaleFormats::LocaleFormats() : timeFormat_(nl_langinfo(T_FMT)), dateFormat_(nl_langinfo(D_FMT)) {}
 
 std::string FormatLocalTime(const std::string& format, const LocalTime& time) {
     std::tm tm{};

@@ -10,15 +10,11 @@ namespace brontal {
 
 class LocaleFormats final : public TextFormats {
 public:
+    // Reads both formats from the locale.
     LocaleFormats();
-    // Reads both formats from the locale again.
-    void reload();
 
     std::string timeText(const LocalTime& time) override;
     std::string dateText(const LocalTime& time) override;
-
-    const std::string& timeFormat() const { return timeFormat_; }
-    const std::string& dateFormat() const { return dateFormat_; }
 
 private:
     std::string timeFormat_;  // strftime form; empty for the fallback

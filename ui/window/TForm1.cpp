@@ -17,8 +17,6 @@
 
 namespace brontal {
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::FramelessWindowHint;

@@ -113,7 +113,4 @@ private:
     QPoint dragOffset_;  // from the window's corner to the pointer at the press
 };
 
-// The program's clock window.
-extern TForm1* Form1;
-
 }  // namespace brontal

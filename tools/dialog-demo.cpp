@@ -1,6 +1,6 @@
 // Shows the alarm and chime dialog on its own, for looking at it.
-//   dialog_demo            opens it modally until it is closed
-//   dialog_demo FILE.png   saves a picture of its client area and quits
+//   dialog-demo            opens it modally until it is closed
+//   dialog-demo FILE.png   saves a picture of its client area and quits
 #include <QApplication>
 #include <QTimer>
 

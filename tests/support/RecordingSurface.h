@@ -13,7 +13,7 @@ inline void PrintTo(Point p, std::ostream* os) { *os << "(" << p.x << ", " << p.
 inline void PrintTo(Size s, std::ostream* os) { *os << s.width << " x " << s.height; }
 }  // namespace brontal
 
-namespace brontal::testing {
+namespace brontal::test {
 
 using Log = std::vector<std::string>;
 
@@ -53,4 +53,4 @@ private:
     int charWidth_;
 };
 
-}  // namespace brontal::testing
+}  // namespace brontal::test

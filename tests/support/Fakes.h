@@ -1,17 +1,18 @@
 #pragma once
-// Plain fakes of the engine's platform interfaces, each recording what the
-// engine asked of it.
+// Plain fakes of the engine's ports, each recording what it was asked, and
+// an engine wired to them.
 #include <deque>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "RecordingSurface.h"
+#include "tests/support/RecordingSurface.h"
 #include "clock/ClockEngine.h"
 #include "clock/ClockError.h"
 
-namespace brontal::testing {
+namespace brontal::test {
 
 struct FakeClock final : WallClock {
     LocalTime time;
@@ -24,13 +25,17 @@ struct FakeClock final : WallClock {
 };
 
 struct FakeWindow final : WindowPlacement {
+    explicit FakeWindow(Size primary = {1024, 768}) : screen(primary) {}
     Point at{100, 100};
-    Size screen{1024, 768};
+    Size screen;
     // Several screens, the primary first; when empty, the one screen of `screen` at (0, 0).
     std::vector<Rect> monitors;
-    int moves = 0;
+    std::vector<Point> moves;  // every place it was moved to, in order
     Point position() override { return at; }
-    void moveTo(Point p) override { at = p; ++moves; }
+    void moveTo(Point p) override {
+        at = p;
+        moves.push_back(p);
+    }
     Size primaryScreenSize() override { return screen; }
     std::span<const Rect> screens() override {
         if (!monitors.empty()) return monitors;
@@ -82,16 +87,24 @@ struct FakeCharaFile final : CharaFile {
     }
 };
 
-// Hands out scripted numbers first, then cycles 0, 1, 2, ...
+// Hands out the scripted numbers first and counts the draws. After the
+// script an endless one goes on with 0, 1, 2, ...; for any other a draw past
+// the script is a fault of the code under test.
 struct ScriptedRandom final : RandomSource {
+    explicit ScriptedRandom(std::deque<std::uint32_t> numbers = {}, bool endless = false)
+        : script(std::move(numbers)), endless(endless) {}
     std::deque<std::uint32_t> script;
+    bool endless;
     std::uint32_t next = 0;
+    int draws = 0;
     std::uint32_t below(std::uint32_t count) override {
+        ++draws;
         if (!script.empty()) {
             const auto v = script.front();
             script.pop_front();
             return v % count;
         }
+        if (!endless) throw std::logic_error("no number left to draw");
         return next++ % count;
     }
 };
@@ -113,7 +126,7 @@ struct EngineRig {
     FakeTicks ticks;
     FakeFiles files;
     FakeCharaFile charaFile;
-    ScriptedRandom random;
+    ScriptedRandom random{{}, true};
     FixedFormats formats;
     ClockState state;
     ClockEngine engine{state, {clock, place, player, ticks, files, charaFile, random, formats, surfaces}};
@@ -132,4 +145,4 @@ struct EngineRig {
     }
 };
 
-}  // namespace brontal::testing
+}  // namespace brontal::test
