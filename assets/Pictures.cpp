@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "XpmImage.h"
-#include "assets/generated/DesktopIconData.h"
 #include "clock/Roster.h"
 
 namespace brontal::assets {
@@ -132,18 +131,6 @@ const Picture& Mask() { return Figures().mask.picture; }
 const Picture& MainIcon() {
     static const Stored icon(SquareFromXpm(Lines(mainicon_xpm), 32, "the icon"), 32, 32);
     return icon.picture;
-}
-
-const Picture& DesktopIcon(int size) {
-    static const Picture icon48{48, 48, kDesktopIcon48};
-    static const Picture icon64{64, 64, kDesktopIcon64};
-    static const Picture icon128{128, 128, kDesktopIcon128};
-    switch (size) {
-        case 48: return icon48;
-        case 64: return icon64;
-        case 128: return icon128;
-        default: return MainIcon();
-    }
 }
 
 }  // namespace brontal::assets

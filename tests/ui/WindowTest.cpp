@@ -8,6 +8,7 @@
 #include "WindowRig.h"
 #include "ui/ports/FramePictures.h"
 #include "ui/application/Application.h"
+#include "ui/application/ProgramIcon.h"
 
 namespace brontal {
 namespace {
@@ -205,4 +206,20 @@ TEST(ClockWindow, LeftButtonDragsRightReleaseOpensTheMenu) {
 }
 
 }  // namespace
+// The window icon holds the icon at every size it is drawn at, the larger
+// ones from the PNG files of the desktop entry, all of one design.
+TEST(ProgramIcon, DrawsTheSameDesignAtEachSize) {
+    const QIcon icon = ProgramIcon();
+    for (const int size : {32, 48, 64, 128}) {
+        SCOPED_TRACE(size);
+        const QImage image = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(size - 1, size - 1)), 0);
+        // Face and hand at the same places at every size.
+        EXPECT_EQ(image.pixel(22 * size / 32, 22 * size / 32), 0xFFFFFF00u);
+        EXPECT_EQ(image.pixel(size / 2, 9 * size / 32), 0xFF800000u);
+    }
+}
+
 }  // namespace brontal

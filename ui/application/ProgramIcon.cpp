@@ -9,7 +9,7 @@ namespace brontal {
 
 QIcon ProgramIcon() {
     QIcon icon(QPixmap::fromImage(ToImage(assets::MainIcon())));
-    for (const int size : {48, 64, 128}) icon.addPixmap(QPixmap::fromImage(ToImage(assets::DesktopIcon(size))));
+    for (const int size : {48, 64, 128}) icon.addPixmap(QPixmap(QStringLiteral(":/icons/brontal-%1.png").arg(size)));
     return icon;
 }
 
