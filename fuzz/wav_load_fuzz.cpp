@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     try {
-        brontal::DecodedWave wave = brontal::decodeWave(src.get());
+        brontal::DecodedWave wave = brontal::DecodeWave(src.get());
         SDL_AudioSpec device{};
         device.freq = 48000;
         device.format = AUDIO_F32SYS;

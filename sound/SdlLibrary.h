@@ -52,7 +52,7 @@ namespace brontal {
 // The library's file name as its package installs it.
 inline constexpr const char* kSdlLibraryFile = "libSDL2-2.0.so.0";
 
-// One pointer per function, named as SDL names it: sdl().SDL_GetError().
+// One pointer per function, named as SDL names it: Sdl().SDL_GetError().
 struct SdlFunctions {
 #define BRONTAL_SDL_MEMBER(name) decltype(&::name) name = nullptr;
     BRONTAL_SDL_FUNCTIONS(BRONTAL_SDL_MEMBER)
@@ -63,13 +63,13 @@ struct SdlFunctions {
 // one of the functions is missing, throws PlayerError ("Cannot load the SDL2
 // library: " and the dynamic loader's reason), holds on to nothing and tries
 // again on the next call.
-const SdlFunctions& sdl();
+const SdlFunctions& Sdl();
 
 // Whether the library has been loaded.
-bool sdlLoaded();
+bool SdlLoaded();
 
 // The file the next load opens, kSdlLibraryFile unless set; tests point it at
 // a missing library. A library already loaded stays in use.
-void setSdlLibraryFile(std::string file);
+void SetSdlLibraryFile(std::string file);
 
 }  // namespace brontal

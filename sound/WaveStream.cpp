@@ -16,7 +16,7 @@ constexpr Sint64 kMaxPieceFrames = 4096;
 }  // namespace
 
 WaveStream::WaveStream(DecodedWave wave, const SDL_AudioSpec& output)
-    : sdl_(sdl()),
+    : sdl_(Sdl()),
       wave_(std::move(wave)),
       inputFrameBytes_(wave_.frameBytes()),
       outputFrameBytes_(SDL_AUDIO_BITSIZE(output.format) / 8 * output.channels),
@@ -26,7 +26,7 @@ WaveStream::WaveStream(DecodedWave wave, const SDL_AudioSpec& output)
     stream_ = sdl_.SDL_NewAudioStream(wave_.audio.format, wave_.audio.channels, wave_.audio.freq, output.format,
                                       output.channels, output.freq);
     if (stream_ == nullptr) {
-        throwSdlError();
+        ThrowSdlError();
     }
 }
 

@@ -99,7 +99,7 @@ BENCHMARK(BM_OpenOverAPlayingSound)->Unit(benchmark::kMillisecond)->Iterations(2
 void BM_DecodeTenSeconds(benchmark::State& state) {
     const std::string path = writeTone(10);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(brontal::decodeWaveFile(path));
+        benchmark::DoNotOptimize(brontal::DecodeWaveFile(path));
     }
     std::filesystem::remove(path);
 }

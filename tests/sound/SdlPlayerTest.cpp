@@ -37,7 +37,7 @@ int threadCount() {
 
 // What the player should write for a file: SDL's own decoding of it.
 Bytes decoded(const std::string& path) {
-    const DecodedWave wave = decodeWaveFile(path);
+    const DecodedWave wave = DecodeWaveFile(path);
     return Bytes(wave.samples.get(), wave.samples.get() + wave.bytes);
 }
 

@@ -23,7 +23,7 @@ using testing::HasSubstr;
 DecodedWave decodeBytes(const Bytes& bytes) {
     SDL_RWops* src = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     try {
-        DecodedWave wave = decodeWave(src);
+        DecodedWave wave = DecodeWave(src);
         SDL_RWclose(src);
         return wave;
     } catch (...) {
@@ -230,7 +230,7 @@ TEST(WaveFile, RefusesAFileTooBigWithoutReadingIt) {
     test::writeFile(path, test::pcm16Wave(100, 2, 44100));
     std::filesystem::resize_file(path, (std::uintmax_t{256} << 20) + 1);  // sparse: nothing is written
     EXPECT_THROW(
-        try { decodeWaveFile(path); } catch (const PlayerError& error) {
+        try { DecodeWaveFile(path); } catch (const PlayerError& error) {
             EXPECT_THAT(error.what(), HasSubstr("too big"));
             throw;
         },
@@ -306,12 +306,12 @@ TEST_P(LongSoundTest, RefusedBeforeDecodingOverItsEncodingsLimit) {
     test::put32(header, s.dataBytes);
     VirtualFile file(header, header.size() + std::uint64_t{s.dataBytes});
     if (*s.refusal == '\0') {
-        const DecodedWave wave = decodeWave(file.ops());
+        const DecodedWave wave = DecodeWave(file.ops());
         EXPECT_GT(wave.bytes, 0u);
         return;
     }
     try {
-        decodeWave(file.ops());
+        DecodeWave(file.ops());
         ADD_FAILURE() << "decoded";
     } catch (const PlayerError& error) {
         EXPECT_THAT(error.what(), HasSubstr(s.refusal));
@@ -385,7 +385,7 @@ TEST(WaveFile, RefusesAPipeOrFolderWithoutOpeningIt) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     for (const std::string& path : {pipe, dir.file("")}) {
         try {
-            decodeWaveFile(path);  // opening a pipe would wait for a writer forever
+            DecodeWaveFile(path);  // opening a pipe would wait for a writer forever
             ADD_FAILURE() << path;
         } catch (const PlayerError& error) {
             EXPECT_THAT(error.what(), HasSubstr("not a regular file"));

@@ -13,7 +13,7 @@ using test::Bytes;
 
 DecodedWave decodeBytes(const Bytes& bytes) {
     SDL_RWops* src = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    DecodedWave wave = decodeWave(src);
+    DecodedWave wave = DecodeWave(src);
     SDL_RWclose(src);
     return wave;
 }
