@@ -14,6 +14,7 @@
 // Every function looked up, each a real export of libSDL2 (SDL_LoadWAV,
 // SDL_SwapLE32 or SDL_AUDIO_BITSIZE, say, are macros over these or plain
 // arithmetic and need no entry).
+// clang-format off
 #define BRONTAL_SDL_FUNCTIONS(X)                                                 \
     /* errors and hints */                                                      \
     X(SDL_GetError)                                                             \
@@ -46,6 +47,7 @@
     X(SDL_AudioStreamFlush)                                                     \
     X(SDL_AudioStreamClear)                                                     \
     X(SDL_FreeAudioStream)
+// clang-format on
 
 namespace brontal {
 

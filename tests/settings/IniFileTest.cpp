@@ -137,6 +137,7 @@ TEST_P(WindowsFileTest, ReadsAndWritesAsThere) {
     EXPECT_EQ(file.ReadString(c.section, c.key, "none"), c.written);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowsFileTest,
     testing::Values(
@@ -157,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                         Utf16File(u"[S]\nA=\xD800x\n") + "\x41", "S", "Key", "none", "v",
                         Utf16File(u"[S]\nA=\xD800x\nKey=v\n") + "\x41"}),
     [](const testing::TestParamInfo<WindowsFileCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
 
 TEST_F(IniFileTest, Utf16FileRefusesAValueThatIsNoUtf8) {
     const std::string before = Utf16File(u"[S]\r\nFile=old\r\n");

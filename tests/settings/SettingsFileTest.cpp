@@ -111,6 +111,7 @@ TEST_P(SettingsValueTest, ReadsAndWritesBack) {
         << ReadWhole(path);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, SettingsValueTest,
     testing::Values(
@@ -132,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Afile=C:\\\xad\xb5\\a.wav"},
         ValueCase{"Afile empty", "Afile=", [](ClockState&) {}, "Afile="}),
     [](const testing::TestParamInfo<ValueCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
 
 TEST_F(SettingsFileTest, ARunKeepsUnknownKeysCommentsAndLineEndings) {
     for (const std::string eol : {"\n", "\r\n"}) {
@@ -166,6 +168,7 @@ TEST_P(StartUpPickTest, PicksOnlyWhenTheHourChanged) {
     EXPECT_EQ(random.draws, static_cast<int>(GetParam().draws.size()));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpPickTest,
     testing::Values(PickCase{"same hour keeps the character", "Random=1\nChara=5\nTime=13\n", 13, {}, 5},
@@ -177,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PickCase{"out of range character takes the first draw", "Random=1\nChara=20\nTime=1\n", 2, {12},
                              12}),
     [](const testing::TestParamInfo<PickCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
 
 ReplaceStep failingStep;
 

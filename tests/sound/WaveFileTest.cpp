@@ -108,6 +108,7 @@ TEST_P(PlayableWave, DecodesToTheExpectedSamples) {
     EXPECT_EQ(wave.bytes % static_cast<Uint32>(wave.frameBytes()), 0u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Formats, PlayableWave,
     testing::Values(
@@ -142,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         Playable{"no_samples", riff({chunk("fmt ", pcmFmt(2, 44100, 16)), chunk("data", {})}), AUDIO_S16LSB, 2,
                  0}),
     [](const testing::TestParamInfo<Playable>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct Damaged {
     const char* name;
@@ -189,6 +191,7 @@ Bytes manyChunks() {
     return out;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedWave,
     testing::Values(
@@ -223,6 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "12-bit PCM format not supported"},
         Damaged{"too_many_chunks", manyChunks(), "Chunk count"}),
     [](const testing::TestParamInfo<Damaged>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(WaveFile, RefusesAFileTooBigWithoutReadingIt) {
     test::TempDir dir;
@@ -358,6 +362,7 @@ constexpr std::uint32_t MiB = 1 << 20;
 
 // ADPCM blocks of 256 bytes count as 514 frames of 2 bytes at most: 20 MiB
 // holds 20400 of them.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sounds, LongSoundTest,
     testing::Values(
@@ -378,6 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
         LongSound{"extensible_pcm", extensibleFmt(1, 16), 100 * MiB, "PCM sound at 48000 Hz"},
         LongSound{"extensible_float", extensibleFmt(3, 32), 100 * MiB, "IEEE float sound"}),
     [](const testing::TestParamInfo<LongSound>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(WaveFile, RefusesAPipeOrFolderWithoutOpeningIt) {
     test::TempDir dir;
