@@ -2,8 +2,8 @@
 // Composes one 140 x 140 frame in the back buffer from the dial, the character
 // figure, the texts and the three hands, then presents it with a single copy.
 #include "ClockState.h"
-#include "Geometry.h"
 #include "EnginePorts.h"
+#include "Geometry.h"
 
 namespace brontal {
 
@@ -24,7 +24,6 @@ int HourAngleIndex(int hour, int minute);
 // The top-left corner of the character on the frame.
 Point CharaOrigin(const ClockState& state);
 
-void ComposeFrame(const ClockState& state, FrameSurfaces& surfaces, TextFormats& formats,
-                  const LocalTime& time);
+void ComposeFrame(const ClockState& state, FrameSurfaces& surfaces, TextFormats& formats, const LocalTime& time);
 
 }  // namespace brontal

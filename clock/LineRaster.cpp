@@ -27,8 +27,14 @@ void Bresenham(PixelBuffer& t, int x0, int y0, int x1, int y1, std::uint32_t pix
         Plot(t, x0, y0, pixel);
         if (x0 == x1 && y0 == y1) return;
         const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x0 += sx; }
-        if (e2 <= dx) { err += dx; y0 += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
     }
 }
 
@@ -74,8 +80,7 @@ void Capsule(PixelBuffer& t, int x0, int y0, int x1, int y1, double r, std::uint
             hi = std::max(hi, static_cast<double>(std::max(x0, x1)));
         }
         if (lo <= hi)
-            FillRow(t, y, static_cast<int>(std::ceil(lo - 1e-9)), static_cast<int>(std::floor(hi + 1e-9)),
-                    pixel);
+            FillRow(t, y, static_cast<int>(std::ceil(lo - 1e-9)), static_cast<int>(std::floor(hi + 1e-9)), pixel);
     }
 }
 

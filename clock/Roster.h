@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Geometry.h"
 #include "EnginePorts.h"
+#include "Geometry.h"
 
 namespace brontal {
 

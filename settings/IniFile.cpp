@@ -39,8 +39,7 @@ void CheckNames(std::string_view section, std::string_view key) {
 
 IniFile::IniFile(std::string path, FlushToDisk flush) : path_(std::move(path)), flush_(flush) {}
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key,
-                                std::string_view fallback) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
     const std::optional<std::string> text = ReadFile(path_);
     if (!text) return std::string(fallback);
     const IniDocument document = DecodeIni(*text);
@@ -50,8 +49,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
     return std::string(result.substr(0, kMaxText));
 }
 
-std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
-                                  std::int32_t fallback) const {
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const {
     return ParseNumber(ReadString(section, key, "")).value_or(fallback);
 }
 

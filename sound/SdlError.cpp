@@ -13,8 +13,6 @@ std::string SdlErrorText() {
     return text;
 }
 
-void ThrowSdlError() {
-    throw PlayerError(SdlErrorText());
-}
+void ThrowSdlError() { throw PlayerError(SdlErrorText()); }
 
 }  // namespace brontal

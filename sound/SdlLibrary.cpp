@@ -37,7 +37,7 @@ void Load() {
     }
     SdlFunctions table;
     // Stops at the first missing function, so that dlerror() names it.
-#define BRONTAL_SDL_LOOK_UP(name) && LookUp(handle, #name, table.name)
+#define BRONTAL_SDL_LOOK_UP(name) &&LookUp(handle, #name, table.name)
     const bool complete = true BRONTAL_SDL_FUNCTIONS(BRONTAL_SDL_LOOK_UP);
 #undef BRONTAL_SDL_LOOK_UP
     if (!complete) {
@@ -58,12 +58,8 @@ const SdlFunctions& Sdl() {
     return functions;
 }
 
-bool SdlLoaded() {
-    return library != nullptr;
-}
+bool SdlLoaded() { return library != nullptr; }
 
-void SetSdlLibraryFile(std::string file) {
-    LibraryFile() = std::move(file);
-}
+void SetSdlLibraryFile(std::string file) { LibraryFile() = std::move(file); }
 
 }  // namespace brontal

@@ -56,13 +56,9 @@ struct SdlPlayer::Playback {
 
 SdlPlayer::SdlPlayer(ReleaseTimer& releaseTimer) : releaseTimer_(releaseTimer) {}
 
-SdlPlayer::~SdlPlayer() {
-    close();
-}
+SdlPlayer::~SdlPlayer() { close(); }
 
-void SdlPlayer::setFileName(const std::string& path) {
-    fileName_ = path;
-}
+void SdlPlayer::setFileName(const std::string& path) { fileName_ = path; }
 
 void SdlPlayer::open() {
     releaseTimer_.stop();
@@ -82,12 +78,8 @@ void SdlPlayer::open() {
 
 void SdlPlayer::play() {
     switch (state_) {
-    case State::Closed:
-        lastPlayError_ = "No sound is open";
-        return;
-    case State::Released:
-        try {
-            startDevice(openedFile_);
+    case State::Closed: lastPlayError_ = "No sound is open"; return;
+    case State::Released: try { startDevice(openedFile_);
         } catch (const std::exception& error) {
             closeDevice();
             quitAudio();
@@ -96,8 +88,7 @@ void SdlPlayer::play() {
         }
         state_ = State::Open;
         break;
-    case State::Open:
-        break;
+    case State::Open: break;
     }
     Sdl().SDL_LockAudioDevice(device_);
     if (playback_->stream->ended()) {

@@ -33,8 +33,7 @@ struct ChunkHeader {
 
 bool ReadHeader(SDL_RWops* src, Sint64 position, ChunkHeader& header) {
     Uint32 words[2];
-    if (Sdl().SDL_RWseek(src, position, RW_SEEK_SET) != position ||
-        Sdl().SDL_RWread(src, words, 4, 2) != 2) {
+    if (Sdl().SDL_RWseek(src, position, RW_SEEK_SET) != position || Sdl().SDL_RWread(src, words, 4, 2) != 2) {
         return false;
     }
     header.id = SDL_SwapLE32(words[0]);
@@ -93,31 +92,22 @@ struct DecodeLimit {
 
 std::optional<DecodeLimit> DecodeLimitOf(Uint16 tag) {
     switch (tag) {
-    case kPcm:
-        return DecodeLimit{"PCM", kMaxDecodedPcmBytes};
-    case kIeeeFloat:
-        return DecodeLimit{"IEEE float", kMaxDecodedPcmBytes};
-    case kALaw:
-        return DecodeLimit{"A-law", kMaxDecodedLawBytes};
-    case kMuLaw:
-        return DecodeLimit{"mu-law", kMaxDecodedLawBytes};
-    case kImaAdpcm:
-        return DecodeLimit{"IMA ADPCM", kMaxDecodedAdpcmBytes};
-    case kMsAdpcm:
-        return DecodeLimit{"MS ADPCM", kMaxDecodedAdpcmBytes};
-    default:
-        return std::nullopt;  // an encoding that SDL's loader refuses by itself
+    case kPcm: return DecodeLimit{"PCM", kMaxDecodedPcmBytes};
+    case kIeeeFloat: return DecodeLimit{"IEEE float", kMaxDecodedPcmBytes};
+    case kALaw: return DecodeLimit{"A-law", kMaxDecodedLawBytes};
+    case kMuLaw: return DecodeLimit{"mu-law", kMaxDecodedLawBytes};
+    case kImaAdpcm: return DecodeLimit{"IMA ADPCM", kMaxDecodedAdpcmBytes};
+    case kMsAdpcm: return DecodeLimit{"MS ADPCM", kMaxDecodedAdpcmBytes};
+    default: return std::nullopt;  // an encoding that SDL's loader refuses by itself
     }
 }
 
 // The most bytes that SDL can decode from a data chunk of that length.
 std::uint64_t decodedBytesAtMost(const WaveFormat& format, std::uint64_t dataBytes) {
     switch (format.tag) {
-    case kPcm:
-        return format.bits == 24 ? dataBytes / 3 * 4 + 4 : dataBytes;  // 24-bit becomes 32-bit
+    case kPcm: return format.bits == 24 ? dataBytes / 3 * 4 + 4 : dataBytes;  // 24-bit becomes 32-bit
     case kALaw:
-    case kMuLaw:
-        return dataBytes * 2;
+    case kMuLaw: return dataBytes * 2;
     case kImaAdpcm:
     case kMsAdpcm: {
         // Every block, the last one cut short too, decodes to at most its
@@ -133,8 +123,7 @@ std::uint64_t decodedBytesAtMost(const WaveFormat& format, std::uint64_t dataByt
         const std::uint64_t blockBytes = frames * channels * 2;
         return blocks > UINT64_MAX / blockBytes ? UINT64_MAX : blocks * blockBytes;
     }
-    default:
-        return dataBytes;
+    default: return dataBytes;
     }
 }
 
@@ -148,8 +137,8 @@ void CheckDecodedSize(const WaveFormat& format, std::uint64_t dataBytes) {
         return;
     }
     const int sampleBytes = format.tag == kPcm || format.tag == kIeeeFloat ? (format.bits + 7) / 8 : 2;
-    const std::uint64_t bytesPerSecond = std::uint64_t{format.rate} * format.channels *
-                                         static_cast<std::uint64_t>(format.bits == 24 ? 4 : sampleBytes);
+    const std::uint64_t bytesPerSecond =
+        std::uint64_t{format.rate} * format.channels * static_cast<std::uint64_t>(format.bits == 24 ? 4 : sampleBytes);
     const auto length = [&](std::uint64_t bytes) {
         std::string text = std::to_string(bytes >> 20) + " MiB";
         if (bytesPerSecond > 0) {
@@ -161,9 +150,8 @@ void CheckDecodedSize(const WaveFormat& format, std::uint64_t dataBytes) {
     };
     const std::string message = std::string("WAVE file too long to play: its ") + limit->name + " sound at " +
                                 std::to_string(format.rate) + " Hz, " + std::to_string(format.channels) +
-                                (format.channels == 1 ? " channel" : " channels") + " decodes to " +
-                                length(decoded) + ", more than the " + length(limit->maxBytes) +
-                                " played of this encoding";
+                                (format.channels == 1 ? " channel" : " channels") + " decodes to " + length(decoded) +
+                                ", more than the " + length(limit->maxBytes) + " played of this encoding";
     throw PlayerError(message);
 }
 

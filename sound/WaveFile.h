@@ -30,7 +30,7 @@ struct DecodedWave {
     struct Free {
         void operator()(Uint8* samples) const { Sdl().SDL_FreeWAV(samples); }
     };
-    SDL_AudioSpec audio{};                // format, channels and rate of the samples
+    SDL_AudioSpec audio{};                 // format, channels and rate of the samples
     std::unique_ptr<Uint8, Free> samples;  // null for a sound without samples
     Uint32 bytes = 0;                      // whole frames only
 

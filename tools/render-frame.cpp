@@ -24,7 +24,10 @@ namespace {
 bool ParseInt(std::string_view text, int low, int high, int& out) {
     if (text.empty() || text.size() > 9) return false;
     int sign = 1;
-    if (text.front() == '-') { sign = -1; text.remove_prefix(1); }
+    if (text.front() == '-') {
+        sign = -1;
+        text.remove_prefix(1);
+    }
     if (text.empty()) return false;
     int value = 0;
     for (char c : text) {

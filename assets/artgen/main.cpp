@@ -67,11 +67,11 @@ int main(int argc, char** argv) {
     bool ok = WriteText(assets.filePath("generated/dial.xpm"),
                         artgen::XpmText(DrawDial(), "dial_xpm", note.arg("DialArt.cpp")));
     ok = WriteText(assets.filePath("generated/mainicon.xpm"),
-                   artgen::XpmText(mainIcon, "mainicon_xpm", note.arg("IconArt.cpp"))) && ok;
+                   artgen::XpmText(mainIcon, "mainicon_xpm", note.arg("IconArt.cpp"))) &&
+         ok;
     ok = WritePng(assets.filePath("icons/brontal-32.png"), mainIcon) && ok;
     for (std::size_t i = 0; i < desktop.size(); ++i)
-        ok = WritePng(assets.filePath(QStringLiteral("icons/brontal-%1.png").arg(kDesktopSizes[i])),
-                      desktop[i]) && ok;
+        ok = WritePng(assets.filePath(QStringLiteral("icons/brontal-%1.png").arg(kDesktopSizes[i])), desktop[i]) && ok;
     for (int size : kThemeOnlySizes)
         ok = WritePng(assets.filePath(QStringLiteral("icons/brontal-%1.png").arg(size)), DrawDesktopIcon(size)) && ok;
     return ok ? 0 : 1;

@@ -11,9 +11,9 @@
 #include "clock/ClockEngine.h"
 #include "clock/RandomPick.h"
 #include "settings/QuivenlyFile.h"
+#include "ui/application/SystemServices.h"
 #include "ui/ports/FramePictures.h"
 #include "ui/ports/LocaleFormats.h"
-#include "ui/application/SystemServices.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Cost of one composed frame on the Qt surface, against its two full-area copies alone.
 #include <benchmark/benchmark.h>
 
-
 #include "clock/ComposeFrame.h"
 #include "ui/ports/FramePictures.h"
 #include "ui/ports/LocaleFormats.h"

@@ -116,9 +116,8 @@ TEST(Dial, FourBlackNumeralsAbout21HighAt46FromTheCentre) {
 }
 
 TEST(MainIcon, Is32By32InTheVgaPaletteWithTransparentCorners) {
-    const std::set<std::uint32_t> vga{
-        0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    const std::set<std::uint32_t> vga{0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                      0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     const Picture& icon = MainIcon();
     ASSERT_EQ(icon.width, 32);
     ASSERT_EQ(icon.height, 32);

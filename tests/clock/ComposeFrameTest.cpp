@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/support/RecordingSurface.h"
 #include "clock/ComposeFrame.h"
+#include "tests/support/RecordingSurface.h"
 
 namespace brontal {
 namespace {

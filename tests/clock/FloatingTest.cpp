@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/Fakes.h"
 #include "clock/RandomPick.h"
+#include "tests/support/Fakes.h"
 
 namespace brontal {
 namespace {
@@ -13,11 +13,9 @@ TEST(Floating, SwitchingOnBringsTheWindowOntoTheScreen) {
         Point from, to;
     };
     const Case cases[] = {
-        {{-30, 700}, {5, 621}},
-        {{900, -10}, {879, 5}},
+        {{-30, 700}, {5, 621}},   {{900, -10}, {879, 5}},
         {{884, 628}, {884, 628}},  // exactly at W - 140, H - 140: stays
-        {{885, 629}, {879, 621}},
-        {{-1, -1}, {5, 5}},
+        {{885, 629}, {879, 621}}, {{-1, -1}, {5, 5}},
     };
     for (const auto& c : cases) {
         EngineRig rig;
@@ -183,8 +181,9 @@ TEST(Floating, TicksFloatEveryTimeAndDirectionsAreFair) {
     SeededRandom seeded(12345);
     ClockState state;
     test::EngineRig fakes;
-    ClockEngine engine{state, {fakes.clock, fakes.place, fakes.player, fakes.ticks, fakes.files,
-                               fakes.charaFile, seeded, fakes.formats, fakes.surfaces}};
+    ClockEngine engine{state,
+                       {fakes.clock, fakes.place, fakes.player, fakes.ticks, fakes.files, fakes.charaFile, seeded,
+                        fakes.formats, fakes.surfaces}};
     std::map<std::pair<int, int>, int> seen;
     for (int i = 0; i < 4000; ++i) {
         engine.K19Click();  // on: new directions

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/Fakes.h"
 #include "clock/Heartbeat.h"
+#include "tests/support/Fakes.h"
 
 namespace brontal {
 namespace {

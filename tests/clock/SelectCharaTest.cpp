@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/Fakes.h"
 #include "clock/RandomPick.h"
+#include "tests/support/Fakes.h"
 
 namespace brontal {
 namespace {
@@ -13,7 +13,7 @@ TEST(SelectChara, MenuItemsChooseTheirIndexAndTickAlone) {
         MenuItem item;
         int index;
     };
-    const Case cases[] = {{MenuItem::K5, 0},  {MenuItem::K8, 3},  {MenuItem::K9, 8},   {MenuItem::K12, 11},
+    const Case cases[] = {{MenuItem::K5, 0},  {MenuItem::K8, 3},  {MenuItem::K9, 8},  {MenuItem::K12, 11},
                           {MenuItem::K13, 4}, {MenuItem::K15, 6}, {MenuItem::K17, 7}, {MenuItem::K16, 12}};
     EngineRig rig;
     for (const auto& c : cases) {

@@ -15,10 +15,10 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/CaseName.h"
-#include "tests/support/TempDir.h"
 #include "clock/ClockError.h"
 #include "settings/IniFile.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 namespace brontal {
 

@@ -70,8 +70,8 @@ TEST(SdlLoadTest, LoadsAtTheFirstOpenAndOutlivesAMissingLibrary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetSdlLibraryFile(c.file);
-        EXPECT_THAT([&] { player.open(); },
-                    ThrowsMessage<PlayerError>(AllOf(StartsWith("Cannot load the SDL2 library: "), HasSubstr(c.reason))));
+        EXPECT_THAT([&] { player.open(); }, ThrowsMessage<PlayerError>(AllOf(
+                                                StartsWith("Cannot load the SDL2 library: "), HasSubstr(c.reason))));
         EXPECT_FALSE(SdlLoaded());
         EXPECT_FALSE(sdlMapped());
         EXPECT_FALSE(player.holdsDevice());
@@ -90,8 +90,7 @@ TEST(SdlLoadTest, LoadsAtTheFirstOpenAndOutlivesAMissingLibrary) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(hasSound(output));
-    while (player.holdsDevice() && timer.runNext(deadline)) {
-    }
+    while (player.holdsDevice() && timer.runNext(deadline)) {}
     EXPECT_FALSE(player.holdsDevice());
 }
 

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "WaveBytes.h"
-#include "tests/support/TempDir.h"
 #include "sound/ReleaseTimer.h"
+#include "tests/support/TempDir.h"
 
 namespace brontal::test {
 

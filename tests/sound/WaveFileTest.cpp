@@ -32,9 +32,7 @@ DecodedWave decodeBytes(const Bytes& bytes) {
     }
 }
 
-Bytes filled(size_t size, std::uint8_t value) {
-    return Bytes(size, value);
-}
+Bytes filled(size_t size, std::uint8_t value) { return Bytes(size, value); }
 
 // Mono MS ADPCM, 64-byte blocks of 116 frames each, with the standard coefficients.
 Bytes msAdpcmWave(int blocks) {
@@ -48,9 +46,9 @@ Bytes msAdpcmWave(int blocks) {
     Bytes data;
     for (int b = 0; b < blocks; ++b) {
         data.push_back(static_cast<std::uint8_t>(b % 7));  // predictor
-        put16(data, 16);                                  // delta
-        put16(data, 1200);                                // second sample
-        put16(data, 1000);                                // first sample
+        put16(data, 16);                                   // delta
+        put16(data, 1200);                                 // second sample
+        put16(data, 1000);                                 // first sample
         for (int i = 0; i < 57; ++i) {
             data.push_back(static_cast<std::uint8_t>(i * 37));
         }
@@ -93,9 +91,7 @@ struct Playable {
     Uint32 frames;
 };
 
-void PrintTo(const Playable& p, std::ostream* os) {
-    *os << p.name;
-}
+void PrintTo(const Playable& p, std::ostream* os) { *os << p.name; }
 
 class PlayableWave : public testing::TestWithParam<Playable> {};
 
@@ -151,9 +147,7 @@ struct Damaged {
     const char* error;  // a part of the expected text
 };
 
-void PrintTo(const Damaged& d, std::ostream* os) {
-    *os << d.name;
-}
+void PrintTo(const Damaged& d, std::ostream* os) { *os << d.name; }
 
 class DamagedWave : public testing::TestWithParam<Damaged> {};
 
@@ -251,7 +245,7 @@ public:
         ops_->size = [](SDL_RWops* ops) { return static_cast<Sint64>(self(ops).size_); };
         ops_->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
             VirtualFile& file = self(ops);
-            const Sint64 base = whence == RW_SEEK_SET ? 0
+            const Sint64 base = whence == RW_SEEK_SET   ? 0
                                 : whence == RW_SEEK_CUR ? static_cast<Sint64>(file.at_)
                                                         : static_cast<Sint64>(file.size_);
             if (base + offset < 0) return -1;
@@ -297,9 +291,7 @@ struct LongSound {
     const char* refusal;  // empty: accepted
 };
 
-void PrintTo(const LongSound& s, std::ostream* os) {
-    *os << s.name;
-}
+void PrintTo(const LongSound& s, std::ostream* os) { *os << s.name; }
 
 class LongSoundTest : public testing::TestWithParam<LongSound> {};
 

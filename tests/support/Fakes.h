@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RecordingSurface.h"
 #include "clock/ClockEngine.h"
 #include "clock/ClockError.h"
+#include "tests/support/RecordingSurface.h"
 
 namespace brontal::test {
 
@@ -51,7 +51,10 @@ struct FakePlayer final : Player {
     std::vector<std::string> calls;
     std::set<std::string> unplayable;  // files whose open fails
     std::string file;
-    void setFileName(const std::string& path) override { file = path; calls.push_back("file " + path); }
+    void setFileName(const std::string& path) override {
+        file = path;
+        calls.push_back("file " + path);
+    }
     void open() override {
         calls.push_back("open");
         if (unplayable.count(file)) throw PlayerError("cannot play " + file);

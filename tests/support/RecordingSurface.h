@@ -19,7 +19,8 @@ using Log = std::vector<std::string>;
 
 class RecordingSurface final : public Surface, public FrameWindow {
 public:
-    RecordingSurface(std::string name, Log& log, int charWidth = 6) : name_(std::move(name)), log_(log), charWidth_(charWidth) {}
+    RecordingSurface(std::string name, Log& log, int charWidth = 6)
+        : name_(std::move(name)), log_(log), charWidth_(charWidth) {}
     const std::string& name() const { return name_; }
 
     void copyFrom(const Surface& s, Rect r, Point p) override { combine("copy", s, r, p); }

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "WindowRig.h"
-#include "ui/ports/FramePictures.h"
 #include "ui/application/Application.h"
 #include "ui/application/ProgramIcon.h"
+#include "ui/ports/FramePictures.h"
 
 namespace brontal {
 namespace {

@@ -27,8 +27,7 @@ std::optional<std::string> CommandLine::value(std::string_view name) const {
     return found->second;
 }
 
-ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments,
-                                   std::span<const CommandLineOption> options) {
+ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments, std::span<const CommandLineOption> options) {
     ParsedCommandLine parsed;
     bool optionsEnded = false;
     for (std::size_t at = 0; at < arguments.size(); ++at) {

@@ -25,8 +25,7 @@ void OnSignal(int) {
 
 void Drain() {
     char bytes[64];
-    while (::read(gPipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(gPipe[0], bytes, sizeof bytes) > 0) {}
 }
 
 }  // namespace

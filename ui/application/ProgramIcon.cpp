@@ -2,8 +2,8 @@
 
 #include <QPixmap>
 
-#include "ui/ports/FramePictures.h"
 #include "assets/Pictures.h"
+#include "ui/ports/FramePictures.h"
 
 namespace brontal {
 

@@ -1,21 +1,21 @@
 // Brontal: a small round desktop clock.
 
+#include "settings/QuivenlyFile.h"
+#include "settings/SettingsFolder.h"
+#include "sound/SdlPlayer.h"
 #include "ui/application/Application.h"
 #include "ui/application/CommandLine.h"
 #include "ui/application/DisplayLoss.h"
 #include "ui/application/EndSignals.h"
 #include "ui/application/HandlerCall.h"
-#include "ui/ports/LocaleFormats.h"
 #include "ui/application/ProgramEnvironment.h"
 #include "ui/application/ProgramIcon.h"
-#include "ui/ports/QtReleaseTimer.h"
 #include "ui/application/QtTranslations.h"
 #include "ui/application/SystemServices.h"
-#include "ui/window/TForm1.h"
 #include "ui/dialog/TForm2.h"
-#include "settings/QuivenlyFile.h"
-#include "settings/SettingsFolder.h"
-#include "sound/SdlPlayer.h"
+#include "ui/ports/LocaleFormats.h"
+#include "ui/ports/QtReleaseTimer.h"
+#include "ui/window/TForm1.h"
 
 #include <cstdio>
 #include <cstdlib>

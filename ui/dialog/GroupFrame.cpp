@@ -1,7 +1,7 @@
 #include "GroupFrame.h"
 
-#include <QPainter>
 #include <qdrawutil.h>
+#include <QPainter>
 
 namespace brontal {
 

@@ -80,18 +80,11 @@ bool SpinEdit::typingAccepted(const QString& typed) const {
 
 void SpinEdit::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Up:
-        stepBy(+1);
-        return;
-    case Qt::Key_Down:
-        stepBy(-1);
-        return;
+    case Qt::Key_Up: stepBy(+1); return;
+    case Qt::Key_Down: stepBy(-1); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        beep_();
-        return;
-    default:
-        break;
+    case Qt::Key_Enter: beep_(); return;
+    default: break;
     }
     // Chords are commands (Ctrl+V pastes), not typing.
     const bool chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);

@@ -14,8 +14,8 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "ui/dialog/DialogLayout.h"
 #include "clock/ClockError.h"
+#include "ui/dialog/DialogLayout.h"
 #include "ui/dialog/GroupFrame.h"
 #include "ui/dialog/PathText.h"
 #include "ui/dialog/PlayPicture.h"
@@ -125,12 +125,12 @@ void TForm2::placeControls() {
         QRect designed;  // relative to the parent, for a 12-pixel text height
     };
     const Placement placements[] = {
-        {CheckBox1, {16, 8, 129, 17}}, {GroupBox1, {8, 8, 329, 105}}, {Label4, {16, 32, 24, 12}},
-        {SpinEdit1, {56, 24, 41, 21}}, {Label1, {105, 24, 8, 17}},    {SpinEdit2, {120, 24, 41, 21}},
-        {Label2, {16, 56, 78, 12}},    {Edit1, {16, 72, 201, 20}},    {Button1, {264, 72, 51, 25}},
+        {CheckBox1, {16, 8, 129, 17}}, {GroupBox1, {8, 8, 329, 105}},  {Label4, {16, 32, 24, 12}},
+        {SpinEdit1, {56, 24, 41, 21}}, {Label1, {105, 24, 8, 17}},     {SpinEdit2, {120, 24, 41, 21}},
+        {Label2, {16, 56, 78, 12}},    {Edit1, {16, 72, 201, 20}},     {Button1, {264, 72, 51, 25}},
         {BitBtn1, {224, 72, 25, 25}},  {GroupBox2, {8, 128, 329, 97}}, {Label3, {16, 32, 78, 12}},
-        {Edit2, {16, 48, 201, 20}},    {Button2, {264, 48, 51, 25}},  {BitBtn2, {224, 48, 25, 25}},
-        {Button3, {168, 232, 75, 25}}, {Button4, {256, 232, 75, 25}}, {CheckBox2, {16, 128, 145, 17}},
+        {Edit2, {16, 48, 201, 20}},    {Button2, {264, 48, 51, 25}},   {BitBtn2, {224, 48, 25, 25}},
+        {Button3, {168, 232, 75, 25}}, {Button4, {256, 232, 75, 25}},  {CheckBox2, {16, 128, 145, 17}},
     };
     const int lineHeight = fontMetrics().height();
     setFixedSize(GrownRect(kClientArea, lineHeight).size());
@@ -289,10 +289,8 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
         if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
         return;
-    case Qt::Key_Escape:
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Escape: return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 

@@ -3,8 +3,8 @@
 // dial from the built-in pictures, and the back buffer the frame is made in.
 #include <QImage>
 
-#include "ui/ports/QImageSurface.h"
 #include "assets/Pictures.h"
+#include "ui/ports/QImageSurface.h"
 
 namespace brontal {
 

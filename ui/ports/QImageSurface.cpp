@@ -18,8 +18,7 @@ QImageSurface::QImageSurface(int width, int height) : image_(width, height, QIma
     image_.fill(Qt::white);
 }
 
-QImageSurface::QImageSurface(const QImage& picture)
-    : image_(picture.convertToFormat(QImage::Format_RGB32)) {}
+QImageSurface::QImageSurface(const QImage& picture) : image_(picture.convertToFormat(QImage::Format_RGB32)) {}
 
 void QImageSurface::setFont(const QFont& font) {
     const bool bold = font_.bold();
@@ -28,25 +27,35 @@ void QImageSurface::setFont(const QFont& font) {
     metrics_.reset();
 }
 
-void QImageSurface::copyFrom(const Surface& source, Rect from, Point to) {
-    combine(source, from, to, Combine::Copy);
-}
-void QImageSurface::andFrom(const Surface& source, Rect from, Point to) {
-    combine(source, from, to, Combine::And);
-}
-void QImageSurface::orFrom(const Surface& source, Rect from, Point to) {
-    combine(source, from, to, Combine::Or);
-}
+void QImageSurface::copyFrom(const Surface& source, Rect from, Point to) { combine(source, from, to, Combine::Copy); }
+void QImageSurface::andFrom(const Surface& source, Rect from, Point to) { combine(source, from, to, Combine::And); }
+void QImageSurface::orFrom(const Surface& source, Rect from, Point to) { combine(source, from, to, Combine::Or); }
 
 // Clips the rectangle to both images, then combines row by row. The alpha byte
 // of RGB32 is always 0xFF on both sides, so AND and OR keep it.
 void QImageSurface::combine(const Surface& source, Rect from, Point to, Combine how) {
     const QImage& src = static_cast<const QImageSurface&>(source).image_;
     int sx = from.x, sy = from.y, dx = to.x, dy = to.y, w = from.width, h = from.height;
-    if (sx < 0) { w += sx; dx -= sx; sx = 0; }
-    if (sy < 0) { h += sy; dy -= sy; sy = 0; }
-    if (dx < 0) { w += dx; sx -= dx; dx = 0; }
-    if (dy < 0) { h += dy; sy -= dy; dy = 0; }
+    if (sx < 0) {
+        w += sx;
+        dx -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        dy -= sy;
+        sy = 0;
+    }
+    if (dx < 0) {
+        w += dx;
+        sx -= dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        h += dy;
+        sy -= dy;
+        dy = 0;
+    }
     w = std::min({w, src.width() - sx, image_.width() - dx});
     h = std::min({h, src.height() - sy, image_.height() - dy});
     if (w <= 0 || h <= 0) return;
@@ -54,15 +63,13 @@ void QImageSurface::combine(const Surface& source, Rect from, Point to, Combine 
         const auto* in = reinterpret_cast<const std::uint32_t*>(src.constScanLine(sy + row)) + sx;
         auto* out = reinterpret_cast<std::uint32_t*>(image_.scanLine(dy + row)) + dx;
         switch (how) {
-            case Combine::Copy:
-                std::memcpy(out, in, static_cast<std::size_t>(w) * sizeof(std::uint32_t));
-                break;
-            case Combine::And:
-                for (int i = 0; i < w; ++i) out[i] &= in[i];
-                break;
-            case Combine::Or:
-                for (int i = 0; i < w; ++i) out[i] |= in[i];
-                break;
+        case Combine::Copy: std::memcpy(out, in, static_cast<std::size_t>(w) * sizeof(std::uint32_t)); break;
+        case Combine::And:
+            for (int i = 0; i < w; ++i) out[i] &= in[i];
+            break;
+        case Combine::Or:
+            for (int i = 0; i < w; ++i) out[i] |= in[i];
+            break;
         }
     }
 }

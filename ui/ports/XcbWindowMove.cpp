@@ -1,9 +1,9 @@
 #include "XcbWindowMove.h"
 
+#include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <xcb/xcb.h>
 
 #include <cstdint>
 

@@ -152,46 +152,43 @@ int CharacterPicker::neighbour(int key) const {
     while (end < count && column_[static_cast<std::size_t>(end)] == column) ++end;
     const int row = highlighted_ - begin;
     switch (key) {
-        case Qt::Key_Up: return highlighted_ > begin ? highlighted_ - 1 : end - 1;
-        case Qt::Key_Down: return highlighted_ + 1 < end ? highlighted_ + 1 : begin;
-        case Qt::Key_Left: {
-            if (column == 0) return -1;  // back to the menu that opened this one
-            int otherBegin = begin - 1;
-            while (otherBegin > 0 && column_[static_cast<std::size_t>(otherBegin - 1)] == column - 1) --otherBegin;
-            return std::min(otherBegin + row, begin - 1);
+    case Qt::Key_Up: return highlighted_ > begin ? highlighted_ - 1 : end - 1;
+    case Qt::Key_Down: return highlighted_ + 1 < end ? highlighted_ + 1 : begin;
+    case Qt::Key_Left: {
+        if (column == 0) return -1;  // back to the menu that opened this one
+        int otherBegin = begin - 1;
+        while (otherBegin > 0 && column_[static_cast<std::size_t>(otherBegin - 1)] == column - 1) --otherBegin;
+        return std::min(otherBegin + row, begin - 1);
+    }
+    case Qt::Key_Right:
+        if (end == count) return highlighted_;
+        {
+            int otherEnd = end;
+            while (otherEnd < count && column_[static_cast<std::size_t>(otherEnd)] == column + 1) ++otherEnd;
+            return std::min(end + row, otherEnd - 1);
         }
-        case Qt::Key_Right:
-            if (end == count) return highlighted_;
-            {
-                int otherEnd = end;
-                while (otherEnd < count && column_[static_cast<std::size_t>(otherEnd)] == column + 1) ++otherEnd;
-                return std::min(end + row, otherEnd - 1);
-            }
-        default: return highlighted_;
+    default: return highlighted_;
     }
 }
 
 void CharacterPicker::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-        case Qt::Key_Right: {
-            const int next = neighbour(event->key());
-            if (next < 0) {
-                event->ignore();
-                return;
-            }
-            setHighlighted(next);
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int next = neighbour(event->key());
+        if (next < 0) {
+            event->ignore();
             return;
         }
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            choose(highlighted_);
-            return;
-        default:
-            event->ignore();
+        setHighlighted(next);
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: choose(highlighted_); return;
+    default: event->ignore();
     }
 }
 

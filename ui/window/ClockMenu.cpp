@@ -24,8 +24,8 @@ int IndexOf(const Table& table, MenuItem item) {
 ClockMenu::ClockMenu(QWidget* parent) : QMenu(parent), characterMenu_(new QMenu(this)), picker_(new CharacterPicker) {
     auto* ticks = new MenuTickStyle;
     ticks->setParent(this);
-    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_),
-                            static_cast<QWidget*>(picker_)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_), static_cast<QWidget*>(picker_)})
         widget->setStyle(ticks);
     auto* pickerAction = new QWidgetAction(characterMenu_);
     pickerAction->setDefaultWidget(picker_);
@@ -48,25 +48,23 @@ ClockMenu::ClockMenu(QWidget* parent) : QMenu(parent), characterMenu_(new QMenu(
         const MenuEntry& entry = kTopLevelMenu[i];
         QAction* action = nullptr;
         switch (entry.kind) {
-            case EntryKind::Separator:
-                action = addSeparator();
-                break;
-            case EntryKind::Submenu:
-                characterMenu_->setTitle(Caption(entry.caption));
-                action = addMenu(characterMenu_);
-                break;
-            case EntryKind::Command:
-            case EntryKind::Toggle:
-                action = addAction(Caption(entry.caption));
-                action->setCheckable(entry.kind == EntryKind::Toggle);
-                connect(action, &QAction::triggered, this, [this, i] {
-                    // A checkable action flips its own mark when chosen; the
-                    // mark shows the clock's state, which only setChecked sets.
-                    const MenuEntry& chosenEntry = kTopLevelMenu[i];
-                    if (chosenEntry.kind == EntryKind::Toggle) actions_[i]->setChecked(!actions_[i]->isChecked());
-                    chosen(chosenEntry.item);
-                });
-                break;
+        case EntryKind::Separator: action = addSeparator(); break;
+        case EntryKind::Submenu:
+            characterMenu_->setTitle(Caption(entry.caption));
+            action = addMenu(characterMenu_);
+            break;
+        case EntryKind::Command:
+        case EntryKind::Toggle:
+            action = addAction(Caption(entry.caption));
+            action->setCheckable(entry.kind == EntryKind::Toggle);
+            connect(action, &QAction::triggered, this, [this, i] {
+                // A checkable action flips its own mark when chosen; the
+                // mark shows the clock's state, which only setChecked sets.
+                const MenuEntry& chosenEntry = kTopLevelMenu[i];
+                if (chosenEntry.kind == EntryKind::Toggle) actions_[i]->setChecked(!actions_[i]->isChecked());
+                chosen(chosenEntry.item);
+            });
+            break;
         }
         actions_[i] = action;
     }
@@ -82,7 +80,8 @@ void ClockMenu::keyPressEvent(QKeyEvent* event) {
 
 void ClockMenu::chosen(MenuItem item) {
     QMetaObject::invokeMethod(
-        this, [this, item] {
+        this,
+        [this, item] {
             if (onChosen) onChosen(item);
         },
         Qt::QueuedConnection);
@@ -98,7 +97,8 @@ void ClockMenu::setChecked(MenuItem item, bool checked) {
 }
 
 bool ClockMenu::isChecked(MenuItem item) const {
-    if (const int top = IndexOf(kTopLevelMenu, item); top >= 0) return actions_[static_cast<std::size_t>(top)]->isChecked();
+    if (const int top = IndexOf(kTopLevelMenu, item); top >= 0)
+        return actions_[static_cast<std::size_t>(top)]->isChecked();
     if (const int entry = IndexOf(kCharacterMenu, item); entry >= 0)
         return picker_->isChecked(static_cast<std::size_t>(entry));
     return false;

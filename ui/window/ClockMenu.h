@@ -9,9 +9,9 @@
 #include <array>
 #include <functional>
 
+#include "clock/EnginePorts.h"
 #include "ui/window/CharacterPicker.h"
 #include "ui/window/MenuTable.h"
-#include "clock/EnginePorts.h"
 
 class QWidgetAction;
 
@@ -38,8 +38,8 @@ protected:
 private:
     void chosen(MenuItem item);
 
-    QMenu* characterMenu_;      // child of this menu
-    CharacterPicker* picker_;   // owned by its action in characterMenu_
+    QMenu* characterMenu_;     // child of this menu
+    CharacterPicker* picker_;  // owned by its action in characterMenu_
     std::array<QAction*, kTopLevelCount> actions_{};
     bool openedByKeyboard_ = false;
 };

@@ -13,7 +13,8 @@ ScreenChanges::ScreenChanges(std::function<void()> changed) : changed_(std::move
     });
     // Sent while the screen still counts among the screens: the check waits
     // until it has gone.
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { changed_(); }, Qt::QueuedConnection);
+    connect(
+        qGuiApp, &QGuiApplication::screenRemoved, this, [this] { changed_(); }, Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { changed_(); });
 }
 

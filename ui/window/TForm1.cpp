@@ -8,12 +8,12 @@
 #include <QRegion>
 #include <QWindow>
 
+#include "settings/SettingsFile.h"
 #include "ui/application/Application.h"
 #include "ui/application/ProgramIcon.h"
 #include "ui/window/RoundShape.h"
 #include "ui/window/XcbScreenColormap.h"
 #include "ui/window/XcbWindowDrag.h"
-#include "settings/SettingsFile.h"
 
 namespace brontal {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Names here follow the clock's form convention: components are their kind plus a number (Timer1, PopupMenu1, K3) and each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name.
+// Names here follow the clock's form convention: components are their kind plus a number (Timer1, PopupMenu1, K3) and
+// each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name.
 #include <QTimer>
 #include <QWidget>
 #include <exception>
@@ -7,18 +8,18 @@
 #include <memory>
 #include <string>
 
+#include "clock/ClockEngine.h"
+#include "clock/ClockState.h"
+#include "clock/EnginePorts.h"
+#include "clock/Heartbeat.h"
+#include "clock/RandomPick.h"
 #include "ui/ports/ClockChangeNotice.h"
-#include "ui/window/ClockMenu.h"
 #include "ui/ports/FramePictures.h"
 #include "ui/ports/QtTickTimer.h"
 #include "ui/ports/QtWindowPlacement.h"
-#include "ui/window/ScreenChanges.h"
+#include "ui/window/ClockMenu.h"
 #include "ui/window/FramePresenter.h"
-#include "clock/EnginePorts.h"
-#include "clock/RandomPick.h"
-#include "clock/ClockEngine.h"
-#include "clock/ClockState.h"
-#include "clock/Heartbeat.h"
+#include "ui/window/ScreenChanges.h"
 
 class QDialog;
 

@@ -1,8 +1,8 @@
 #include "XcbFrameOutput.h"
 
+#include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QSysInfo>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 

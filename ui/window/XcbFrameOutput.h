@@ -5,8 +5,8 @@
 // pixels are laid out as the frame's (32 bits a pixel, 8 bits each of red,
 // green and blue in the host's byte order); everywhere else the window paints
 // through Qt as usual.
-#include <QImage>
 #include <QtGui/qwindowdefs.h>
+#include <QImage>
 #include <cstdint>
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "XcbScreenColormap.h"
 
-#include <QGuiApplication>
 #include <xcb/xcb.h>
+#include <QGuiApplication>
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 #include "XcbWindowDrag.h"
 
+#include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QThread>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +36,7 @@ bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
 }
 
 xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window) {
-    xcb_get_geometry_reply_t* reply =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
     if (reply == nullptr) return XCB_WINDOW_NONE;
     const xcb_window_t root = reply->root;
     std::free(reply);
@@ -91,8 +90,7 @@ bool StartWindowManagerMove(WId id, QPoint pointer) {
     message.data.data32[4] = 1;  // a normal program asks
     // The button's own grab goes first, so that the window manager can take the pointer.
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
     return true;

@@ -5,8 +5,8 @@
 // placed the window itself; so the program first waits until the window
 // stands where the program put it, and then names the pointer's point of
 // that moment. The clock then follows the pointer exactly, from the press on.
-#include <QPoint>
 #include <QtGui/qwindowdefs.h>
+#include <QPoint>
 
 namespace brontal {
 
