@@ -1,5 +1,6 @@
 #include "ProgramIcon.h"
 
+#include <QImageReader>
 #include <QPixmap>
 
 #include "assets/Pictures.h"
@@ -9,7 +10,13 @@ namespace brontal {
 
 QIcon ProgramIcon() {
     QIcon icon(QPixmap::fromImage(ToImage(assets::MainIcon())));
-    for (const int size : {48, 64, 128}) icon.addPixmap(QPixmap(QStringLiteral(":/icons/brontal-%1.png").arg(size)));
+    for (const int size : {48, 64, 128}) {
+        // Named as PNG and not guessed: guessing asks every image format
+        // plugin on the system, and loads them all, for a file Qt reads itself.
+        QImageReader reader(QStringLiteral(":/icons/brontal-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 
