@@ -235,6 +235,8 @@ void TForm1::applyWindowLayer(Layer layer) {
 // The frame composition has changed the kept frame: show it now. This paint
 // is the program's own and no repaint request of the window system.
 void TForm1::present() {
+    // On X the new frame goes straight onto the window, without a paint.
+    if (directOutput_ && isVisible() && directOutput_->put(windowHandle()->winId(), frame_.image(), true)) return;
     presenting_ = true;
     repaint();
     presenting_ = false;
@@ -249,7 +251,7 @@ void TForm1::paintEvent(QPaintEvent*) {
     if (directOutput_) {
         // The window's own handle: a change of the flags gives it a new
         // native window, which QWidget::winId() does not follow.
-        if (directOutput_->put(windowHandle()->winId(), frame_.image())) return;
+        if (directOutput_->put(windowHandle()->winId(), frame_.image(), false)) return;
         // This window's pixels are laid out otherwise (a deeper display, say):
         // Qt paints the kept frame from now on.
         directOutput_.reset();

@@ -7,7 +7,7 @@ namespace brontal {
 std::unique_ptr<XcbFrameOutput> XcbFrameOutput::ForThisDisplay() { return nullptr; }
 XcbFrameOutput::~XcbFrameOutput() = default;
 bool XcbFrameOutput::suits(WId) { return false; }
-bool XcbFrameOutput::put(WId, const QImage&) { return false; }
+bool XcbFrameOutput::put(WId, const QImage&, bool) { return false; }
 bool XcbMoveWindow(WId, int, int) { return false; }
 class XcbMoveReports::Filter {};
 XcbMoveReports::XcbMoveReports(std::function<bool(WId, int, int)>) {}

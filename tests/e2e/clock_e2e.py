@@ -765,6 +765,34 @@ def case_box_from_the_number_file(binary):
         desktop.close()
 
 
+def case_changed_rows_add_up(binary):
+    """Each new frame sends only the rows that changed: what the window shows then equals the whole frame
+    that a repaint sends."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Digital", 1), ("Date", 1)]).start()
+        try:
+            clock.window()
+            time.sleep(2.5)  # frames sent in bands since the first whole one
+
+            def whole_window():
+                x, y = clock.position()
+                shot = desktop.screenshot()
+                return [shot.pixel(x + cx, y + cy) for cy in range(140) for cx in range(140)]
+
+            def same_after_repaint():
+                # Just after a new frame, which went in bands onto the last one, and well before the next.
+                last = whole_window()
+                wait_for(lambda: whole_window() != last, timeout=3.0, what="the next frame")
+                before = whole_window()
+                desktop.run(["xrefresh"])  # every window repaints: the clock sends its whole frame
+                time.sleep(0.05)
+                return whole_window() == before
+            # A second that ends between the two screenshots spoils one try.
+            check(any(same_after_repaint() for _ in range(4)), "the bands left other pixels than the whole frame")
+        finally:
+            clock.cleanup()
+
+
 def case_sixteen_bit_display(binary):
     """On a display of 16 bits a pixel the frame is not sent as it is: the clock still shows, round, and ticks."""
     with Desktop(depth=16) as desktop:
@@ -956,6 +984,7 @@ CASES = {
     "alarm_dialog": case_alarm_dialog,
     "box_from_the_alarm": case_box_from_the_alarm,
     "box_from_the_number_file": case_box_from_the_number_file,
+    "changed_rows_add_up": case_changed_rows_add_up,
     "sixteen_bit_display": case_sixteen_bit_display,
     "installed": case_installed,
     "package": case_package,
