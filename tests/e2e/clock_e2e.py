@@ -793,6 +793,25 @@ def case_changed_rows_add_up(binary):
             clock.cleanup()
 
 
+def case_second_signal_during_failed_save(binary):
+    """The save fails at the end: its box comes up, and a second SIGTERM ends the clock at once with 0."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary)
+        os.mkdir(clock.settings_path)  # no file can take its place
+        clock.start()
+        try:
+            clock.window()
+            clock.signal(SIGNALS["SIGTERM"])
+            box = wait_for(clock.boxes, what="the error box of the save")[0]
+            check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
+            clock.signal(SIGNALS["SIGTERM"])
+            check(clock.wait(timeout=5) == 0, "exit code is not 0")
+            expected = "brontal: %s に書き込めません." % clock.settings_path
+            check(expected in clock.output.splitlines(), "standard error holds %r" % clock.output)
+        finally:
+            clock.cleanup()
+
+
 def case_sixteen_bit_display(binary):
     """On a display of 16 bits a pixel the frame is not sent as it is: the clock still shows, round, and ticks."""
     with Desktop(depth=16) as desktop:
@@ -985,6 +1004,7 @@ CASES = {
     "box_from_the_alarm": case_box_from_the_alarm,
     "box_from_the_number_file": case_box_from_the_number_file,
     "changed_rows_add_up": case_changed_rows_add_up,
+    "second_signal_during_failed_save": case_second_signal_during_failed_save,
     "sixteen_bit_display": case_sixteen_bit_display,
     "installed": case_installed,
     "package": case_package,
