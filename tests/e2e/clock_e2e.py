@@ -183,6 +183,15 @@ def case_top_and_bottom_saved(binary):
             clock.cleanup()
 
 
+def drift(clock, seconds=2.5):
+    """The clock's places over a while of floating: all of them, and their x and y apart."""
+    samples = []
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        samples.append(clock.position())
+    return samples, [p[0] for p in samples], [p[1] for p in samples]
+
+
 def case_floating_bounces(binary):
     """Floating from a saved place off the screen: back on the screen, drifting and bouncing within it."""
     width, height = 175, 165
@@ -190,12 +199,7 @@ def case_floating_bounces(binary):
         clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 5000), ("Y", -50)]).start()
         try:
             clock.window()
-            samples = []
-            deadline = time.monotonic() + 2.5
-            while time.monotonic() < deadline:
-                samples.append(clock.position())
-            xs = [p[0] for p in samples]
-            ys = [p[1] for p in samples]
+            samples, xs, ys = drift(clock)
             check(min(xs) >= 0 and max(xs) <= width - 140, "left edge left the screen: %s" % sorted(set(xs)))
             check(min(ys) >= 0 and max(ys) <= height - 140, "top edge left the screen: %s" % sorted(set(ys)))
 
@@ -346,12 +350,7 @@ def case_two_monitors(binary):
         clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 430), ("Y", 20)]).start()
         try:
             clock.window()
-            samples = []
-            deadline = time.monotonic() + 2.5
-            while time.monotonic() < deadline:
-                samples.append(clock.position())
-            xs = [p[0] for p in samples]
-            ys = [p[1] for p in samples]
+            samples, xs, ys = drift(clock)
             check(min(xs) >= 400 and max(xs) <= 600 - 140, "left the second monitor across: %s" % sorted(set(xs)))
             check(min(ys) >= 0 and max(ys) <= 180 - 140, "left the second monitor down: %s" % sorted(set(ys)))
             check(len(set(samples)) > 10, "the clock does not float: %s" % samples[::10])
