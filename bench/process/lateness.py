@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
 """How late each new frame reaches the screen after the second it shows began.
 
-usage: lateness.py [--seconds S] [--warmup W] [--floating] -- PROGRAM [ARGS...]
+usage: lateness.py [--seconds S] [--warmup W] -- PROGRAM [ARGS...]
 
 Starts a private Xvfb screen with openbox, runs PROGRAM on it (from a copy in
 a temporary folder when it is a Brontal executable, so its settings stay
-there; --floating starts it with floating on), and listens to the X DAMAGE
+there), and listens to the X DAMAGE
 extension on the root window: every drawing on the screen is reported with
 the time it arrived here. Reports that come within 20 ms of each other are one
 frame. A frame's lateness is the time of its first report past the last
 boundary of the wall-clock second. After a warm-up of W seconds (default 5)
 it collects S seconds (default 60) and prints the number of frames, the
 median, the 90th and the 99th percentile and the largest lateness in
-milliseconds.
+milliseconds. Every drawing counts, so the program must stay where it is:
+a floating clock's moves would count as frames.
 
 Needs python3, Xvfb, openbox and libXdamage (part of any X desktop).
 """
@@ -85,7 +86,6 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--warmup", type=float, default=5)
-    parser.add_argument("--floating", action="store_true")
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
 
@@ -97,9 +97,6 @@ def main():
         copy = os.path.join(folder, "brontal")
         shutil.copy2(command[0], copy)
         command[0] = copy
-        if args.floating:
-            with open(os.path.join(folder, "Brontal.ini"), "w") as f:
-                f.write("[Brontal]\nFuyo=1\n")
     try:
         dpy = x.XOpenDisplay(display.encode())
         if not dpy:

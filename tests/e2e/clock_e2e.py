@@ -183,6 +183,15 @@ def case_top_and_bottom_saved(binary):
             clock.cleanup()
 
 
+def drift(clock, seconds=2.5):
+    """The clock's places over a while of floating: all of them, and their x and y apart."""
+    samples = []
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        samples.append(clock.position())
+    return samples, [p[0] for p in samples], [p[1] for p in samples]
+
+
 def case_floating_bounces(binary):
     """Floating from a saved place off the screen: back on the screen, drifting and bouncing within it."""
     width, height = 175, 165
@@ -190,12 +199,7 @@ def case_floating_bounces(binary):
         clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 5000), ("Y", -50)]).start()
         try:
             clock.window()
-            samples = []
-            deadline = time.monotonic() + 2.5
-            while time.monotonic() < deadline:
-                samples.append(clock.position())
-            xs = [p[0] for p in samples]
-            ys = [p[1] for p in samples]
+            samples, xs, ys = drift(clock)
             check(min(xs) >= 0 and max(xs) <= width - 140, "left edge left the screen: %s" % sorted(set(xs)))
             check(min(ys) >= 0 and max(ys) <= height - 140, "top edge left the screen: %s" % sorted(set(ys)))
 
@@ -346,12 +350,7 @@ def case_two_monitors(binary):
         clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 430), ("Y", 20)]).start()
         try:
             clock.window()
-            samples = []
-            deadline = time.monotonic() + 2.5
-            while time.monotonic() < deadline:
-                samples.append(clock.position())
-            xs = [p[0] for p in samples]
-            ys = [p[1] for p in samples]
+            samples, xs, ys = drift(clock)
             check(min(xs) >= 400 and max(xs) <= 600 - 140, "left the second monitor across: %s" % sorted(set(xs)))
             check(min(ys) >= 0 and max(ys) <= 180 - 140, "left the second monitor down: %s" % sorted(set(ys)))
             check(len(set(samples)) > 10, "the clock does not float: %s" % samples[::10])
@@ -765,6 +764,53 @@ def case_box_from_the_number_file(binary):
         desktop.close()
 
 
+def case_changed_rows_add_up(binary):
+    """Each new frame sends only the rows that changed: what the window shows then equals the whole frame
+    that a repaint sends."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Digital", 1), ("Date", 1)]).start()
+        try:
+            clock.window()
+            time.sleep(2.5)  # frames sent in bands since the first whole one
+
+            def whole_window():
+                x, y = clock.position()
+                shot = desktop.screenshot()
+                return [shot.pixel(x + cx, y + cy) for cy in range(140) for cx in range(140)]
+
+            def same_after_repaint():
+                # Just after a new frame, which went in bands onto the last one, and well before the next.
+                last = whole_window()
+                wait_for(lambda: whole_window() != last, timeout=3.0, what="the next frame")
+                before = whole_window()
+                desktop.run(["xrefresh"])  # every window repaints: the clock sends its whole frame
+                time.sleep(0.05)
+                return whole_window() == before
+            # A second that ends between the two screenshots spoils one try.
+            check(any(same_after_repaint() for _ in range(4)), "the bands left other pixels than the whole frame")
+        finally:
+            clock.cleanup()
+
+
+def case_second_signal_during_failed_save(binary):
+    """The save fails at the end: its box comes up, and a second SIGTERM ends the clock at once with 0."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary)
+        os.mkdir(clock.settings_path)  # no file can take its place
+        clock.start()
+        try:
+            clock.window()
+            clock.signal(SIGNALS["SIGTERM"])
+            box = wait_for(clock.boxes, what="the error box of the save")[0]
+            check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
+            clock.signal(SIGNALS["SIGTERM"])
+            check(clock.wait(timeout=5) == 0, "exit code is not 0")
+            expected = "brontal: %s に書き込めません." % clock.settings_path
+            check(expected in clock.output.splitlines(), "standard error holds %r" % clock.output)
+        finally:
+            clock.cleanup()
+
+
 def case_sixteen_bit_display(binary):
     """On a display of 16 bits a pixel the frame is not sent as it is: the clock still shows, round, and ticks."""
     with Desktop(depth=16) as desktop:
@@ -956,6 +1002,8 @@ CASES = {
     "alarm_dialog": case_alarm_dialog,
     "box_from_the_alarm": case_box_from_the_alarm,
     "box_from_the_number_file": case_box_from_the_number_file,
+    "changed_rows_add_up": case_changed_rows_add_up,
+    "second_signal_during_failed_save": case_second_signal_during_failed_save,
     "sixteen_bit_display": case_sixteen_bit_display,
     "installed": case_installed,
     "package": case_package,

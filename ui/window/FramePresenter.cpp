@@ -32,6 +32,10 @@ FramePresenter::FramePresenter(QWidget& window, const QImage& first)
 // is the program's own and no repaint request of the window system.
 void FramePresenter::present(const Surface& frame) {
     kept_.present(frame);
+    // On X the new frame goes straight onto the window, without a paint.
+    if (directOutput_ && window_.isVisible() &&
+        directOutput_->put(window_.windowHandle()->winId(), kept_.image(), true))
+        return;
     presenting_ = true;
     window_.repaint();
     presenting_ = false;
@@ -43,7 +47,7 @@ bool FramePresenter::paint() {
     if (directOutput_) {
         // The window's own handle: a change of the flags gives it a new
         // native window, which QWidget::winId() does not follow.
-        if (directOutput_->put(window_.windowHandle()->winId(), kept_.image())) return asked;
+        if (directOutput_->put(window_.windowHandle()->winId(), kept_.image(), false)) return asked;
         // This window's pixels are laid out otherwise (a deeper display, say):
         // Qt paints the kept frame from now on.
         directOutput_.reset();

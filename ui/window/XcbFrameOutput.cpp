@@ -5,6 +5,7 @@
 #include <QSysInfo>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace brontal {
 namespace {
@@ -57,6 +58,7 @@ bool XcbFrameOutput::suits(WId id) {
     gc_ = 0;
     window_ = window;
     suits_ = false;
+    sent_ = QImage();
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
     if (attributes == nullptr) return false;
@@ -75,11 +77,26 @@ bool XcbFrameOutput::suits(WId id) {
     return suits_;
 }
 
-bool XcbFrameOutput::put(WId window, const QImage& frame) {
+bool XcbFrameOutput::put(WId window, const QImage& frame, bool windowHoldsLastFrame) {
     if (frame.format() != QImage::Format_RGB32 || !suits(window)) return false;
+    const int height = frame.height();
+    const auto rowBytes = static_cast<std::size_t>(frame.width()) * 4;
+    int top = 0;
+    int bottom = height;  // one past the last row that goes
+    if (windowHoldsLastFrame && sent_.size() == frame.size()) {
+        auto same = [&](int y) { return std::memcmp(frame.constScanLine(y), sent_.constScanLine(y), rowBytes) == 0; };
+        while (top < height && same(top)) ++top;
+        if (top == height) return true;  // nothing changed
+        while (same(bottom - 1)) --bottom;
+    } else {
+        sent_ = QImage(frame.size(), QImage::Format_RGB32);
+    }
+    for (int y = top; y < bottom; ++y) std::memcpy(sent_.scanLine(y), frame.constScanLine(y), rowBytes);
+    const auto bytesPerLine = static_cast<std::uint32_t>(frame.bytesPerLine());
     xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window), gc_,
-                  static_cast<std::uint16_t>(frame.width()), static_cast<std::uint16_t>(frame.height()), 0, 0, 0,
-                  depth_, static_cast<std::uint32_t>(frame.sizeInBytes()), frame.constBits());
+                  static_cast<std::uint16_t>(frame.width()), static_cast<std::uint16_t>(bottom - top), 0,
+                  static_cast<std::int16_t>(top), 0, depth_, bytesPerLine * static_cast<std::uint32_t>(bottom - top),
+                  frame.constScanLine(top));
     xcb_flush(connection_);
     return true;
 }

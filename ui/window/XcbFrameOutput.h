@@ -26,8 +26,11 @@ public:
     // X server once for each native window.
     bool suits(WId window);
     // Sends the frame (Format_RGB32) to the window's top left corner; false,
-    // and nothing sent, where the window does not suit.
-    bool put(WId window, const QImage& frame);
+    // and nothing sent, where the window does not suit. Where the window
+    // holds the frame last sent to it (a new frame of the running clock, not
+    // a repaint), only the band of rows that changed goes: the second hand
+    // moves over a small part of the face.
+    bool put(WId window, const QImage& frame, bool windowHoldsLastFrame);
 
 private:
     explicit XcbFrameOutput(xcb_connection_t* connection) : connection_(connection) {}
@@ -37,6 +40,8 @@ private:
     std::uint32_t gc_ = 0;
     std::uint8_t depth_ = 0;
     bool suits_ = false;
+    QImage sent_;  // the frame last sent to window_, in a buffer of its own
+
 };
 
 }  // namespace brontal
