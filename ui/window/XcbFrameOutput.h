@@ -41,7 +41,6 @@ private:
     std::uint8_t depth_ = 0;
     bool suits_ = false;
     QImage sent_;  // the frame last sent to window_, in a buffer of its own
-
 };
 
 }  // namespace brontal
