@@ -31,22 +31,28 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
 }
 
+# The test command asks for the tests and the benchmarks (so that they keep
+# building), the bench command for the benchmarks; the others build the program.
 build_main() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  local wanted=()
+  case "$command" in
+    test) wanted=(-DBRONTAL_TESTS=ON -DBRONTAL_BENCH=ON) ;;
+    bench) wanted=(-DBRONTAL_BENCH=ON) ;;
+  esac
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${wanted[@]}" >/dev/null
   cmake --build build -j "$jobs"
 }
 
 run_tests() {
   # The main suite runs last, so its summary closes the output.
-  if [ -f fuzz/CMakeLists.txt ] && grep -q add_test fuzz/CMakeLists.txt; then
-    echo "== short fuzzing runs =="
-    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DBRONTAL_ENGINE_ONLY=ON -DBRONTAL_FUZZ=ON -DBRONTAL_TESTS=OFF -DBRONTAL_BENCH=OFF >/dev/null
-    cmake --build build-fuzz -j "$jobs"
-    (cd build-fuzz && ctest --output-on-failure -j "$jobs" --timeout 600)
-  fi
+  echo "== short fuzzing runs =="
+  cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBRONTAL_ENGINE_ONLY=ON -DBRONTAL_FUZZ=ON -DBRONTAL_TESTS=OFF -DBRONTAL_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  (cd build-fuzz && ctest --output-on-failure -j "$jobs" --timeout 600)
   echo "== engine and settings tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRONTAL_ENGINE_ONLY=ON -DBRONTAL_SANITIZE=ON >/dev/null
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRONTAL_ENGINE_ONLY=ON -DBRONTAL_SANITIZE=ON \
+    -DBRONTAL_TESTS=ON >/dev/null
   cmake --build build-asan -j "$jobs"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" --timeout 600)
   echo "== tests =="

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "XpmImage.h"
-#include "assets/generated/DesktopIconData.h"
 #include "clock/Roster.h"
 
 namespace brontal::assets {
@@ -40,10 +39,9 @@ std::span<const char* const> Lines(const char* const (&xpm)[N]) {
 
 // In character-index order: figure i goes to the cell of roster entry i.
 const std::array<std::span<const char* const>, kCharaCount> kFigures{
-    Lines(aurisel_xpm), Lines(brenvia_xpm), Lines(calyndra_xpm), Lines(dovessa_xpm),
-    Lines(ilvane_xpm),  Lines(jorelle_xpm), Lines(kestria_xpm),  Lines(lunavel_xpm),
-    Lines(elmarin_xpm), Lines(faylith_xpm), Lines(gwenora_xpm),  Lines(hestrel_xpm),
-    Lines(mavrelle_xpm),
+    Lines(aurisel_xpm), Lines(brenvia_xpm), Lines(calyndra_xpm), Lines(dovessa_xpm), Lines(ilvane_xpm),
+    Lines(jorelle_xpm), Lines(kestria_xpm), Lines(lunavel_xpm),  Lines(elmarin_xpm), Lines(faylith_xpm),
+    Lines(gwenora_xpm), Lines(hestrel_xpm), Lines(mavrelle_xpm),
 };
 
 constexpr int kSheetWidth = 256;
@@ -84,8 +82,7 @@ private:
         std::vector<std::uint32_t> mask;
     };
     explicit SheetAndMask(Pixels p)
-        : sheet(std::move(p.sheet), kSheetWidth, kSheetHeight),
-          mask(std::move(p.mask), kSheetWidth, kSheetHeight) {}
+        : sheet(std::move(p.sheet), kSheetWidth, kSheetHeight), mask(std::move(p.mask), kSheetWidth, kSheetHeight) {}
     static Pixels BuildPixels();
 };
 
@@ -93,8 +90,7 @@ SheetAndMask::Pixels SheetAndMask::BuildPixels() {
     std::vector<std::uint32_t> sheet(kSheetWidth * kSheetHeight, kBlack);
     std::vector<std::uint32_t> mask(kSheetWidth * kSheetHeight, kWhite);
     for (std::size_t i = 0; i < kFigures.size(); ++i) {
-        const XpmImage figure =
-            DecodeSized(kFigures[i], kCellSize.width, kCellSize.height, "a figure");
+        const XpmImage figure = DecodeSized(kFigures[i], kCellSize.width, kCellSize.height, "a figure");
         const Point cell = kRoster[i].cell;
         for (int y = 0; y < figure.height; ++y)
             for (int x = 0; x < figure.width; ++x) {
@@ -113,8 +109,7 @@ const SheetAndMask& Figures() {
     return figures;
 }
 
-std::vector<std::uint32_t> SquareFromXpm(std::span<const char* const> xpm, int size,
-                                         const char* what) {
+std::vector<std::uint32_t> SquareFromXpm(std::span<const char* const> xpm, int size, const char* what) {
     return DecodeSized(xpm, size, size, what).pixels;
 }
 
@@ -132,18 +127,6 @@ const Picture& Mask() { return Figures().mask.picture; }
 const Picture& MainIcon() {
     static const Stored icon(SquareFromXpm(Lines(mainicon_xpm), 32, "the icon"), 32, 32);
     return icon.picture;
-}
-
-const Picture& DesktopIcon(int size) {
-    static const Picture icon48{48, 48, kDesktopIcon48};
-    static const Picture icon64{64, 64, kDesktopIcon64};
-    static const Picture icon128{128, 128, kDesktopIcon128};
-    switch (size) {
-        case 48: return icon48;
-        case 64: return icon64;
-        case 128: return icon128;
-        default: return MainIcon();
-    }
 }
 
 }  // namespace brontal::assets

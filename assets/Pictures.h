@@ -1,6 +1,7 @@
 #pragma once
 // The pictures compiled into the clock: the dial, the sprite sheet of the
-// thirteen figures with its mask, and the icons. Plain pixel data; nothing is
+// thirteen figures with its mask, and the 32-pixel icon (the larger ones are
+// the PNG files in icons/). Plain pixel data; nothing is
 // read from disk.
 #include <cstdint>
 
@@ -18,7 +19,5 @@ const Picture& Dial();      // 140 x 140
 const Picture& Sheet();     // 256 x 112: the figures in cells 0..12, black around them
 const Picture& Mask();      // 256 x 112: the same figures as black silhouettes on white
 const Picture& MainIcon();  // 32 x 32, the 16 VGA colours and transparency
-// The icon drawn at 48, 64 or 128 pixels; any other size gives the 32-pixel icon.
-const Picture& DesktopIcon(int size);
 
 }  // namespace brontal::assets

@@ -8,9 +8,7 @@
 namespace brontal::assets {
 namespace {
 
-[[noreturn]] void Fail(const std::string& why) {
-    throw std::invalid_argument("XPM: " + why);
-}
+[[noreturn]] void Fail(const std::string& why) { throw std::invalid_argument("XPM: " + why); }
 
 int ReadNumber(std::string_view& text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -30,8 +28,7 @@ int HexDigit(char c) {
 
 std::uint32_t ParseColour(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    if (text.size() < 2 || text[0] != 'c' || (text[1] != ' ' && text[1] != '\t'))
-        Fail("colour without a 'c' key");
+    if (text.size() < 2 || text[0] != 'c' || (text[1] != ' ' && text[1] != '\t')) Fail("colour without a 'c' key");
     text.remove_prefix(2);
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -62,8 +59,7 @@ XpmImage DecodeXpm(std::span<const char* const> lines) {
     std::vector<bool> known(table.size(), false);
     const auto key = [perPixel](std::string_view s) {
         const auto a = static_cast<unsigned char>(s[0]);
-        return perPixel == 1 ? std::size_t{a}
-                             : std::size_t{a} << 8 | static_cast<unsigned char>(s[1]);
+        return perPixel == 1 ? std::size_t{a} : std::size_t{a} << 8 | static_cast<unsigned char>(s[1]);
     };
     for (int i = 0; i < colours; ++i) {
         const std::string_view line = lines[static_cast<std::size_t>(1 + i)];
@@ -81,8 +77,7 @@ XpmImage DecodeXpm(std::span<const char* const> lines) {
             Fail("row " + std::to_string(y) + " has the wrong width");
         for (int x = 0; x < image.width; ++x) {
             const std::size_t k = key(row.substr(static_cast<std::size_t>(x * perPixel)));
-            if (!known[k])
-                Fail("unknown colour in row " + std::to_string(y) + ", column " + std::to_string(x));
+            if (!known[k]) Fail("unknown colour in row " + std::to_string(y) + ", column " + std::to_string(x));
             image.pixels.push_back(table[k]);
         }
     }

@@ -23,8 +23,7 @@ void ClockEngine::Timer1Timer() {
         try {
             ComposeFrame(state_, ports_.surfaces, ports_.formats, t);
             SoundIfDue(state_.ChimeOn && topOfHour, state_.ChimeFile);
-            SoundIfDue(state_.AlarmOn && t.hour == state_.AlarmHour && t.minute == state_.AlarmMinute &&
-                           t.second == 0,
+            SoundIfDue(state_.AlarmOn && t.hour == state_.AlarmHour && t.minute == state_.AlarmMinute && t.second == 0,
                        state_.AlarmFile);
         } catch (...) {
             // The player's error ends the tick here; a write failure of the

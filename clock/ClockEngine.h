@@ -2,33 +2,14 @@
 // The clock's behaviour over its state: the 50 ms tick with the hourly
 // character change, chime and alarm, the repaint notice, the character
 // selection and the floating motion. It reaches the platform only through the
-// interfaces in EnginePorts, so every operation runs against plain fakes.
+// ports in EnginePorts.h, so every operation runs against plain fakes.
 #include <exception>
 
-#include "CharaFile.h"
 #include "ClockState.h"
 #include "ComposeFrame.h"
-#include "FileProbe.h"
-#include "LocalTime.h"
-#include "MenuTicks.h"
-#include "Player.h"
-#include "RandomSource.h"
-#include "TextFormats.h"
-#include "WindowPlacement.h"
+#include "EnginePorts.h"
 
 namespace brontal {
-
-struct EnginePorts {
-    WallClock& clock;
-    WindowPlacement& window;
-    Player& player;
-    MenuTicks& ticks;
-    FileProbe& files;
-    CharaFile& charaFile;
-    RandomSource& random;
-    TextFormats& formats;
-    FrameSurfaces& surfaces;
-};
 
 class ClockEngine {
 public:

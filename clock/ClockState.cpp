@@ -5,8 +5,7 @@
 
 namespace brontal {
 
-void InitialiseClockState(ClockState& state, int clientWidth, int clientHeight,
-                          std::uint16_t secondNow) {
+void InitialiseClockState(ClockState& state, int clientWidth, int clientHeight, std::uint16_t secondNow) {
     for (int i = 0; i < 360; ++i) {
         const double angle = i * std::numbers::pi / 180.0;
         state.SinTable[i] = static_cast<float>(std::sin(angle));

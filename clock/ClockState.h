@@ -42,7 +42,6 @@ inline constexpr int kClientHeight = 140;
 // The last three steps of the window's creation: fill the tables (each entry
 // computed in double and rounded to the nearest float), truncate the centre of
 // the client area and arm the first redraw with second + 5.
-void InitialiseClockState(ClockState& state, int clientWidth, int clientHeight,
-                          std::uint16_t secondNow);
+void InitialiseClockState(ClockState& state, int clientWidth, int clientHeight, std::uint16_t secondNow);
 
 }  // namespace brontal

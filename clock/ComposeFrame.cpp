@@ -27,8 +27,7 @@ void DrawCentredText(const ClockState& state, Surface& back, const std::string& 
     back.drawText({x, top}, text);
 }
 
-void DrawHand(const ClockState& state, Surface& back, Colour colour, int width, int angleIndex,
-              int length) {
+void DrawHand(const ClockState& state, Surface& back, Colour colour, int width, int angleIndex, int length) {
     back.setPen(colour, width);
     back.moveTo({state.CentreX, state.CentreY});
     back.lineTo(HandEnd(state, angleIndex, length));
@@ -51,8 +50,7 @@ Point CharaOrigin(const ClockState& state) {
     return {state.CentreX - kCellSize.width / 2, state.CentreY - kCellSize.height / 2};
 }
 
-void ComposeFrame(const ClockState& state, FrameSurfaces& s, TextFormats& formats,
-                  const LocalTime& time) {
+void ComposeFrame(const ClockState& state, FrameSurfaces& s, TextFormats& formats, const LocalTime& time) {
     s.back.copyFrom(s.dial, kWholeFrame, {0, 0});
     if (!state.CharaInFront) StampCharacter(state, s);
 
@@ -67,7 +65,7 @@ void ComposeFrame(const ClockState& state, FrameSurfaces& s, TextFormats& format
     DrawHand(state, s.back, kMaroon, 3, HourAngleIndex(time.hour, time.minute), kHourHandLength);
 
     if (state.CharaInFront) StampCharacter(state, s);
-    s.window.copyFrom(s.back, kWholeFrame, {0, 0});
+    s.window.present(s.back);
 }
 
 }  // namespace brontal

@@ -2,21 +2,10 @@
 // Composes one 140 x 140 frame in the back buffer from the dial, the character
 // figure, the texts and the three hands, then presents it with a single copy.
 #include "ClockState.h"
+#include "EnginePorts.h"
 #include "Geometry.h"
-#include "LocalTime.h"
-#include "Surface.h"
-#include "TextFormats.h"
 
 namespace brontal {
-
-// The picture holders of the clock window and the window itself.
-struct FrameSurfaces {
-    const Surface& sheet;  // Image1, 256 x 112
-    const Surface& mask;   // Image2, 256 x 112
-    const Surface& dial;   // Image3, 140 x 140
-    Surface& back;         // Image4, 140 x 140
-    Surface& window;       // the client area
-};
 
 inline constexpr int kTimeTextTop = 28;
 inline constexpr int kDateTextTop = 100;
@@ -35,7 +24,6 @@ int HourAngleIndex(int hour, int minute);
 // The top-left corner of the character on the frame.
 Point CharaOrigin(const ClockState& state);
 
-void ComposeFrame(const ClockState& state, FrameSurfaces& surfaces, TextFormats& formats,
-                  const LocalTime& time);
+void ComposeFrame(const ClockState& state, FrameSurfaces& surfaces, TextFormats& formats, const LocalTime& time);
 
 }  // namespace brontal

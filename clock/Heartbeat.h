@@ -10,7 +10,6 @@
 // Whatever changes the last drawn second or the floating mode outside a tick
 // calls rearm(); a jump of the wall clock calls clockWasSet().
 #include "ClockEngine.h"
-#include "LocalTime.h"
 
 namespace brontal {
 

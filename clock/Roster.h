@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "EnginePorts.h"
 #include "Geometry.h"
-#include "MenuTicks.h"
 
 namespace brontal {
 

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     try {
-        brontal::DecodedWave wave = brontal::decodeWave(src.get());
+        brontal::DecodedWave wave = brontal::DecodeWave(src.get());
         SDL_AudioSpec device{};
         device.freq = 48000;
         device.format = AUDIO_F32SYS;
@@ -41,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < 16 && !stream.ended(); ++i) {
             stream.fill(buffer.data(), static_cast<int>(buffer.size()));
         }
-    } catch (const brontal::PlayerError&) {
-    }
+    } catch (const brontal::PlayerError&) {}
     return 0;
 }

@@ -18,17 +18,6 @@
 namespace brontal {
 namespace {
 
-// The whole file, or nothing when it is missing, unreadable or no regular file
-// (a folder or a pipe of that name reads as no file rather than hanging).
-std::optional<std::string> ReadFile(const std::string& path) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    std::string contents;
-    if (!ReadAll(fd.get(), contents, static_cast<std::size_t>(info.st_size))) return std::nullopt;
-    return contents;
-}
-
 void CheckNames(std::string_view section, std::string_view key) {
     if (!IsStorableIniSection(section) || !IsStorableIniKey(key)) {
         throw std::invalid_argument("no storable profile section or key name");
@@ -39,8 +28,7 @@ void CheckNames(std::string_view section, std::string_view key) {
 
 IniFile::IniFile(std::string path, FlushToDisk flush) : path_(std::move(path)), flush_(flush) {}
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key,
-                                std::string_view fallback) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
     const std::optional<std::string> text = ReadFile(path_);
     if (!text) return std::string(fallback);
     const IniDocument document = DecodeIni(*text);
@@ -50,8 +38,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
     return std::string(result.substr(0, kMaxText));
 }
 
-std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
-                                  std::int32_t fallback) const {
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const {
     return ParseNumber(ReadString(section, key, "")).value_or(fallback);
 }
 

@@ -4,7 +4,8 @@
 // so an object may be made for one occasion and dropped right after.
 //
 // Text values are bytes: a path in UTF-8 or in an 8-bit code page reads back
-// as written. A UTF-16 file (see IniEncoding.h) reads and takes UTF-8. Numbers follow ParseNumber; flags are numbers, written "1"/"0".
+// as written. A UTF-16 file (see IniEncoding.h) reads and takes UTF-8. Numbers follow ParseNumber; flags are numbers,
+// written "1"/"0".
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,11 +27,9 @@ public:
 
     // The value text, cut at a NUL byte and to kMaxText bytes; fallback when
     // the file, the section or the key is missing ("Key=" gives "").
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view fallback) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
     // The value by the number rule; fallback when it is missing or no number.
-    std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                             std::int32_t fallback) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
     // True when ReadInteger with a fallback of 1 or 0 gives anything but 0.
     bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
 

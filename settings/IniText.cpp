@@ -79,8 +79,7 @@ Line Classify(std::string_view text, std::size_t begin) {
         line.kind = LineKind::Key;
         line.name = Trim(trimmed.substr(0, equals));
         std::string_view value = Trim(trimmed.substr(equals + 1));
-        if (value.size() >= 2 && value.front() == value.back() &&
-            (value.front() == '"' || value.front() == '\'')) {
+        if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'')) {
             value = value.substr(1, value.size() - 2);
         }
         line.value = value;
@@ -132,8 +131,7 @@ std::string_view LineEnding(std::string_view text) {
 bool NeedsQuotes(std::string_view value) {
     if (value.empty()) return false;
     if (IsBlank(value.front()) || IsBlank(value.back())) return true;
-    return value.size() >= 2 && value.front() == value.back() &&
-           (value.front() == '"' || value.front() == '\'');
+    return value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'');
 }
 
 std::string Entry(std::string_view key, std::string_view value) {
@@ -155,8 +153,7 @@ bool HasLineBreakOrNul(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section,
-                                             std::string_view key) {
+std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section, std::string_view key) {
     std::optional<std::string_view> value;
     ForEachLineOfSection(text, section, [&](const Line& line) {
         if (line.kind == LineKind::Key && SameName(line.name, key)) value = line.value;
@@ -241,8 +238,7 @@ std::string SetIniValues(std::string_view text, std::string_view section, std::s
     return result;
 }
 
-std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
-                        std::string_view value) {
+std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
     const IniEntry entry{key, value};
     return SetIniValues(text, section, std::span(&entry, 1));
 }

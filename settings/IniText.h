@@ -26,8 +26,7 @@
 namespace brontal {
 
 // The value of key in section, or nothing when either is missing.
-std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section,
-                                             std::string_view key);
+std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section, std::string_view key);
 
 // The text with key in section set to value: an existing key is replaced in
 // its place, a new key goes after the last non-blank line of its section, a
@@ -36,8 +35,7 @@ std::optional<std::string_view> FindIniValue(std::string_view text, std::string_
 // end, or a matching pair of quotes around it) is written inside double quotes.
 // Section, key and value must hold no CR, LF or NUL (see IsStorableIniName and
 // IsStorableIniValue).
-std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
-                        std::string_view value);
+std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 
 struct IniEntry {
     std::string_view key;

@@ -1,5 +1,7 @@
 #include "settings/PosixFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +53,15 @@ bool WriteAll(int fd, std::string_view data) {
         data.remove_prefix(static_cast<std::size_t>(put));
     }
     return true;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    std::string contents;
+    if (!ReadAll(fd.get(), contents, static_cast<std::size_t>(info.st_size))) return std::nullopt;
+    return contents;
 }
 
 }  // namespace brontal

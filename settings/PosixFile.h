@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers over POSIX file descriptors, shared by the reader and the
 // rewrite.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ private:
 // Appends everything from the descriptor's position to its end; false on a
 // read error. sizeHint, the expected size, saves copies of a large file.
 bool ReadAll(int fd, std::string& contents, std::size_t sizeHint = 0);
+
+// The whole file, or nothing when it is missing, unreadable or no regular file
+// (a folder or a pipe of that name reads as no file rather than hanging).
+std::optional<std::string> ReadFile(const std::string& path);
 
 // Writes all of data; false on a write error (a full disk among them).
 bool WriteAll(int fd, std::string_view data);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "clock/CharaFile.h"
+#include "clock/EnginePorts.h"
 
 namespace brontal {
 

@@ -75,8 +75,8 @@ public:
         const std::string directory = DirectoryOf(target);
         const std::string base = target.substr(directory.size());
         for (int attempt = 0; attempt < 100 && fd_.get() < 0; ++attempt) {
-            path_ = directory + TemporaryPrefix(base) + std::to_string(::getpid()) + "-" +
-                    std::to_string(++counter) + kTemporarySuffix;
+            path_ = directory + TemporaryPrefix(base) + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
+                    kTemporarySuffix;
             fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
             if (fd_.get() < 0 && errno != EEXIST) break;
         }

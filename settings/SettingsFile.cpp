@@ -14,8 +14,8 @@ std::int32_t CentredEdge(int screenSize, int windowSize) { return screenSize / 2
 
 }  // namespace
 
-void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& window,
-                  std::uint16_t currentHour, RandomSource& random) {
+void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& window, std::uint16_t currentHour,
+                  RandomSource& random) {
     RemoveStaleTemporaries(path);
     std::int32_t savedHour = 0;
     {
@@ -41,12 +41,10 @@ void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& w
                     state.*setting.number = file.ReadInteger(kSettingsSection, setting.key, setting.fallback);
                     break;
                 case SettingKind::Number16:
-                    state.*setting.number16 = static_cast<std::uint16_t>(
-                        file.ReadInteger(kSettingsSection, setting.key, setting.fallback));
+                    state.*setting.number16 =
+                        static_cast<std::uint16_t>(file.ReadInteger(kSettingsSection, setting.key, setting.fallback));
                     break;
-                case SettingKind::Text:
-                    state.*setting.text = file.ReadString(kSettingsSection, setting.key, "");
-                    break;
+                case SettingKind::Text: state.*setting.text = file.ReadString(kSettingsSection, setting.key, ""); break;
                 case SettingKind::SavedHour:
                     savedHour = file.ReadInteger(kSettingsSection, setting.key, setting.fallback);
                     break;
@@ -59,34 +57,19 @@ void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& w
     }
 }
 
-void SaveSettings(const std::string& path, const ClockState& state, Point windowPosition,
-                  std::uint16_t currentHour) {
+void SaveSettings(const std::string& path, const ClockState& state, Point windowPosition, std::uint16_t currentHour) {
     std::array<std::string, kSettingKeys.size()> values;
     std::array<IniEntry, kSettingKeys.size()> entries;
     for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
         const SettingKey& setting = kSettingKeys[i];
         switch (setting.kind) {
-        case SettingKind::WindowLeft:
-            values[i] = std::to_string(windowPosition.x);
-            break;
-        case SettingKind::WindowTop:
-            values[i] = std::to_string(windowPosition.y);
-            break;
-        case SettingKind::Flag:
-            values[i] = state.*setting.flag != 0 ? "1" : "0";
-            break;
-        case SettingKind::Number:
-            values[i] = std::to_string(state.*setting.number);
-            break;
-        case SettingKind::Number16:
-            values[i] = std::to_string(state.*setting.number16);
-            break;
-        case SettingKind::Text:
-            values[i] = state.*setting.text;
-            break;
-        case SettingKind::SavedHour:
-            values[i] = std::to_string(currentHour);
-            break;
+        case SettingKind::WindowLeft: values[i] = std::to_string(windowPosition.x); break;
+        case SettingKind::WindowTop: values[i] = std::to_string(windowPosition.y); break;
+        case SettingKind::Flag: values[i] = state.*setting.flag != 0 ? "1" : "0"; break;
+        case SettingKind::Number: values[i] = std::to_string(state.*setting.number); break;
+        case SettingKind::Number16: values[i] = std::to_string(state.*setting.number16); break;
+        case SettingKind::Text: values[i] = state.*setting.text; break;
+        case SettingKind::SavedHour: values[i] = std::to_string(currentHour); break;
         }
         entries[i] = {setting.key, values[i]};
     }

@@ -16,16 +16,14 @@
 #include <string>
 
 #include "clock/ClockState.h"
+#include "clock/EnginePorts.h"
 #include "clock/Geometry.h"
-#include "clock/RandomSource.h"
-#include "clock/WindowPlacement.h"
 
 namespace brontal {
 
-void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& window,
-                  std::uint16_t currentHour, RandomSource& random);
+void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& window, std::uint16_t currentHour,
+                  RandomSource& random);
 
-void SaveSettings(const std::string& path, const ClockState& state, Point windowPosition,
-                  std::uint16_t currentHour);
+void SaveSettings(const std::string& path, const ClockState& state, Point windowPosition, std::uint16_t currentHour);
 
 }  // namespace brontal

@@ -50,15 +50,6 @@ bool MakeFolders(const std::string& folder) {
     return true;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    std::string contents;
-    if (!ReadAll(fd.get(), contents, static_cast<std::size_t>(info.st_size))) return std::nullopt;
-    return contents;
-}
-
 // Puts the contents at path unless a file is there already. The copy is
 // written aside and linked into place whole, so a second clock starting at
 // the same moment never reads half of it, and of two copies one wins. Like

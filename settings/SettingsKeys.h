@@ -15,10 +15,10 @@ enum class SettingKind {
     WindowLeft,  // number, the window's left edge
     WindowTop,   // number, the window's top edge
     Flag,
-    Number,      // signed 32-bit field
-    Number16,    // unsigned 16-bit field: keeps the low 16 bits of what it reads
+    Number,    // signed 32-bit field
+    Number16,  // unsigned 16-bit field: keeps the low 16 bits of what it reads
     Text,
-    SavedHour,   // number: the hour at exit, compared with the hour at start
+    SavedHour,  // number: the hour at exit, compared with the hour at start
 };
 
 struct SettingKey {
@@ -54,7 +54,7 @@ inline constexpr std::array<SettingKey, 17> kSettingKeys{{
 // The load reads the keys kind by kind in this order, each kind's keys in the
 // order of the table: the position first, so the window stands before the rest.
 inline constexpr std::array<SettingKind, 7> kLoadOrder{
-    SettingKind::WindowLeft, SettingKind::WindowTop, SettingKind::Flag,  SettingKind::Number16,
+    SettingKind::WindowLeft, SettingKind::WindowTop, SettingKind::Flag,      SettingKind::Number16,
     SettingKind::Text,       SettingKind::Number,    SettingKind::SavedHour,
 };
 

@@ -5,16 +5,14 @@
 
 namespace brontal {
 
-std::string sdlErrorText() {
-    const char* text = sdl().SDL_GetError();
+std::string SdlErrorText() {
+    const char* text = Sdl().SDL_GetError();
     if (text == nullptr || *text == '\0') {
         return "Unknown audio error";
     }
     return text;
 }
 
-void throwSdlError() {
-    throw PlayerError(sdlErrorText());
-}
+void ThrowSdlError() { throw PlayerError(SdlErrorText()); }
 
 }  // namespace brontal

@@ -6,9 +6,9 @@
 namespace brontal {
 
 // SDL's last error text, or a fixed text where SDL left none.
-std::string sdlErrorText();
+std::string SdlErrorText();
 
-// Throws PlayerError with sdlErrorText().
-[[noreturn]] void throwSdlError();
+// Throws PlayerError with SdlErrorText().
+[[noreturn]] void ThrowSdlError();
 
 }  // namespace brontal

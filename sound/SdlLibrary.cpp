@@ -13,35 +13,35 @@ namespace {
 void* library = nullptr;
 SdlFunctions functions;
 
-std::string& libraryFile() {
+std::string& LibraryFile() {
     static std::string file = kSdlLibraryFile;
     return file;
 }
 
-PlayerError loadError(const char* fallback) {
+PlayerError LoadError(const char* fallback) {
     const char* reason = ::dlerror();
     return PlayerError(std::string("Cannot load the SDL2 library: ") + (reason != nullptr ? reason : fallback));
 }
 
 template <typename Function>
-bool lookUp(void* handle, const char* name, Function& slot) {
+bool LookUp(void* handle, const char* name, Function& slot) {
     slot = reinterpret_cast<Function>(::dlsym(handle, name));
     return slot != nullptr;
 }
 
-void load() {
+void Load() {
     ::dlerror();
-    void* handle = ::dlopen(libraryFile().c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = ::dlopen(LibraryFile().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        throw loadError("not found");
+        throw LoadError("not found");
     }
     SdlFunctions table;
     // Stops at the first missing function, so that dlerror() names it.
-#define BRONTAL_SDL_LOOK_UP(name) && lookUp(handle, #name, table.name)
+#define BRONTAL_SDL_LOOK_UP(name) &&LookUp(handle, #name, table.name)
     const bool complete = true BRONTAL_SDL_FUNCTIONS(BRONTAL_SDL_LOOK_UP);
 #undef BRONTAL_SDL_LOOK_UP
     if (!complete) {
-        PlayerError error = loadError("a function is missing");
+        PlayerError error = LoadError("a function is missing");
         ::dlclose(handle);
         throw error;
     }
@@ -51,19 +51,15 @@ void load() {
 
 }  // namespace
 
-const SdlFunctions& sdl() {
+const SdlFunctions& Sdl() {
     if (library == nullptr) {
-        load();
+        Load();
     }
     return functions;
 }
 
-bool sdlLoaded() {
-    return library != nullptr;
-}
+bool SdlLoaded() { return library != nullptr; }
 
-void setSdlLibraryFile(std::string file) {
-    libraryFile() = std::move(file);
-}
+void SetSdlLibraryFile(std::string file) { LibraryFile() = std::move(file); }
 
 }  // namespace brontal

@@ -14,6 +14,7 @@
 // Every function looked up, each a real export of libSDL2 (SDL_LoadWAV,
 // SDL_SwapLE32 or SDL_AUDIO_BITSIZE, say, are macros over these or plain
 // arithmetic and need no entry).
+// clang-format off
 #define BRONTAL_SDL_FUNCTIONS(X)                                                 \
     /* errors and hints */                                                      \
     X(SDL_GetError)                                                             \
@@ -46,13 +47,14 @@
     X(SDL_AudioStreamFlush)                                                     \
     X(SDL_AudioStreamClear)                                                     \
     X(SDL_FreeAudioStream)
+// clang-format on
 
 namespace brontal {
 
 // The library's file name as its package installs it.
 inline constexpr const char* kSdlLibraryFile = "libSDL2-2.0.so.0";
 
-// One pointer per function, named as SDL names it: sdl().SDL_GetError().
+// One pointer per function, named as SDL names it: Sdl().SDL_GetError().
 struct SdlFunctions {
 #define BRONTAL_SDL_MEMBER(name) decltype(&::name) name = nullptr;
     BRONTAL_SDL_FUNCTIONS(BRONTAL_SDL_MEMBER)
@@ -63,13 +65,13 @@ struct SdlFunctions {
 // one of the functions is missing, throws PlayerError ("Cannot load the SDL2
 // library: " and the dynamic loader's reason), holds on to nothing and tries
 // again on the next call.
-const SdlFunctions& sdl();
+const SdlFunctions& Sdl();
 
 // Whether the library has been loaded.
-bool sdlLoaded();
+bool SdlLoaded();
 
 // The file the next load opens, kSdlLibraryFile unless set; tests point it at
 // a missing library. A library already loaded stays in use.
-void setSdlLibraryFile(std::string file);
+void SetSdlLibraryFile(std::string file);
 
 }  // namespace brontal

@@ -56,13 +56,9 @@ struct SdlPlayer::Playback {
 
 SdlPlayer::SdlPlayer(ReleaseTimer& releaseTimer) : releaseTimer_(releaseTimer) {}
 
-SdlPlayer::~SdlPlayer() {
-    close();
-}
+SdlPlayer::~SdlPlayer() { close(); }
 
-void SdlPlayer::setFileName(const std::string& path) {
-    fileName_ = path;
-}
+void SdlPlayer::setFileName(const std::string& path) { fileName_ = path; }
 
 void SdlPlayer::open() {
     releaseTimer_.stop();
@@ -82,12 +78,8 @@ void SdlPlayer::open() {
 
 void SdlPlayer::play() {
     switch (state_) {
-    case State::Closed:
-        lastPlayError_ = "No sound is open";
-        return;
-    case State::Released:
-        try {
-            startDevice(openedFile_);
+    case State::Closed: lastPlayError_ = "No sound is open"; return;
+    case State::Released: try { startDevice(openedFile_);
         } catch (const std::exception& error) {
             closeDevice();
             quitAudio();
@@ -96,16 +88,15 @@ void SdlPlayer::play() {
         }
         state_ = State::Open;
         break;
-    case State::Open:
-        break;
+    case State::Open: break;
     }
-    sdl().SDL_LockAudioDevice(device_);
+    Sdl().SDL_LockAudioDevice(device_);
     if (playback_->stream->ended()) {
         playback_->stream->rewind();
         playback_->endedAt.reset();
     }
-    sdl().SDL_UnlockAudioDevice(device_);
-    sdl().SDL_PauseAudioDevice(device_, 0);
+    Sdl().SDL_UnlockAudioDevice(device_);
+    Sdl().SDL_PauseAudioDevice(device_, 0);
     scheduleRelease();
 }
 
@@ -120,14 +111,14 @@ void SdlPlayer::startDevice(const std::string& path) {
     if (path.empty()) {
         throw PlayerError("No file name is set");
     }
-    DecodedWave wave = decodeWaveFile(path);
+    DecodedWave wave = DecodeWaveFile(path);
     if (!audioStarted_) {
         // The program handles its own signals; SDL's audio must not take them.
-        sdl().SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-        sdl().SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brontal");
-        sdl().SDL_ClearError();
-        if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            throwSdlError();
+        Sdl().SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+        Sdl().SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brontal");
+        Sdl().SDL_ClearError();
+        if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            ThrowSdlError();
         }
         audioStarted_ = true;
     }
@@ -140,10 +131,10 @@ void SdlPlayer::startDevice(const std::string& path) {
     desired.callback = &Playback::feed;
     desired.userdata = playback_.get();
     SDL_AudioSpec obtained{};
-    sdl().SDL_ClearError();
-    device_ = sdl().SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    Sdl().SDL_ClearError();
+    device_ = Sdl().SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (device_ == 0) {
-        throwSdlError();
+        ThrowSdlError();
     }
     // The device starts paused, so its thread does not touch the playback yet.
     playback_->silence = obtained.silence;
@@ -153,7 +144,7 @@ void SdlPlayer::startDevice(const std::string& path) {
 
 void SdlPlayer::closeDevice() {
     if (device_ != 0) {
-        sdl().SDL_CloseAudioDevice(device_);  // joins the audio thread
+        Sdl().SDL_CloseAudioDevice(device_);  // joins the audio thread
         device_ = 0;
     }
     playback_.reset();
@@ -161,7 +152,7 @@ void SdlPlayer::closeDevice() {
 
 void SdlPlayer::quitAudio() {
     if (audioStarted_) {
-        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioStarted_ = false;
     }
 }
@@ -170,10 +161,10 @@ void SdlPlayer::quitAudio() {
 // one buffer queued in the driver or sound server, plus the piece itself.
 // Releasing earlier would cut the tail off.
 void SdlPlayer::scheduleRelease() {
-    sdl().SDL_LockAudioDevice(device_);
+    Sdl().SDL_LockAudioDevice(device_);
     const std::optional<Clock::time_point> endedAt = playback_->endedAt;
     const int left = playback_->stream->millisecondsLeft();
-    sdl().SDL_UnlockAudioDevice(device_);
+    Sdl().SDL_UnlockAudioDevice(device_);
     const auto tail = std::chrono::milliseconds(2 * bufferMilliseconds_ + 20);
     int delay = left + static_cast<int>(tail.count());
     if (endedAt) {
@@ -187,13 +178,13 @@ void SdlPlayer::releaseIfDone() {
     if (state_ != State::Open) {
         return;
     }
-    sdl().SDL_LockAudioDevice(device_);
+    Sdl().SDL_LockAudioDevice(device_);
     const std::optional<Clock::time_point> endedAt = playback_->endedAt;
-    sdl().SDL_UnlockAudioDevice(device_);
+    Sdl().SDL_UnlockAudioDevice(device_);
     const auto tail = std::chrono::milliseconds(2 * bufferMilliseconds_ + 20);
     const bool played = endedAt && Clock::now() >= *endedAt + tail;
     // A device that went away (unplugged, say) plays no more either.
-    const bool lost = sdl().SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+    const bool lost = Sdl().SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
     if (!played && !lost) {
         scheduleRelease();
         return;

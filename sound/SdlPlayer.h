@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "clock/Player.h"
+#include "clock/EnginePorts.h"
 #include "sound/ReleaseTimer.h"
 
 namespace brontal {

@@ -31,10 +31,9 @@ struct ChunkHeader {
     Uint32 length = 0;
 };
 
-bool readHeader(SDL_RWops* src, Sint64 position, ChunkHeader& header) {
+bool ReadHeader(SDL_RWops* src, Sint64 position, ChunkHeader& header) {
     Uint32 words[2];
-    if (sdl().SDL_RWseek(src, position, RW_SEEK_SET) != position ||
-        sdl().SDL_RWread(src, words, 4, 2) != 2) {
+    if (Sdl().SDL_RWseek(src, position, RW_SEEK_SET) != position || Sdl().SDL_RWread(src, words, 4, 2) != 2) {
         return false;
     }
     header.id = SDL_SwapLE32(words[0]);
@@ -60,11 +59,11 @@ constexpr Uint16 kMuLaw = 0x0007;
 constexpr Uint16 kImaAdpcm = 0x0011;
 constexpr Uint16 kExtensible = 0xFFFE;
 
-bool readFormat(SDL_RWops* src, Sint64 position, Uint32 length, WaveFormat& format) {
+bool ReadFormat(SDL_RWops* src, Sint64 position, Uint32 length, WaveFormat& format) {
     Uint8 body[26] = {};
     const Uint32 wanted = std::min<Uint32>(length, sizeof body);
-    if (length < 16 || sdl().SDL_RWseek(src, position, RW_SEEK_SET) != position ||
-        sdl().SDL_RWread(src, body, 1, wanted) != wanted) {
+    if (length < 16 || Sdl().SDL_RWseek(src, position, RW_SEEK_SET) != position ||
+        Sdl().SDL_RWread(src, body, 1, wanted) != wanted) {
         return false;
     }
     const auto u16 = [&](int at) { return static_cast<Uint16>(body[at] | body[at + 1] << 8); };
@@ -91,33 +90,24 @@ struct DecodeLimit {
     std::uint64_t maxBytes;
 };
 
-std::optional<DecodeLimit> decodeLimit(Uint16 tag) {
+std::optional<DecodeLimit> DecodeLimitOf(Uint16 tag) {
     switch (tag) {
-    case kPcm:
-        return DecodeLimit{"PCM", kMaxDecodedPcmBytes};
-    case kIeeeFloat:
-        return DecodeLimit{"IEEE float", kMaxDecodedPcmBytes};
-    case kALaw:
-        return DecodeLimit{"A-law", kMaxDecodedLawBytes};
-    case kMuLaw:
-        return DecodeLimit{"mu-law", kMaxDecodedLawBytes};
-    case kImaAdpcm:
-        return DecodeLimit{"IMA ADPCM", kMaxDecodedAdpcmBytes};
-    case kMsAdpcm:
-        return DecodeLimit{"MS ADPCM", kMaxDecodedAdpcmBytes};
-    default:
-        return std::nullopt;  // an encoding that SDL's loader refuses by itself
+    case kPcm: return DecodeLimit{"PCM", kMaxDecodedPcmBytes};
+    case kIeeeFloat: return DecodeLimit{"IEEE float", kMaxDecodedPcmBytes};
+    case kALaw: return DecodeLimit{"A-law", kMaxDecodedLawBytes};
+    case kMuLaw: return DecodeLimit{"mu-law", kMaxDecodedLawBytes};
+    case kImaAdpcm: return DecodeLimit{"IMA ADPCM", kMaxDecodedAdpcmBytes};
+    case kMsAdpcm: return DecodeLimit{"MS ADPCM", kMaxDecodedAdpcmBytes};
+    default: return std::nullopt;  // an encoding that SDL's loader refuses by itself
     }
 }
 
 // The most bytes that SDL can decode from a data chunk of that length.
 std::uint64_t decodedBytesAtMost(const WaveFormat& format, std::uint64_t dataBytes) {
     switch (format.tag) {
-    case kPcm:
-        return format.bits == 24 ? dataBytes / 3 * 4 + 4 : dataBytes;  // 24-bit becomes 32-bit
+    case kPcm: return format.bits == 24 ? dataBytes / 3 * 4 + 4 : dataBytes;  // 24-bit becomes 32-bit
     case kALaw:
-    case kMuLaw:
-        return dataBytes * 2;
+    case kMuLaw: return dataBytes * 2;
     case kImaAdpcm:
     case kMsAdpcm: {
         // Every block, the last one cut short too, decodes to at most its
@@ -133,13 +123,12 @@ std::uint64_t decodedBytesAtMost(const WaveFormat& format, std::uint64_t dataByt
         const std::uint64_t blockBytes = frames * channels * 2;
         return blocks > UINT64_MAX / blockBytes ? UINT64_MAX : blocks * blockBytes;
     }
-    default:
-        return dataBytes;
+    default: return dataBytes;
     }
 }
 
-void checkDecodedSize(const WaveFormat& format, std::uint64_t dataBytes) {
-    const std::optional<DecodeLimit> limit = decodeLimit(format.tag);
+void CheckDecodedSize(const WaveFormat& format, std::uint64_t dataBytes) {
+    const std::optional<DecodeLimit> limit = DecodeLimitOf(format.tag);
     if (!limit) {
         return;
     }
@@ -148,8 +137,8 @@ void checkDecodedSize(const WaveFormat& format, std::uint64_t dataBytes) {
         return;
     }
     const int sampleBytes = format.tag == kPcm || format.tag == kIeeeFloat ? (format.bits + 7) / 8 : 2;
-    const std::uint64_t bytesPerSecond = std::uint64_t{format.rate} * format.channels *
-                                         static_cast<std::uint64_t>(format.bits == 24 ? 4 : sampleBytes);
+    const std::uint64_t bytesPerSecond =
+        std::uint64_t{format.rate} * format.channels * static_cast<std::uint64_t>(format.bits == 24 ? 4 : sampleBytes);
     const auto length = [&](std::uint64_t bytes) {
         std::string text = std::to_string(bytes >> 20) + " MiB";
         if (bytesPerSecond > 0) {
@@ -161,9 +150,8 @@ void checkDecodedSize(const WaveFormat& format, std::uint64_t dataBytes) {
     };
     const std::string message = std::string("WAVE file too long to play: its ") + limit->name + " sound at " +
                                 std::to_string(format.rate) + " Hz, " + std::to_string(format.channels) +
-                                (format.channels == 1 ? " channel" : " channels") + " decodes to " +
-                                length(decoded) + ", more than the " + length(limit->maxBytes) +
-                                " played of this encoding";
+                                (format.channels == 1 ? " channel" : " channels") + " decodes to " + length(decoded) +
+                                ", more than the " + length(limit->maxBytes) + " played of this encoding";
     throw PlayerError(message);
 }
 
@@ -172,16 +160,16 @@ void checkDecodedSize(const WaveFormat& format, std::uint64_t dataBytes) {
 // refuses a file whose fmt or data chunk claims more bytes than the file has,
 // and one that would decode to more than its encoding's limit.
 // Anything else that is wrong is left to SDL, which reports it.
-void checkChunkLayout(SDL_RWops* src, Sint64 start) {
-    const Sint64 size = sdl().SDL_RWsize(src);
+void CheckChunkLayout(SDL_RWops* src, Sint64 start) {
+    const Sint64 size = Sdl().SDL_RWsize(src);
     if (size < 0) {
-        throwSdlError();
+        ThrowSdlError();
     }
     if (size - start > kMaxWaveFileBytes) {
         throw PlayerError("WAVE file too big to play (over 256 MiB)");
     }
     ChunkHeader riff;
-    if (!readHeader(src, start, riff)) {
+    if (!ReadHeader(src, start, riff)) {
         return;
     }
     Sint64 searchEnd = 0;
@@ -206,7 +194,7 @@ void checkChunkLayout(SDL_RWops* src, Sint64 start) {
         }
         const Sint64 next = position + length + (length & 1);
         ChunkHeader chunk;
-        if (next + 8 > size || !readHeader(src, next, chunk)) {
+        if (next + 8 > size || !ReadHeader(src, next, chunk)) {
             return;
         }
         position = next + 8;
@@ -217,7 +205,7 @@ void checkChunkLayout(SDL_RWops* src, Sint64 start) {
             throw PlayerError(isFmt ? "Truncated WAVE file (the fmt chunk runs past its end)"
                                     : "Truncated WAVE file (the data chunk runs past its end)");
         }
-        if (isFmt && !readFormat(src, position, chunk.length, format)) {
+        if (isFmt && !ReadFormat(src, position, chunk.length, format)) {
             return;
         }
         if (isData) {
@@ -226,39 +214,39 @@ void checkChunkLayout(SDL_RWops* src, Sint64 start) {
         fmtSeen = fmtSeen || isFmt;
         dataSeen = dataSeen || isData;
         if (fmtSeen && dataSeen) {
-            checkDecodedSize(format, dataBytes);
+            CheckDecodedSize(format, dataBytes);
             return;
         }
     }
 }
 
-void useDefaultWaveHints() {
+void UseDefaultWaveHints() {
     // The layout check follows SDL's default search; keep an environment
     // setting from widening SDL's search past what was checked.
-    sdl().SDL_SetHintWithPriority(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "ignorezero", SDL_HINT_OVERRIDE);
+    Sdl().SDL_SetHintWithPriority(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "ignorezero", SDL_HINT_OVERRIDE);
 }
 
 struct CloseRWops {
-    void operator()(SDL_RWops* src) const { sdl().SDL_RWclose(src); }
+    void operator()(SDL_RWops* src) const { Sdl().SDL_RWclose(src); }
 };
 
 }  // namespace
 
-DecodedWave decodeWave(SDL_RWops* src) {
-    useDefaultWaveHints();
-    sdl().SDL_ClearError();
-    const Sint64 start = sdl().SDL_RWtell(src);
+DecodedWave DecodeWave(SDL_RWops* src) {
+    UseDefaultWaveHints();
+    Sdl().SDL_ClearError();
+    const Sint64 start = Sdl().SDL_RWtell(src);
     if (start < 0) {
-        throwSdlError();
+        ThrowSdlError();
     }
-    checkChunkLayout(src, start);
-    if (sdl().SDL_RWseek(src, start, RW_SEEK_SET) != start) {
-        throwSdlError();
+    CheckChunkLayout(src, start);
+    if (Sdl().SDL_RWseek(src, start, RW_SEEK_SET) != start) {
+        ThrowSdlError();
     }
     DecodedWave wave;
     Uint8* samples = nullptr;
-    if (sdl().SDL_LoadWAV_RW(src, 0, &wave.audio, &samples, &wave.bytes) == nullptr) {
-        throwSdlError();
+    if (Sdl().SDL_LoadWAV_RW(src, 0, &wave.audio, &samples, &wave.bytes) == nullptr) {
+        ThrowSdlError();
     }
     wave.samples.reset(samples);
     if (wave.audio.freq < kMinWaveRate || wave.audio.freq > kMaxWaveRate) {
@@ -268,17 +256,17 @@ DecodedWave decodeWave(SDL_RWops* src) {
     return wave;
 }
 
-DecodedWave decodeWaveFile(const std::string& path) {
+DecodedWave DecodeWaveFile(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
         throw PlayerError("Couldn't open " + path + " (not a regular file)");
     }
-    sdl().SDL_ClearError();
-    std::unique_ptr<SDL_RWops, CloseRWops> src(sdl().SDL_RWFromFile(path.c_str(), "rb"));
+    Sdl().SDL_ClearError();
+    std::unique_ptr<SDL_RWops, CloseRWops> src(Sdl().SDL_RWFromFile(path.c_str(), "rb"));
     if (!src) {
-        throwSdlError();
+        ThrowSdlError();
     }
-    return decodeWave(src.get());
+    return DecodeWave(src.get());
 }
 
 }  // namespace brontal

@@ -28,9 +28,9 @@ inline constexpr int kMaxWaveRate = 384000;
 
 struct DecodedWave {
     struct Free {
-        void operator()(Uint8* samples) const { sdl().SDL_FreeWAV(samples); }
+        void operator()(Uint8* samples) const { Sdl().SDL_FreeWAV(samples); }
     };
-    SDL_AudioSpec audio{};                // format, channels and rate of the samples
+    SDL_AudioSpec audio{};                 // format, channels and rate of the samples
     std::unique_ptr<Uint8, Free> samples;  // null for a sound without samples
     Uint32 bytes = 0;                      // whole frames only
 
@@ -40,10 +40,10 @@ struct DecodedWave {
 
 // Decodes the WAV that src holds from its current position; src stays open.
 // Throws PlayerError with SDL's text or one of the checks' own.
-DecodedWave decodeWave(SDL_RWops* src);
+DecodedWave DecodeWave(SDL_RWops* src);
 
 // Opens and decodes a regular file; a folder, pipe or device is refused
 // without being opened, so it can never block the caller.
-DecodedWave decodeWaveFile(const std::string& path);
+DecodedWave DecodeWaveFile(const std::string& path);
 
 }  // namespace brontal

@@ -16,7 +16,7 @@ constexpr Sint64 kMaxPieceFrames = 4096;
 }  // namespace
 
 WaveStream::WaveStream(DecodedWave wave, const SDL_AudioSpec& output)
-    : sdl_(sdl()),
+    : sdl_(Sdl()),
       wave_(std::move(wave)),
       inputFrameBytes_(wave_.frameBytes()),
       outputFrameBytes_(SDL_AUDIO_BITSIZE(output.format) / 8 * output.channels),
@@ -26,13 +26,11 @@ WaveStream::WaveStream(DecodedWave wave, const SDL_AudioSpec& output)
     stream_ = sdl_.SDL_NewAudioStream(wave_.audio.format, wave_.audio.channels, wave_.audio.freq, output.format,
                                       output.channels, output.freq);
     if (stream_ == nullptr) {
-        throwSdlError();
+        ThrowSdlError();
     }
 }
 
-WaveStream::~WaveStream() {
-    sdl_.SDL_FreeAudioStream(stream_);
-}
+WaveStream::~WaveStream() { sdl_.SDL_FreeAudioStream(stream_); }
 
 int WaveStream::fill(Uint8* out, int length) noexcept {
     int produced = 0;
@@ -50,7 +48,8 @@ int WaveStream::fill(Uint8* out, int length) noexcept {
             // Enough input for the rest of this buffer, so that a large rate
             // ratio cannot make one piece expand into a huge one.
             const Sint64 wanted = Sint64{length - produced} / outputFrameBytes_ * wave_.audio.freq / outputRate_ + 1;
-            const Sint64 frames = std::min({wanted, kMaxPieceFrames, Sint64{(wave_.bytes - position_) / inputFrameBytes_}});
+            const Sint64 frames =
+                std::min({wanted, kMaxPieceFrames, Sint64{(wave_.bytes - position_) / inputFrameBytes_}});
             const int bytes = static_cast<int>(frames) * inputFrameBytes_;
             if (sdl_.SDL_AudioStreamPut(stream_, wave_.samples.get() + position_, bytes) != 0) {
                 ended_ = true;

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "clock/ComposeFrame.h"
-#include "ui/FramePictures.h"
-#include "ui/LocaleFormats.h"
+#include "ui/ports/FramePictures.h"
+#include "ui/ports/LocaleFormats.h"
 
 namespace {
 
@@ -24,7 +24,10 @@ namespace {
 bool ParseInt(std::string_view text, int low, int high, int& out) {
     if (text.empty() || text.size() > 9) return false;
     int sign = 1;
-    if (text.front() == '-') { sign = -1; text.remove_prefix(1); }
+    if (text.front() == '-') {
+        sign = -1;
+        text.remove_prefix(1);
+    }
     if (text.empty()) return false;
     int value = 0;
     for (char c : text) {
@@ -95,7 +98,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     brontal::FramePictures pictures;
-    brontal::QImageSurface window(brontal::kClientWidth, brontal::kClientHeight);
+    brontal::KeptFrame window(brontal::kClientWidth, brontal::kClientHeight);
     pictures.Image4.setFont(brontal::FrameFont(96));
     brontal::InitialiseClockState(state, brontal::kClientWidth, brontal::kClientHeight, 0);
     brontal::LocaleFormats formats;

@@ -33,8 +33,6 @@ const QRgb kViolet = qRgb(184, 168, 255);
 const QRgb kPaleViolet = qRgb(224, 216, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
 
-
-
 QRgb Shift(QRgb c, int dr, int dg, int db) {
     return qRgb(std::clamp(qRed(c) + dr, 0, 255), std::clamp(qGreen(c) + dg, 0, 255),
                 std::clamp(qBlue(c) + db, 0, 255));
@@ -58,10 +56,10 @@ QRgb Paper(int x, int y) {
     const QRgb base = qRgb(212, 192, 173);
     const std::uint32_t h = Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) % 16;
     if (h < 6) return base;
-    if (h < 8) return Shift(base, 6, -1, -8);    // warm
-    if (h < 10) return Shift(base, -6, 1, 8);    // cool
-    if (h < 13) return Shift(base, 8, 8, 8);     // light
-    return Shift(base, -8, -8, -8);              // dark
+    if (h < 8) return Shift(base, 6, -1, -8);  // warm
+    if (h < 10) return Shift(base, -6, 1, 8);  // cool
+    if (h < 13) return Shift(base, 8, 8, 8);   // light
+    return Shift(base, -8, -8, -8);            // dark
 }
 
 QRgb RingColour(double angle, double radius) {
@@ -81,7 +79,10 @@ void DrawNumerals(QImage& dial) {
         QPoint centre;
     };
     const std::array<Numeral, 4> numerals{{
-        {"12", {70, 25}}, {"3", {116, 70}}, {"6", {70, 116}}, {"9", {24, 70}},
+        {"12", {70, 25}},
+        {"3", {116, 70}},
+        {"6", {70, 116}},
+        {"9", {24, 70}},
     }};
     const QFont font = NumeralFont(kNumeralPixelSize);
     for (const Numeral& n : numerals) {

@@ -10,11 +10,11 @@
 namespace artgen {
 namespace {
 
-constexpr double kC = 16.0;          // centre
-constexpr double kOuter = 15.8;      // outer radius, with the outline
-constexpr double kOutline = 0.9;     // dark rim around the ring
-constexpr double kInner = 12.4;      // ring inner radius, the face's edge
-constexpr double kShadowShift = 1.5; // the ring's shadow on the face
+constexpr double kC = 16.0;           // centre
+constexpr double kOuter = 15.8;       // outer radius, with the outline
+constexpr double kOutline = 0.9;      // dark rim around the ring
+constexpr double kInner = 12.4;       // ring inner radius, the face's edge
+constexpr double kShadowShift = 1.5;  // the ring's shadow on the face
 constexpr double kHandWidth = 2.2;
 
 const QRgb kWhite = qRgb(255, 255, 255);
@@ -25,8 +25,6 @@ const QRgb kYellow = qRgb(255, 255, 0);
 const QRgb kOlive = qRgb(128, 128, 0);
 const QRgb kMaroon = qRgb(128, 0, 0);
 const QRgb kBlack = qRgb(0, 0, 0);
-
-
 
 // Distance from p to the segment from the centre to the end of a hand.
 double HandDistance(double x, double y, double angle, double length) {
@@ -101,8 +99,7 @@ QImage DrawDesktopIcon(int size) {
             double r = 0, g = 0, b = 0, a = 0;
             for (int j = 0; j < kSub; ++j)
                 for (int i = 0; i < kSub; ++i) {
-                    const auto c = Sample((x + (i + 0.5) / kSub) * unit, (y + (j + 0.5) / kSub) * unit,
-                                          handHalfWidth);
+                    const auto c = Sample((x + (i + 0.5) / kSub) * unit, (y + (j + 0.5) / kSub) * unit, handHalfWidth);
                     if (!c) continue;
                     r += qRed(*c);
                     g += qGreen(*c);
@@ -113,10 +110,10 @@ QImage DrawDesktopIcon(int size) {
                 icon.setPixel(x, y, 0);
                 continue;
             }
-            icon.setPixel(x, y,
-                          qRgba(static_cast<int>(std::lround(r / a)), static_cast<int>(std::lround(g / a)),
-                                static_cast<int>(std::lround(b / a)),
-                                static_cast<int>(std::lround(255.0 * a / (kSub * kSub)))));
+            icon.setPixel(
+                x, y,
+                qRgba(static_cast<int>(std::lround(r / a)), static_cast<int>(std::lround(g / a)),
+                      static_cast<int>(std::lround(b / a)), static_cast<int>(std::lround(255.0 * a / (kSub * kSub)))));
         }
     return icon;
 }

@@ -35,21 +35,15 @@ QString XpmText(const QImage& source, const QString& name, const QString& note) 
     });
     const int perPixel = colours.size() <= static_cast<std::size_t>(kKeys.size()) ? 1 : 2;
     QHash<QRgb, QString> keys;
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        keys[colours[i].first] = Key(static_cast<int>(i), perPixel);
+    for (std::size_t i = 0; i < colours.size(); ++i) keys[colours[i].first] = Key(static_cast<int>(i), perPixel);
 
     QStringList out;
     out << QStringLiteral("/* XPM */") << QStringLiteral("/* %1 */").arg(note)
         << QStringLiteral("static const char* const %1[] = {").arg(name)
-        << QStringLiteral("\"%1 %2 %3 %4\",")
-               .arg(image.width())
-               .arg(image.height())
-               .arg(colours.size())
-               .arg(perPixel);
+        << QStringLiteral("\"%1 %2 %3 %4\",").arg(image.width()).arg(image.height()).arg(colours.size()).arg(perPixel);
     for (const auto& [rgb, n] : colours) {
         const QString value = rgb == 0 ? QStringLiteral("None")
-                                       : QStringLiteral("#%1").arg(rgb & 0xFFFFFFu, 6, 16,
-                                                                   QLatin1Char('0')).toUpper();
+                                       : QStringLiteral("#%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
         out << QStringLiteral("\"%1 c %2\",").arg(keys[rgb], value);
     }
     for (int y = 0; y < image.height(); ++y) {

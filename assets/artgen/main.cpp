@@ -1,8 +1,9 @@
 // Writes the generated pictures into the assets folder:
 //   brontal-artgen <assets-dir>
-// generated/dial.xpm, generated/mainicon.xpm and generated/DesktopIconData.cpp
-// are compiled into the clock; icons/brontal-<size>.png are for the desktop
-// entry, one for each size of the hicolor theme. The output depends only on this program and the numeral font.
+// generated/dial.xpm and generated/mainicon.xpm are compiled into the clock;
+// icons/brontal-<size>.png are for the desktop entry, one for each size of the
+// hicolor theme, and those of 48, 64 and 128 pixels are the program's window
+// icon too, as Qt resources. The output depends only on this program and the numeral font.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -42,46 +43,6 @@ bool WritePng(const QString& path, const QImage& image) {
     return false;
 }
 
-QString DesktopIconSource(const std::array<QImage, kDesktopSizes.size()>& icons) {
-    QString text;
-    QTextStream out(&text);
-    out << "// Written by brontal-artgen (assets/artgen/IconArt.cpp); do not edit.\n"
-           "#include \"DesktopIconData.h\"\n\n"
-           "namespace brontal::assets {\n";
-    for (std::size_t i = 0; i < icons.size(); ++i) {
-        const QImage& icon = icons[i];
-        const int size = kDesktopSizes[i];
-        out << "\nconst std::uint32_t kDesktopIcon" << size << "[" << size << " * " << size
-            << "] = {\n";
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; x += 8) {
-                out << "   ";
-                for (int k = x; k < x + 8 && k < size; ++k)
-                    out << " 0x" << QStringLiteral("%1").arg(icon.pixel(k, y), 8, 16, QLatin1Char('0')).toUpper()
-                        << ",";
-                out << "\n";
-            }
-        out << "};\n";
-    }
-    out << "\n}  // namespace brontal::assets\n";
-    return text;
-}
-
-QString DesktopIconHeader() {
-    QString text;
-    QTextStream out(&text);
-    out << "#pragma once\n"
-           "// Written by brontal-artgen (assets/artgen/IconArt.cpp); do not edit.\n"
-           "// The icon at the desktop sizes, 0xAARRGGBB, not premultiplied.\n"
-           "#include <cstdint>\n\n"
-           "namespace brontal::assets {\n\n";
-    for (int size : kDesktopSizes)
-        out << "extern const std::uint32_t kDesktopIcon" << size << "[" << size << " * " << size
-            << "];\n";
-    out << "\n}  // namespace brontal::assets\n";
-    return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,13 +67,11 @@ int main(int argc, char** argv) {
     bool ok = WriteText(assets.filePath("generated/dial.xpm"),
                         artgen::XpmText(DrawDial(), "dial_xpm", note.arg("DialArt.cpp")));
     ok = WriteText(assets.filePath("generated/mainicon.xpm"),
-                   artgen::XpmText(mainIcon, "mainicon_xpm", note.arg("IconArt.cpp"))) && ok;
-    ok = WriteText(assets.filePath("generated/DesktopIconData.h"), DesktopIconHeader()) && ok;
-    ok = WriteText(assets.filePath("generated/DesktopIconData.cpp"), DesktopIconSource(desktop)) && ok;
+                   artgen::XpmText(mainIcon, "mainicon_xpm", note.arg("IconArt.cpp"))) &&
+         ok;
     ok = WritePng(assets.filePath("icons/brontal-32.png"), mainIcon) && ok;
     for (std::size_t i = 0; i < desktop.size(); ++i)
-        ok = WritePng(assets.filePath(QStringLiteral("icons/brontal-%1.png").arg(kDesktopSizes[i])),
-                      desktop[i]) && ok;
+        ok = WritePng(assets.filePath(QStringLiteral("icons/brontal-%1.png").arg(kDesktopSizes[i])), desktop[i]) && ok;
     for (int size : kThemeOnlySizes)
         ok = WritePng(assets.filePath(QStringLiteral("icons/brontal-%1.png").arg(size)), DrawDesktopIcon(size)) && ok;
     return ok ? 0 : 1;

@@ -9,16 +9,18 @@
 #include <string>
 
 #include "clock/ClockEngine.h"
+#include "clock/RandomPick.h"
 #include "settings/QuivenlyFile.h"
-#include "ui/FramePictures.h"
-#include "ui/LocaleFormats.h"
-#include "ui/SystemServices.h"
+#include "ui/application/SystemServices.h"
+#include "ui/ports/FramePictures.h"
+#include "ui/ports/LocaleFormats.h"
 
 namespace {
 
 using namespace brontal;
 
-struct NullSurface final : Surface {
+struct NullSurface final : Surface, FrameWindow {
+    void present(const Surface&) override {}
     void copyFrom(const Surface&, Rect, Point) override {}
     void andFrom(const Surface&, Rect, Point) override {}
     void orFrom(const Surface&, Rect, Point) override {}
@@ -105,7 +107,7 @@ void BM_DrawnTick(benchmark::State& run) {
     }
     const std::string path = std::string(folder) + "/Quivenly.ini";
     FramePictures pictures;
-    QImageSurface window(140, 140);
+    KeptFrame window(140, 140);
     pictures.Image4.setFont(FrameFont(96));
     FrameSurfaces surfaces{pictures.Image1, pictures.Image2, pictures.Image3, pictures.Image4, window};
     RacingClock clock;

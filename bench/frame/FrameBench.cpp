@@ -1,16 +1,15 @@
 // Cost of one composed frame on the Qt surface, against its two full-area copies alone.
 #include <benchmark/benchmark.h>
 
-
 #include "clock/ComposeFrame.h"
-#include "ui/FramePictures.h"
-#include "ui/LocaleFormats.h"
+#include "ui/ports/FramePictures.h"
+#include "ui/ports/LocaleFormats.h"
 
 namespace {
 
 struct Frame {
     brontal::FramePictures pictures;
-    brontal::QImageSurface window{140, 140};
+    brontal::KeptFrame window{140, 140};
     brontal::LocaleFormats formats;
     brontal::ClockState state;
     brontal::FrameSurfaces surfaces{pictures.Image1, pictures.Image2, pictures.Image3, pictures.Image4, window};
@@ -44,7 +43,7 @@ void BM_TwoFullCopies(benchmark::State& run) {
     const brontal::Rect whole{0, 0, 140, 140};
     for (auto _ : run) {
         f.pictures.Image4.copyFrom(f.pictures.Image3, whole, {0, 0});
-        f.window.copyFrom(f.pictures.Image4, whole, {0, 0});
+        f.window.present(f.pictures.Image4);
         benchmark::DoNotOptimize(f.window.image().constBits());
     }
 }

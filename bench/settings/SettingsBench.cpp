@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "clock/RandomSource.h"
-#include "clock/WindowPlacement.h"
+#include "clock/EnginePorts.h"
+#include "clock/RandomPick.h"
 #include "settings/QuivenlyFile.h"
 #include "settings/SettingsFile.h"
 

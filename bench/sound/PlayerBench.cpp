@@ -99,7 +99,7 @@ BENCHMARK(BM_OpenOverAPlayingSound)->Unit(benchmark::kMillisecond)->Iterations(2
 void BM_DecodeTenSeconds(benchmark::State& state) {
     const std::string path = writeTone(10);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(brontal::decodeWaveFile(path));
+        benchmark::DoNotOptimize(brontal::DecodeWaveFile(path));
     }
     std::filesystem::remove(path);
 }
@@ -116,7 +116,7 @@ struct Encoding {
     std::uint32_t rate;
     std::uint16_t bits;
     std::uint16_t blockAlign;
-    std::string extra;       // fmt bytes after the common ones
+    std::string extra;        // fmt bytes after the common ones
     std::uint64_t dataBytes;  // the most that is accepted
 };
 
@@ -131,8 +131,7 @@ std::string extraBytes(std::initializer_list<int> words) {
 
 std::vector<Encoding> longestAccepted() {
     const std::string ima = extraBytes({2, 2041});
-    const std::string ms =
-        extraBytes({32, 2036, 7, 256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232});
+    const std::string ms = extraBytes({32, 2036, 7, 256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232});
     // ADPCM blocks of B bytes count as 2 + 2B frames of 2 bytes per channel at most.
     const auto adpcmBlocks = [](std::uint64_t align) { return brontal::kMaxDecodedAdpcmBytes / ((2 + 2 * align) * 2); };
     return {
@@ -169,7 +168,7 @@ std::string writeEncoded(const Encoding& e) {
         c = static_cast<char>(x >> 16);
     }
     for (std::size_t at = 0; at < block.size(); at += e.blockAlign) {
-        if (e.tag == 0x11) block[at + 2] = 20, block[at + 3] = 0;  // step index, reserved
+        if (e.tag == 0x11) block[at + 2] = 20, block[at + 3] = 0;              // step index, reserved
         if (e.tag == 2) block[at] = 1, block[at + 1] = 0, block[at + 2] = 16;  // predictor, delta
     }
     for (std::uint64_t left = e.dataBytes; left > 0;) {

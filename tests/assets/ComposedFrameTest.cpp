@@ -54,8 +54,7 @@ TEST_P(ComposedFrame, ShowsTheFigureFromItsCellAndTheDialEverywhereElse) {
     for (int y = 0; y < 140; ++y)
         for (int x = 0; x < 140; ++x) {
             const int cx = x - origin.x, cy = y - origin.y;
-            const bool inCell = cx >= 0 && cy >= 0 && cx < brontal::kCellSize.width &&
-                                cy < brontal::kCellSize.height;
+            const bool inCell = cx >= 0 && cy >= 0 && cx < brontal::kCellSize.width && cy < brontal::kCellSize.height;
             if (inCell && mask.at(cell.x + cx, cell.y + cy) == 0) {
                 ++figurePixels;
                 ASSERT_EQ(window.at(x, y), sheet.at(cell.x + cx, cell.y + cy)) << x << "," << y;
@@ -66,13 +65,13 @@ TEST_P(ComposedFrame, ShowsTheFigureFromItsCellAndTheDialEverywhereElse) {
     EXPECT_GT(figurePixels, 32 * 56 / 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryCharacter, ComposedFrame,
-    testing::Combine(testing::Range(0, brontal::kCharaCount), testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<int, bool>>& info) {
-        std::string name(brontal::kRoster[static_cast<std::size_t>(std::get<0>(info.param))].caption);
-        while (!name.empty() && name.back() == ' ') name.pop_back();
-        return name + (std::get<1>(info.param) ? "InFront" : "Behind");
-    });
+INSTANTIATE_TEST_SUITE_P(EveryCharacter, ComposedFrame,
+                         testing::Combine(testing::Range(0, brontal::kCharaCount), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             std::string name(
+                                 brontal::kRoster[static_cast<std::size_t>(std::get<0>(info.param))].caption);
+                             while (!name.empty() && name.back() == ' ') name.pop_back();
+                             return name + (std::get<1>(info.param) ? "InFront" : "Behind");
+                         });
 
 }  // namespace

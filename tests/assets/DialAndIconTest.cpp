@@ -11,7 +11,6 @@
 
 namespace {
 
-using brontal::assets::DesktopIcon;
 using brontal::assets::Dial;
 using brontal::assets::MainIcon;
 using brontal::assets::Picture;
@@ -117,9 +116,8 @@ TEST(Dial, FourBlackNumeralsAbout21HighAt46FromTheCentre) {
 }
 
 TEST(MainIcon, Is32By32InTheVgaPaletteWithTransparentCorners) {
-    const std::set<std::uint32_t> vga{
-        0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    const std::set<std::uint32_t> vga{0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                      0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     const Picture& icon = MainIcon();
     ASSERT_EQ(icon.width, 32);
     ASSERT_EQ(icon.height, 32);
@@ -138,22 +136,6 @@ TEST(MainIcon, Is32By32InTheVgaPaletteWithTransparentCorners) {
     // The face and the hands are there: yellow around the centre, maroon above it.
     EXPECT_EQ(Pixel(icon, 22, 22) & 0xFFFFFF, 0xFFFF00u);
     EXPECT_EQ(Pixel(icon, 15, 9) & 0xFFFFFF, 0x800000u);
-}
-
-TEST(DesktopIcon, DrawsTheSameDesignAtEachSize) {
-    for (int size : {48, 64, 128}) {
-        SCOPED_TRACE(size);
-        const Picture& icon = DesktopIcon(size);
-        ASSERT_EQ(icon.width, size);
-        ASSERT_EQ(icon.height, size);
-        EXPECT_EQ(Pixel(icon, 0, 0) >> 24, 0u);
-        EXPECT_EQ(Pixel(icon, size - 1, size - 1) >> 24, 0u);
-        // The same places as on the 32-pixel icon: face and hand.
-        EXPECT_EQ(Pixel(icon, 22 * size / 32, 22 * size / 32), 0xFFFFFF00u);
-        EXPECT_EQ(Pixel(icon, size / 2, 9 * size / 32), 0xFF800000u);
-    }
-    EXPECT_EQ(&DesktopIcon(32), &MainIcon());
-    EXPECT_EQ(&DesktopIcon(100), &MainIcon());
 }
 
 }  // namespace

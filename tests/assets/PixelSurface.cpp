@@ -5,11 +5,9 @@
 namespace brontal::test {
 
 PixelSurface::PixelSurface(int width, int height, std::uint32_t fill)
-    : width_(width), height_(height),
-      pixels_(static_cast<std::size_t>(width * height), fill & 0xFFFFFFu) {}
+    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height), fill & 0xFFFFFFu) {}
 
-PixelSurface::PixelSurface(const assets::Picture& picture)
-    : width_(picture.width), height_(picture.height) {
+PixelSurface::PixelSurface(const assets::Picture& picture) : width_(picture.width), height_(picture.height) {
     pixels_.assign(picture.pixels, picture.pixels + picture.width * picture.height);
     for (auto& p : pixels_) p &= 0xFFFFFFu;
 }

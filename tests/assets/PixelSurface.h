@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "assets/Pictures.h"
-#include "clock/Surface.h"
+#include "clock/EnginePorts.h"
 
 namespace brontal::test {
 
-class PixelSurface : public Surface {
+class PixelSurface : public Surface, public FrameWindow {
 public:
     PixelSurface(int width, int height, std::uint32_t fill);
     explicit PixelSurface(const assets::Picture& picture);
@@ -21,6 +21,7 @@ public:
     std::uint32_t at(int x, int y) const;  // 0x00RRGGBB
 
     void copyFrom(const Surface& source, Rect from, Point to) override;
+    void present(const Surface& frame) override { copyFrom(frame, {0, 0, width_, height_}, {0, 0}); }
     void andFrom(const Surface& source, Rect from, Point to) override;
     void orFrom(const Surface& source, Rect from, Point to) override;
     void setPen(Colour, int) override {}

@@ -29,8 +29,7 @@ TEST(SheetAndMask, AreOpaquePicturesOfTheSheetSize) {
     for (const Picture* p : {&Sheet(), &Mask()}) {
         EXPECT_EQ(p->width, 256);
         EXPECT_EQ(p->height, 112);
-        for (int i = 0; i < p->width * p->height; ++i)
-            ASSERT_EQ(p->pixels[i] >> 24, 0xFFu) << "pixel " << i;
+        for (int i = 0; i < p->width * p->height; ++i) ASSERT_EQ(p->pixels[i] >> 24, 0xFFu) << "pixel " << i;
     }
 }
 
@@ -39,8 +38,7 @@ TEST(SheetAndMask, NoTwoFiguresAreTheSame) {
     for (const auto& c : kRoster) {
         std::vector<std::uint32_t> cell;
         for (int y = 0; y < kCellSize.height; ++y)
-            for (int x = 0; x < kCellSize.width; ++x)
-                cell.push_back(Pixel(Sheet(), c.cell.x + x, c.cell.y + y));
+            for (int x = 0; x < kCellSize.width; ++x) cell.push_back(Pixel(Sheet(), c.cell.x + x, c.cell.y + y));
         EXPECT_TRUE(seen.insert(cell).second) << c.caption;
     }
 }
@@ -92,8 +90,7 @@ TEST_P(FigureCell, IsOnePieceClosedByTheNearBlackOutline) {
     for (int y = 0; y < kCellSize.height; ++y)
         for (int x = 0; x < kCellSize.width; ++x) {
             if (!inFigure(x, y)) continue;
-            const bool edge = !inFigure(x - 1, y) || !inFigure(x + 1, y) || !inFigure(x, y - 1) ||
-                              !inFigure(x, y + 1);
+            const bool edge = !inFigure(x - 1, y) || !inFigure(x + 1, y) || !inFigure(x, y - 1) || !inFigure(x, y + 1);
             if (edge) {
                 EXPECT_EQ(sheet(x, y), kOutline) << std::hex << sheet(x, y) << std::dec << " at " << x << "," << y;
             }

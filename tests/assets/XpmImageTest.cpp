@@ -11,13 +11,12 @@ namespace {
 using brontal::assets::DecodeXpm;
 
 TEST(DecodeXpm, ReadsColoursAndNoneInRowOrder) {
-    const std::vector<const char*> map{"3 2 3 1", ". c None", "a c #102030", "B c #fFa0E0",
-                                       "a.B", "BBa"};
+    const std::vector<const char*> map{"3 2 3 1", ". c None", "a c #102030", "B c #fFa0E0", "a.B", "BBa"};
     const auto image = DecodeXpm(map);
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(image.height, 2);
-    EXPECT_EQ(image.pixels, (std::vector<std::uint32_t>{0xFF102030u, 0, 0xFFFFA0E0u, 0xFFFFA0E0u,
-                                                         0xFFFFA0E0u, 0xFF102030u}));
+    EXPECT_EQ(image.pixels,
+              (std::vector<std::uint32_t>{0xFF102030u, 0, 0xFFFFA0E0u, 0xFFFFA0E0u, 0xFFFFA0E0u, 0xFF102030u}));
 }
 
 TEST(DecodeXpm, ReadsTwoCharactersAPixel) {

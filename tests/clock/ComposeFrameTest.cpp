@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "RecordingSurface.h"
 #include "clock/ComposeFrame.h"
+#include "tests/support/RecordingSurface.h"
 
 namespace brontal {
 namespace {
 
-using testing::Log;
-using testing::RecordingSurface;
+using test::Log;
+using test::RecordingSurface;
 
 ClockState Initialised() {
     ClockState s;

@@ -1,24 +1,24 @@
 // The engine with the real character-number file in a temporary folder.
 #include <gtest/gtest.h>
 
-#include "../settings/TempDir.h"
-#include "EngineFakes.h"
 #include "settings/IniFile.h"
 #include "settings/QuivenlyFile.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TempDir.h"
 
 namespace brontal {
 namespace {
 
 struct FileRig {
     test::TempDir dir;
-    testing::EngineRig fakes;
+    test::EngineRig fakes;
     QuivenlyFile quivenly;
     ClockEngine engine;
 
     explicit FileRig(const std::string& path)
         : quivenly(path),
-          engine(fakes.state, {fakes.clock, fakes.place, fakes.player, fakes.ticks, fakes.files, quivenly,
-                               fakes.random, fakes.formats, fakes.surfaces}) {}
+          engine(fakes.state, {fakes.clock, fakes.place, fakes.player, fakes.ticks, fakes.files, quivenly, fakes.random,
+                               fakes.formats, fakes.surfaces}) {}
     FileRig() : FileRig("") {}
 
     void tickAt(int h, int m, int s) {

@@ -1,22 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "EngineFakes.h"
+#include "clock/RandomPick.h"
+#include "tests/support/Fakes.h"
 
 namespace brontal {
 namespace {
 
-using testing::EngineRig;
+using test::EngineRig;
 
 TEST(Floating, SwitchingOnBringsTheWindowOntoTheScreen) {
     struct Case {
         Point from, to;
     };
     const Case cases[] = {
-        {{-30, 700}, {5, 621}},
-        {{900, -10}, {879, 5}},
+        {{-30, 700}, {5, 621}},   {{900, -10}, {879, 5}},
         {{884, 628}, {884, 628}},  // exactly at W - 140, H - 140: stays
-        {{885, 629}, {879, 621}},
-        {{-1, -1}, {5, 5}},
+        {{885, 629}, {879, 621}}, {{-1, -1}, {5, 5}},
     };
     for (const auto& c : cases) {
         EngineRig rig;
@@ -168,7 +167,7 @@ TEST(Rescue, OnlyAWindowWhoseCentreIsOnNoScreenMoves) {
         rig.place.at = c.from;
         rig.engine.BringOntoScreen();
         EXPECT_EQ(rig.place.at, c.to);
-        EXPECT_EQ(rig.place.moves, c.from == c.to ? 0 : 1);
+        EXPECT_EQ(rig.place.moves.size(), c.from == c.to ? 0u : 1u);
     }
 }
 
@@ -181,9 +180,10 @@ TEST(Floating, TicksFloatEveryTimeAndDirectionsAreFair) {
 
     SeededRandom seeded(12345);
     ClockState state;
-    testing::EngineRig fakes;
-    ClockEngine engine{state, {fakes.clock, fakes.place, fakes.player, fakes.ticks, fakes.files,
-                               fakes.charaFile, seeded, fakes.formats, fakes.surfaces}};
+    test::EngineRig fakes;
+    ClockEngine engine{state,
+                       {fakes.clock, fakes.place, fakes.player, fakes.ticks, fakes.files, fakes.charaFile, seeded,
+                        fakes.formats, fakes.surfaces}};
     std::map<std::pair<int, int>, int> seen;
     for (int i = 0; i < 4000; ++i) {
         engine.K19Click();  // on: new directions

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "EngineFakes.h"
 #include "clock/Heartbeat.h"
+#include "tests/support/Fakes.h"
 
 namespace brontal {
 namespace {
 
-using testing::EngineRig;
+using test::EngineRig;
 
 // The wall clock as milliseconds since midnight.
 LocalTime At(long milliseconds) {

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "EngineFakes.h"
 #include "clock/RandomPick.h"
+#include "tests/support/Fakes.h"
 
 namespace brontal {
 namespace {
 
-using testing::EngineRig;
+using test::EngineRig;
 
 TEST(SelectChara, MenuItemsChooseTheirIndexAndTickAlone) {
     struct Case {
         MenuItem item;
         int index;
     };
-    const Case cases[] = {{MenuItem::K5, 0},  {MenuItem::K8, 3},  {MenuItem::K9, 8},   {MenuItem::K12, 11},
+    const Case cases[] = {{MenuItem::K5, 0},  {MenuItem::K8, 3},  {MenuItem::K9, 8},  {MenuItem::K12, 11},
                           {MenuItem::K13, 4}, {MenuItem::K15, 6}, {MenuItem::K17, 7}, {MenuItem::K16, 12}};
     EngineRig rig;
     for (const auto& c : cases) {
@@ -49,7 +49,7 @@ TEST(SelectChara, FailedWriteLeavesTicksAndIndex) {
 }
 
 TEST(RandomPick, NeverTheCurrentOneAndFirstDrawWhenOutOfRange) {
-    testing::ScriptedRandom random;
+    test::ScriptedRandom random{{}, true};
     random.script = {5, 5, 5, 2};
     EXPECT_EQ(RandomPick(5, random), 2);
     random.script = {5};

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "EngineFakes.h"
+#include "tests/support/Fakes.h"
 
 namespace brontal {
 namespace {
 
-using testing::EngineRig;
+using test::EngineRig;
 
 TEST(Tick, TopOfHourChangesCharacterOnlyWhenRandomIsOn) {
     for (const bool random : {true, false}) {
@@ -95,7 +95,15 @@ TEST(Tick, ChimeAndAlarm) {
         {"a folder is no chime file", true, false, "/s", 8, 0, 14, 0, 0, {}},
         {"alarm at its minute", false, true, chime, 7, 45, 7, 45, 0, {"file " + alarm, "open", "play"}},
         {"alarm only at second 0", false, true, chime, 7, 45, 7, 45, 1, {}},
-        {"alarm at midnight after the chime", true, true, chime, 0, 0, 0, 0, 0,
+        {"alarm at midnight after the chime",
+         true,
+         true,
+         chime,
+         0,
+         0,
+         0,
+         0,
+         0,
          {"file " + chime, "open", "play", "file " + alarm, "open", "play"}},
         {"alarm hour 24 never sounds", false, true, chime, 24, 0, 0, 0, 0, {}},
         {"alarm minute 60 never sounds", false, true, chime, 7, 60, 8, 0, 0, {}},
@@ -144,10 +152,10 @@ TEST(Tick, FailingChimeEndsTheTickBeforeAlarmAndFloating) {
     EXPECT_THROW(rig.engine.Timer1Timer(), PlayerError);
     EXPECT_EQ(rig.frames(), 1) << "the frame was already presented";
     EXPECT_EQ(rig.player.calls, (std::vector<std::string>{"file /s/bad.wav", "open"}));
-    EXPECT_EQ(rig.place.moves, 0) << "no floating step after the error";
+    EXPECT_EQ(rig.place.moves.size(), 0u) << "no floating step after the error";
     EXPECT_EQ(rig.state.ShownSecond, 0);
     rig.engine.Timer1Timer();
-    EXPECT_EQ(rig.place.moves, 1) << "the next tick goes on";
+    EXPECT_EQ(rig.place.moves.size(), 1u) << "the next tick goes on";
 }
 
 TEST(Tick, CharaFileFailureKeepsTheClockRunningAndIsReportedOnce) {
@@ -167,7 +175,7 @@ TEST(Tick, CharaFileFailureKeepsTheClockRunningAndIsReportedOnce) {
     }
     EXPECT_EQ(rig.frames(), 1) << "the frame is still presented";
     EXPECT_EQ(rig.player.calls.size(), 3u) << "the chime still sounds";
-    EXPECT_EQ(rig.place.moves, 1) << "the floating step still runs";
+    EXPECT_EQ(rig.place.moves.size(), 1u) << "the floating step still runs";
     for (int s = 1; s < 5; ++s) EXPECT_NO_THROW(rig.tickAt(15, 0, s)) << "no box every second";
     EXPECT_EQ(rig.frames(), 5);
     rig.charaFile.failing = false;

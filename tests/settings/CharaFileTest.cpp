@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "TempDir.h"
 #include "clock/ClockError.h"
 #include "settings/ExecutableDir.h"
 #include "settings/QuivenlyFile.h"
+#include "tests/support/TempDir.h"
 
 namespace brontal {
 namespace {

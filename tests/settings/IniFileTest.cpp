@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "CaseName.h"
-#include "TempDir.h"
 #include "clock/ClockError.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 namespace brontal {
 namespace {
@@ -75,10 +75,14 @@ TEST_F(IniFileTest, TextIsCutAtNulAndAfter1023Bytes) {
 TEST_F(IniFileTest, TextBytesReadBackUnchanged) {
     IniFile file(path);
     for (std::string_view value : {
-             "/home/user/音/時報.wav"sv,                  // UTF-8
+             "/home/user/音/時報.wav"sv,                      // UTF-8
              "C:\\\xa5\x5c\xaf\xe0\\\xae\xc9\xb3\xf8.wav"sv,  // code page 950, a trail byte of 0x5C
              "caf\xe9 \xe0 la cr\xe8me.wav"sv,                // an 8-bit code page
-             "  padded name.wav\t"sv, "\"quoted\""sv, "'single'"sv, "a=b;c#d[e]"sv, ""sv,
+             "  padded name.wav\t"sv,
+             "\"quoted\""sv,
+             "'single'"sv,
+             "a=b;c#d[e]"sv,
+             ""sv,
          }) {
         file.WriteString("S", "File", value);
         EXPECT_EQ(file.ReadString("S", "File", "fallback"), value);
@@ -137,6 +141,7 @@ TEST_P(WindowsFileTest, ReadsAndWritesAsThere) {
     EXPECT_EQ(file.ReadString(c.section, c.key, "none"), c.written);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowsFileTest,
     testing::Values(
@@ -157,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                         Utf16File(u"[S]\nA=\xD800x\n") + "\x41", "S", "Key", "none", "v",
                         Utf16File(u"[S]\nA=\xD800x\nKey=v\n") + "\x41"}),
     [](const testing::TestParamInfo<WindowsFileCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
 
 TEST_F(IniFileTest, Utf16FileRefusesAValueThatIsNoUtf8) {
     const std::string before = Utf16File(u"[S]\r\nFile=old\r\n");
@@ -174,8 +180,8 @@ TEST_F(IniFileTest, Utf16FileRefusesAValueThatIsNoUtf8) {
 
 TEST_F(IniFileTest, DamagedFileReadsAndKeepsItsBytes) {
     const std::string megabyte(1 << 20, 'x');
-    const std::string damaged = "\0\x01\xff\xfe garbage\n"s + "[Broken\n" + megabyte + "\n" + "[" + megabyte +
-                                "\n" + "no equals sign\n" + "[S]\nKey=first\nKey=second\n" + "Big=" + megabyte +
+    const std::string damaged = "\0\x01\xff\xfe garbage\n"s + "[Broken\n" + megabyte + "\n" + "[" + megabyte + "\n" +
+                                "no equals sign\n" + "[S]\nKey=first\nKey=second\n" + "Big=" + megabyte +
                                 "\n[S]\nKey=third\n" + "\0\0\0"s;
     WriteWhole(path, damaged);
     IniFile file(path);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace brontal {
 namespace {
@@ -33,6 +33,7 @@ TEST_P(IniReadTest, FindsValue) {
 
 constexpr std::optional<std::string_view> kMissing;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniReadTest,
     testing::Values(
@@ -72,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"lone CR, LF and CRLF mixed", "[S]\r\nA=1\rB=2\nKey=v\r\n", "v"},
         ReadCase{"lone CR ends a value", "[S]\nKey=a\rb\n", "a"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
 
 struct EditCase {
     std::string_view name;
@@ -90,6 +92,7 @@ TEST_P(IniEditTest, KeepsEverythingElse) {
     EXPECT_EQ(FindIniValue(after, "S", "Key"), GetParam().value);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniEditTest,
     testing::Values(
@@ -137,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"NUL and binary bytes elsewhere kept", "\0\xff\n[S]\nKey=1\n"sv, "2",
                  "\0\xff\n[S]\nKey=2\n"sv}),
     [](const testing::TestParamInfo<EditCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
 
 // Several keys set in one pass give what setting them one after another gives.
 TEST(IniEditMany, SameAsOneAfterAnother) {

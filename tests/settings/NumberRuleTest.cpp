@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace brontal {
 namespace {
@@ -25,6 +25,7 @@ TEST_P(NumberRuleTest, Reads) { EXPECT_EQ(ParseNumber(GetParam().text), GetParam
 
 constexpr std::optional<std::int32_t> kNone;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberRuleTest,
     testing::Values(
@@ -50,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"leading tab", "\t7", kNone}, NumberCase{"trailing space", "7 ", kNone},
         NumberCase{"word", "yes", kNone}, NumberCase{"NUL inside", std::string_view("1\0" "2", 3), kNone}),
     [](const testing::TestParamInfo<NumberCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace brontal

@@ -15,10 +15,10 @@
 #include <sstream>
 #include <string>
 
-#include "CaseName.h"
-#include "TempDir.h"
 #include "clock/ClockError.h"
 #include "settings/IniFile.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 namespace brontal {
 
@@ -83,11 +83,13 @@ TEST_P(FailingStepTest, LeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(dir.names(), onlyTheFile);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Steps, FailingStepTest,
                          testing::Values(ReplaceStep::CreateTemporary, ReplaceStep::WriteTemporary,
                                          ReplaceStep::FlushTemporary, ReplaceStep::CloseTemporary,
                                          ReplaceStep::Rename),
                          StepName);
+// clang-format on
 
 ReplaceStep killingStep;
 
@@ -111,10 +113,12 @@ TEST_P(KilledStepTest, LeavesTheOldFileWhole) {
     EXPECT_EQ(ReadWhole(path), kOld);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Steps, KilledStepTest,
                          testing::Values(ReplaceStep::WriteTemporary, ReplaceStep::FlushTemporary,
                                          ReplaceStep::CloseTemporary, ReplaceStep::Rename),
                          StepName);
+// clang-format on
 
 TEST_F(ReplaceFileTest, FullDiskPartWayLeavesTheOldFile) {
     const std::size_t newSize = kNew.size();
@@ -250,12 +254,14 @@ TEST_P(SymbolicLinkTest, RewritesTheTargetAndKeepsTheLink) {
     EXPECT_EQ(dir.names(), (std::set<std::string>{"hop.ini", "link.ini", "real"}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Links, SymbolicLinkTest,
                          testing::Values(LinkCase{"absolute", "real/file.ini", true, true},
                                          LinkCase{"relative", "real/file.ini", false, true},
                                          LinkCase{"chain of links", "hop.ini", false, true},
                                          LinkCase{"target not yet there", "real/file.ini", false, false}),
                          [](const testing::TestParamInfo<LinkCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
 
 TEST_F(ReplaceFileTest, MissingFolderFailsWithThePath) {
     const std::string missing = dir.file("missing/test.ini");

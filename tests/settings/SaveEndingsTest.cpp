@@ -12,11 +12,11 @@
 #include <set>
 #include <string>
 
-#include "Fakes.h"
-#include "TempDir.h"
 #include "settings/QuivenlyFile.h"
 #include "settings/ReplaceFile.h"
 #include "settings/SettingsFile.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TempDir.h"
 
 namespace brontal {
 namespace {

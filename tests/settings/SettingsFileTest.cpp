@@ -12,12 +12,12 @@
 #include <set>
 #include <string>
 
-#include "CaseName.h"
-#include "Fakes.h"
-#include "TempDir.h"
 #include "Unprivileged.h"
 #include "clock/ClockError.h"
 #include "settings/ReplaceFile.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TempDir.h"
 
 namespace brontal {
 namespace {
@@ -63,9 +63,9 @@ TEST_F(SettingsFileTest, NoFileGivesDefaultsAndARunWritesAllKeysInOrder) {
 }
 
 TEST_F(SettingsFileTest, DefaultPositionCentresTheWindowOnTheScreen) {
-    for (const auto& [screen, position] : {std::pair{Size{1366, 768}, Point{613, 314}},
-                                           std::pair{Size{1023, 767}, Point{441, 313}},
-                                           std::pair{Size{100, 100}, Point{-20, -20}}}) {
+    for (const auto& [screen, position] :
+         {std::pair{Size{1366, 768}, Point{613, 314}}, std::pair{Size{1023, 767}, Point{441, 313}},
+          std::pair{Size{100, 100}, Point{-20, -20}}}) {
         test::FakeWindow window(screen);
         ClockState state;
         LoadSettings(path, state, window, 0, random);
@@ -111,6 +111,7 @@ TEST_P(SettingsValueTest, ReadsAndWritesBack) {
         << ReadWhole(path);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, SettingsValueTest,
     testing::Values(
@@ -132,18 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "Afile=C:\\\xad\xb5\\a.wav"},
         ValueCase{"Afile empty", "Afile=", [](ClockState&) {}, "Afile="}),
     [](const testing::TestParamInfo<ValueCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
 
 TEST_F(SettingsFileTest, ARunKeepsUnknownKeysCommentsAndLineEndings) {
     for (const std::string eol : {"\n", "\r\n"}) {
         WriteWhole(path, "; my note" + eol + "[brontal]" + eol + "Chara=3" + eol + "Extra = keep me" + eol + eol +
                              "[Other]" + eol + "Top=1" + eol);
         run(13);
-        EXPECT_EQ(ReadWhole(path), "; my note" + eol + "[brontal]" + eol + "Chara=3" + eol + "Extra = keep me" +
-                                       eol + "Top=0" + eol + "Bottom=0" + eol + "CharaTop=0" + eol + "Digital=0" +
-                                       eol + "Date=0" + eol + "Fuyo=0" + eol + "X=442" + eol + "Y=314" + eol +
-                                       "Alam=0" + eol + "Jiho=0" + eol + "Houre=8" + eol + "Min=0" + eol +
-                                       "Afile=" + eol + "Jfile=" + eol + "Random=0" + eol + "Time=13" + eol + eol +
-                                       "[Other]" + eol + "Top=1" + eol);
+        EXPECT_EQ(ReadWhole(path), "; my note" + eol + "[brontal]" + eol + "Chara=3" + eol + "Extra = keep me" + eol +
+                                       "Top=0" + eol + "Bottom=0" + eol + "CharaTop=0" + eol + "Digital=0" + eol +
+                                       "Date=0" + eol + "Fuyo=0" + eol + "X=442" + eol + "Y=314" + eol + "Alam=0" +
+                                       eol + "Jiho=0" + eol + "Houre=8" + eol + "Min=0" + eol + "Afile=" + eol +
+                                       "Jfile=" + eol + "Random=0" + eol + "Time=13" + eol + eol + "[Other]" + eol +
+                                       "Top=1" + eol);
     }
 }
 
@@ -166,6 +168,7 @@ TEST_P(StartUpPickTest, PicksOnlyWhenTheHourChanged) {
     EXPECT_EQ(random.draws, static_cast<int>(GetParam().draws.size()));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpPickTest,
     testing::Values(PickCase{"same hour keeps the character", "Random=1\nChara=5\nTime=13\n", 13, {}, 5},
@@ -177,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PickCase{"out of range character takes the first draw", "Random=1\nChara=20\nTime=1\n", 2, {12},
                              12}),
     [](const testing::TestParamInfo<PickCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
 
 ReplaceStep failingStep;
 
@@ -257,9 +261,8 @@ TEST_F(SettingsFileTest, SaveOfAReadOnlyFileFailsAndChangesNothing) {
     WriteWhole(path, before);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-    const std::optional<std::string> canWrite = test::RunUnprivileged([&] {
-        return std::string(::access(path.c_str(), W_OK) == 0 ? "yes" : "no");
-    });
+    const std::optional<std::string> canWrite =
+        test::RunUnprivileged([&] { return std::string(::access(path.c_str(), W_OK) == 0 ? "yes" : "no"); });
     if (canWrite != "no") {
         ASSERT_NE(::geteuid(), 0u) << "the unprivileged child could still write";
         GTEST_SKIP() << "file modes do not apply to this user";

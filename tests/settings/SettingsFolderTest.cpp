@@ -13,9 +13,9 @@
 #include <set>
 #include <string>
 
-#include "TempDir.h"
 #include "Unprivileged.h"
 #include "clock/ClockError.h"
+#include "tests/support/TempDir.h"
 
 namespace brontal {
 namespace {
@@ -68,8 +68,9 @@ TEST(SettingsFolderChoice, AnUnwritableProgramFolderSendsBothFilesToTheConfigFol
         std::string wrong;
         for (const Case& c : cases) {
             const SettingsFolder choice = ChooseSettingsFolder({program, c.xdgConfigHome, c.home});
-            if (choice.besideProgram || choice.folder != c.folder || choice.settingsPath() != c.folder + "Brontal.ini" ||
-                choice.charaPath() != c.folder + "Quivenly.ini" || choice.startingValues != program + "Brontal.ini") {
+            if (choice.besideProgram || choice.folder != c.folder ||
+                choice.settingsPath() != c.folder + "Brontal.ini" || choice.charaPath() != c.folder + "Quivenly.ini" ||
+                choice.startingValues != program + "Brontal.ini") {
                 wrong += std::string(c.what) + ": " + choice.folder + "\n";
             }
         }
@@ -88,9 +89,7 @@ TEST(SettingsFolderChoice, ThisProgramWithItsOwnFolderWritableStaysBesideIt) {
 
 class PrepareSettingsFolderTest : public testing::Test {
 protected:
-    SettingsFolder configFolder(const std::string& folder) {
-        return {folder, false, program.file("Brontal.ini")};
-    }
+    SettingsFolder configFolder(const std::string& folder) { return {folder, false, program.file("Brontal.ini")}; }
 
     test::TempDir program;
     test::TempDir home;

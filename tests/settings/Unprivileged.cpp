@@ -12,7 +12,9 @@
 namespace brontal::test {
 namespace {
 
-constexpr char kCannotDrop[] = "\x01" "cannot drop privileges";
+constexpr char kCannotDrop[] =
+    "\x01"
+    "cannot drop privileges";
 
 std::optional<std::string> RunPiece(const std::function<std::string()>& piece) {
     try {

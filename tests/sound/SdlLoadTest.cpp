@@ -69,10 +69,10 @@ TEST(SdlLoadTest, LoadsAtTheFirstOpenAndOutlivesAMissingLibrary) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setSdlLibraryFile(c.file);
-        EXPECT_THAT([&] { player.open(); },
-                    ThrowsMessage<PlayerError>(AllOf(StartsWith("Cannot load the SDL2 library: "), HasSubstr(c.reason))));
-        EXPECT_FALSE(sdlLoaded());
+        SetSdlLibraryFile(c.file);
+        EXPECT_THAT([&] { player.open(); }, ThrowsMessage<PlayerError>(AllOf(
+                                                StartsWith("Cannot load the SDL2 library: "), HasSubstr(c.reason))));
+        EXPECT_FALSE(SdlLoaded());
         EXPECT_FALSE(sdlMapped());
         EXPECT_FALSE(player.holdsDevice());
         player.play();
@@ -80,18 +80,17 @@ TEST(SdlLoadTest, LoadsAtTheFirstOpenAndOutlivesAMissingLibrary) {
         player.close();
     }
 
-    setSdlLibraryFile(kSdlLibraryFile);
+    SetSdlLibraryFile(kSdlLibraryFile);
     player.open();
     player.play();
-    EXPECT_TRUE(sdlLoaded());
+    EXPECT_TRUE(SdlLoaded());
     EXPECT_TRUE(sdlMapped());
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (!hasSound(output) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(hasSound(output));
-    while (player.holdsDevice() && timer.runNext(deadline)) {
-    }
+    while (player.holdsDevice() && timer.runNext(deadline)) {}
     EXPECT_FALSE(player.holdsDevice());
 }
 

@@ -37,7 +37,7 @@ int threadCount() {
 
 // What the player should write for a file: SDL's own decoding of it.
 Bytes decoded(const std::string& path) {
-    const DecodedWave wave = decodeWaveFile(path);
+    const DecodedWave wave = DecodeWaveFile(path);
     return Bytes(wave.samples.get(), wave.samples.get() + wave.bytes);
 }
 
@@ -81,8 +81,7 @@ protected:
     // Runs the release timer, as the event loop would, until the device is given back.
     bool runUntilReleased(std::chrono::milliseconds limit = 5s) {
         const auto deadline = Clock::now() + limit;
-        while (player.holdsDevice() && timer.runNext(deadline)) {
-        }
+        while (player.holdsDevice() && timer.runNext(deadline)) {}
         return !player.holdsDevice();
     }
 
@@ -110,10 +109,10 @@ TEST_F(SdlPlayerTest, PlayedSamplesReachTheOutput) {
     const Case cases[] = {
         {"16-bit stereo", test::pcm16Wave(11025, 2, 44100)},
         {"16-bit mono at 22050 Hz", test::pcm16Wave(5000, 1, 22050)},
-        {"float stereo", test::riff({test::chunk("fmt ", test::fmtBody(3, 2, 48000, 32, 8)),
-                                     test::chunk("data", Bytes(48000, 0x3E))})},
-        {"mu-law", test::riff({test::chunk("fmt ", test::fmtBody(7, 1, 8000, 8, 1)),
-                               test::chunk("data", Bytes(4000, 0x12))})},
+        {"float stereo",
+         test::riff({test::chunk("fmt ", test::fmtBody(3, 2, 48000, 32, 8)), test::chunk("data", Bytes(48000, 0x3E))})},
+        {"mu-law",
+         test::riff({test::chunk("fmt ", test::fmtBody(7, 1, 8000, 8, 1)), test::chunk("data", Bytes(4000, 0x12))})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +206,8 @@ TEST_F(SdlPlayerTest, BadFilesRaiseAReadableErrorAndLeaveThePlayerUsable) {
     };
     const std::string missing = dir.file("missing.wav");
     const Case cases[] = {
-        {"text file named .wav", wave("notes.wav", test::text("Remember to buy milk and bread.\n")), "not a Waveform file"},
+        {"text file named .wav", wave("notes.wav", test::text("Remember to buy milk and bread.\n")),
+         "not a Waveform file"},
         {"empty file", wave("empty.wav", {}), "Could not read RIFF header"},
         {"missing file", missing, "Couldn't open"},
     };

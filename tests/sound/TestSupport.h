@@ -1,5 +1,5 @@
 #pragma once
-// Temporary folders, environment settings and a hand-driven release timer
+// Environment settings and a hand-driven release timer
 // for the player's tests.
 #include <chrono>
 #include <cstdlib>
@@ -12,30 +12,9 @@
 
 #include "WaveBytes.h"
 #include "sound/ReleaseTimer.h"
+#include "tests/support/TempDir.h"
 
 namespace brontal::test {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brontal-sound-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Sets (or, with no value, removes) an environment variable for its lifetime.
 class EnvVar {

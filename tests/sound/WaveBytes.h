@@ -11,9 +11,7 @@ namespace brontal::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
+inline Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 inline void put16(Bytes& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value));

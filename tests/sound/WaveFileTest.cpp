@@ -23,7 +23,7 @@ using testing::HasSubstr;
 DecodedWave decodeBytes(const Bytes& bytes) {
     SDL_RWops* src = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     try {
-        DecodedWave wave = decodeWave(src);
+        DecodedWave wave = DecodeWave(src);
         SDL_RWclose(src);
         return wave;
     } catch (...) {
@@ -32,9 +32,7 @@ DecodedWave decodeBytes(const Bytes& bytes) {
     }
 }
 
-Bytes filled(size_t size, std::uint8_t value) {
-    return Bytes(size, value);
-}
+Bytes filled(size_t size, std::uint8_t value) { return Bytes(size, value); }
 
 // Mono MS ADPCM, 64-byte blocks of 116 frames each, with the standard coefficients.
 Bytes msAdpcmWave(int blocks) {
@@ -48,9 +46,9 @@ Bytes msAdpcmWave(int blocks) {
     Bytes data;
     for (int b = 0; b < blocks; ++b) {
         data.push_back(static_cast<std::uint8_t>(b % 7));  // predictor
-        put16(data, 16);                                  // delta
-        put16(data, 1200);                                // second sample
-        put16(data, 1000);                                // first sample
+        put16(data, 16);                                   // delta
+        put16(data, 1200);                                 // second sample
+        put16(data, 1000);                                 // first sample
         for (int i = 0; i < 57; ++i) {
             data.push_back(static_cast<std::uint8_t>(i * 37));
         }
@@ -93,9 +91,7 @@ struct Playable {
     Uint32 frames;
 };
 
-void PrintTo(const Playable& p, std::ostream* os) {
-    *os << p.name;
-}
+void PrintTo(const Playable& p, std::ostream* os) { *os << p.name; }
 
 class PlayableWave : public testing::TestWithParam<Playable> {};
 
@@ -108,6 +104,7 @@ TEST_P(PlayableWave, DecodesToTheExpectedSamples) {
     EXPECT_EQ(wave.bytes % static_cast<Uint32>(wave.frameBytes()), 0u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Formats, PlayableWave,
     testing::Values(
@@ -142,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         Playable{"no_samples", riff({chunk("fmt ", pcmFmt(2, 44100, 16)), chunk("data", {})}), AUDIO_S16LSB, 2,
                  0}),
     [](const testing::TestParamInfo<Playable>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct Damaged {
     const char* name;
@@ -149,9 +147,7 @@ struct Damaged {
     const char* error;  // a part of the expected text
 };
 
-void PrintTo(const Damaged& d, std::ostream* os) {
-    *os << d.name;
-}
+void PrintTo(const Damaged& d, std::ostream* os) { *os << d.name; }
 
 class DamagedWave : public testing::TestWithParam<Damaged> {};
 
@@ -189,6 +185,7 @@ Bytes manyChunks() {
     return out;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedWave,
     testing::Values(
@@ -223,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "12-bit PCM format not supported"},
         Damaged{"too_many_chunks", manyChunks(), "Chunk count"}),
     [](const testing::TestParamInfo<Damaged>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(WaveFile, RefusesAFileTooBigWithoutReadingIt) {
     test::TempDir dir;
@@ -230,7 +228,7 @@ TEST(WaveFile, RefusesAFileTooBigWithoutReadingIt) {
     test::writeFile(path, test::pcm16Wave(100, 2, 44100));
     std::filesystem::resize_file(path, (std::uintmax_t{256} << 20) + 1);  // sparse: nothing is written
     EXPECT_THROW(
-        try { decodeWaveFile(path); } catch (const PlayerError& error) {
+        try { DecodeWaveFile(path); } catch (const PlayerError& error) {
             EXPECT_THAT(error.what(), HasSubstr("too big"));
             throw;
         },
@@ -247,7 +245,7 @@ public:
         ops_->size = [](SDL_RWops* ops) { return static_cast<Sint64>(self(ops).size_); };
         ops_->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
             VirtualFile& file = self(ops);
-            const Sint64 base = whence == RW_SEEK_SET ? 0
+            const Sint64 base = whence == RW_SEEK_SET   ? 0
                                 : whence == RW_SEEK_CUR ? static_cast<Sint64>(file.at_)
                                                         : static_cast<Sint64>(file.size_);
             if (base + offset < 0) return -1;
@@ -293,9 +291,7 @@ struct LongSound {
     const char* refusal;  // empty: accepted
 };
 
-void PrintTo(const LongSound& s, std::ostream* os) {
-    *os << s.name;
-}
+void PrintTo(const LongSound& s, std::ostream* os) { *os << s.name; }
 
 class LongSoundTest : public testing::TestWithParam<LongSound> {};
 
@@ -306,12 +302,12 @@ TEST_P(LongSoundTest, RefusedBeforeDecodingOverItsEncodingsLimit) {
     test::put32(header, s.dataBytes);
     VirtualFile file(header, header.size() + std::uint64_t{s.dataBytes});
     if (*s.refusal == '\0') {
-        const DecodedWave wave = decodeWave(file.ops());
+        const DecodedWave wave = DecodeWave(file.ops());
         EXPECT_GT(wave.bytes, 0u);
         return;
     }
     try {
-        decodeWave(file.ops());
+        DecodeWave(file.ops());
         ADD_FAILURE() << "decoded";
     } catch (const PlayerError& error) {
         EXPECT_THAT(error.what(), HasSubstr(s.refusal));
@@ -358,6 +354,7 @@ constexpr std::uint32_t MiB = 1 << 20;
 
 // ADPCM blocks of 256 bytes count as 514 frames of 2 bytes at most: 20 MiB
 // holds 20400 of them.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sounds, LongSoundTest,
     testing::Values(
@@ -378,6 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
         LongSound{"extensible_pcm", extensibleFmt(1, 16), 100 * MiB, "PCM sound at 48000 Hz"},
         LongSound{"extensible_float", extensibleFmt(3, 32), 100 * MiB, "IEEE float sound"}),
     [](const testing::TestParamInfo<LongSound>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(WaveFile, RefusesAPipeOrFolderWithoutOpeningIt) {
     test::TempDir dir;
@@ -385,7 +383,7 @@ TEST(WaveFile, RefusesAPipeOrFolderWithoutOpeningIt) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     for (const std::string& path : {pipe, dir.file("")}) {
         try {
-            decodeWaveFile(path);  // opening a pipe would wait for a writer forever
+            DecodeWaveFile(path);  // opening a pipe would wait for a writer forever
             ADD_FAILURE() << path;
         } catch (const PlayerError& error) {
             EXPECT_THAT(error.what(), HasSubstr("not a regular file"));

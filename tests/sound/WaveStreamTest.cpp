@@ -13,7 +13,7 @@ using test::Bytes;
 
 DecodedWave decodeBytes(const Bytes& bytes) {
     SDL_RWops* src = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    DecodedWave wave = decodeWave(src);
+    DecodedWave wave = DecodeWave(src);
     SDL_RWclose(src);
     return wave;
 }
@@ -42,9 +42,7 @@ Bytes drain(WaveStream& stream, int bufferBytes, int& buffersWithSound) {
     return out;
 }
 
-SDL_AudioSpec decodedFormat(const Bytes& file) {
-    return decodeBytes(file).audio;
-}
+SDL_AudioSpec decodedFormat(const Bytes& file) { return decodeBytes(file).audio; }
 
 TEST(WaveStream, SameFormatPassesTheSamplesThroughUnchangedThenSilence) {
     const Bytes file = test::pcm16Wave(3000, 2, 44100);
@@ -63,8 +61,8 @@ TEST(WaveStream, SameFormatPassesTheSamplesThroughUnchangedThenSilence) {
 
 TEST(WaveStream, ConvertsRateChannelsAndFormatKeepingTheLength) {
     // A second of 8-bit mono at 11025 Hz becomes a second of float stereo at 48000 Hz.
-    const Bytes file = test::riff({test::chunk("fmt ", test::pcmFmt(1, 11025, 8)),
-                                   test::chunk("data", Bytes(11025, 0xC0))});
+    const Bytes file =
+        test::riff({test::chunk("fmt ", test::pcmFmt(1, 11025, 8)), test::chunk("data", Bytes(11025, 0xC0))});
     ASSERT_EQ(decodedFormat(file).format, AUDIO_U8);
     const SDL_AudioSpec output = outputFormat(AUDIO_F32SYS, 2, 48000);
     WaveStream stream(decodeBytes(file), output);

@@ -1,6 +1,6 @@
 // The command line: what ends the program before it starts, and what a bad
 // line prints. Plain C++, no display.
-#include "ui/CommandLine.h"
+#include "ui/application/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +60,10 @@ TEST(CommandLine, ABadLineEndsWithTwoAndAShortMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--zoom", "2"}, "unknown option '--zoom'"},
-        {{"-x"}, "unknown option '-x'"},
-        {{"--help=yes"}, "option '--help' takes no value"},
-        {{"--versio"}, "unknown option '--versio'"},
-        {{"clock.ini"}, "unexpected argument 'clock.ini'"},
-        {{"-"}, "unexpected argument '-'"},
-        {{"--", "--help"}, "unexpected argument '--help'"},
-        {{"--help", "--bogus"}, "unknown option '--bogus'"},
+        {{"--zoom", "2"}, "unknown option '--zoom'"},       {{"-x"}, "unknown option '-x'"},
+        {{"--help=yes"}, "option '--help' takes no value"}, {{"--versio"}, "unknown option '--versio'"},
+        {{"clock.ini"}, "unexpected argument 'clock.ini'"}, {{"-"}, "unexpected argument '-'"},
+        {{"--", "--help"}, "unexpected argument '--help'"}, {{"--help", "--bogus"}, "unknown option '--bogus'"},
     };
     for (const Case& c : cases) {
         const Ran ran = RunLine(c.arguments);

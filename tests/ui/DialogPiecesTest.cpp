@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ui/DialogLayout.h"
-#include "ui/PathText.h"
-#include "ui/PlayPicture.h"
+#include "ui/dialog/DialogLayout.h"
+#include "ui/dialog/PathText.h"
+#include "ui/dialog/PlayPicture.h"
 
 namespace brontal {
 namespace {
@@ -13,12 +13,9 @@ TEST(DialogLayout, KeepsTheDesignAt12PixelsAndStretchesRowsForTallerText) {
         int lineHeight;
         QRect placed;
     } rows[] = {
-        {{8, 128, 329, 97}, 12, {8, 128, 329, 97}},
-        {{8, 128, 329, 97}, 11, {8, 128, 329, 97}},
-        {{8, 128, 329, 97}, 14, {8, 149, 329, 114}},
-        {{0, 0, 346, 266}, 14, {0, 0, 346, 310}},
-        {{16, 32, 24, 12}, 14, {16, 37, 24, 14}},
-        {{0, 0, 346, 266}, 24, {0, 0, 346, 532}},
+        {{8, 128, 329, 97}, 12, {8, 128, 329, 97}},  {{8, 128, 329, 97}, 11, {8, 128, 329, 97}},
+        {{8, 128, 329, 97}, 14, {8, 149, 329, 114}}, {{0, 0, 346, 266}, 14, {0, 0, 346, 310}},
+        {{16, 32, 24, 12}, 14, {16, 37, 24, 14}},    {{0, 0, 346, 266}, 24, {0, 0, 346, 532}},
     };
     for (const auto& row : rows) EXPECT_EQ(GrownRect(row.designed, row.lineHeight), row.placed) << row.lineHeight;
 }
@@ -44,7 +41,8 @@ TEST(PathText, UneditedTextGivesBackTheBytesItCameFrom) {
     const std::string latin1 = "/sons/r\xe9veil.wav";
     EXPECT_EQ(PathBytes(PathText(latin1), latin1), latin1);
     EXPECT_EQ(PathBytes(PathText("/sounds/a.wav"), "/sounds/a.wav"), "/sounds/a.wav");
-    EXPECT_EQ(PathBytes(QStringLiteral("/音效/鬧鐘.wav"), latin1), "/\xe9\x9f\xb3\xe6\x95\x88/\xe9\xac\xa7\xe9\x90\x98.wav");
+    EXPECT_EQ(PathBytes(QStringLiteral("/音效/鬧鐘.wav"), latin1),
+              "/\xe9\x9f\xb3\xe6\x95\x88/\xe9\xac\xa7\xe9\x90\x98.wav");
     EXPECT_EQ(PathBytes(QString(), latin1), "");
 }
 

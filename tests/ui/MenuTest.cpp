@@ -9,8 +9,8 @@
 namespace brontal {
 namespace {
 
-using testing::Settle;
-using testing::WindowRig;
+using test::Settle;
+using test::WindowRig;
 
 constexpr MenuItem kCharacterItems[] = {MenuItem::K5,  MenuItem::K6,  MenuItem::K7,  MenuItem::K8,  MenuItem::K9,
                                         MenuItem::K10, MenuItem::K11, MenuItem::K12, MenuItem::K13, MenuItem::K14,
@@ -36,8 +36,9 @@ void Key(QWidget& widget, int key) {
 
 TEST(ClockMenu, CaptionsSeparatorsAndNoShortcutsInDisplayOrder) {
     ClockMenu menu;
-    const char* const expected[] = {"改變人物圖案    ", "人物圖案顯示在前  ", nullptr, "最上層顯示    ", "Nelvie模式? ", nullptr,
-                                    "浮動", "響鬧報時設定      ", "數位時計顯示      ", "日期顯示  ", "關閉  "};
+    const char* const expected[] = {
+        "改變人物圖案    ",   "人物圖案顯示在前  ", nullptr,      "最上層顯示    ", "Nelvie模式? ", nullptr, "浮動",
+        "響鬧報時設定      ", "數位時計顯示      ", "日期顯示  ", "關閉  "};
     const QList<QAction*> actions = menu.actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(expected)));
     for (qsizetype i = 0; i < actions.size(); ++i) {
@@ -52,7 +53,8 @@ TEST(ClockMenu, CaptionsSeparatorsAndNoShortcutsInDisplayOrder) {
         EXPECT_TRUE(actions[i]->isEnabled());
     }
     EXPECT_EQ(actions[0]->menu(), &menu.characterMenu());
-    for (const MenuItem toggle : {MenuItem::K2, MenuItem::K3, MenuItem::K4, MenuItem::K19, MenuItem::K18, MenuItem::K20})
+    for (const MenuItem toggle :
+         {MenuItem::K2, MenuItem::K3, MenuItem::K4, MenuItem::K19, MenuItem::K18, MenuItem::K20})
         EXPECT_TRUE(menu.action(toggle)->isCheckable());
     for (const MenuItem command : {MenuItem::K21, MenuItem::Close1}) EXPECT_FALSE(menu.action(command)->isCheckable());
 }
@@ -60,9 +62,9 @@ TEST(ClockMenu, CaptionsSeparatorsAndNoShortcutsInDisplayOrder) {
 TEST(ClockMenu, CharacterSubmenuHasTwoColumnsFromHestrel) {
     ClockMenu menu;
     ASSERT_EQ(menu.characterMenu().actions().size(), 1);
-    const char* const captions[] = {"Aurisel", "Brenvia", "Calyndra", "Dovessa", "Elmarin", "Faylith", "Gwenora",
-                                    "Hestrel", "Ilvane",  "Jorelle",  "Kestria", "Lunavel  ", "Mavrelle",
-                                    "每小時任意改變人物  "};
+    const char* const captions[] = {
+        "Aurisel", "Brenvia", "Calyndra", "Dovessa", "Elmarin",   "Faylith",  "Gwenora",
+        "Hestrel", "Ilvane",  "Jorelle",  "Kestria", "Lunavel  ", "Mavrelle", "每小時任意改變人物  "};
     const MenuItem items[] = {MenuItem::K5,  MenuItem::K6,  MenuItem::K7,  MenuItem::K8,  MenuItem::K9,
                               MenuItem::K10, MenuItem::K11, MenuItem::K12, MenuItem::K13, MenuItem::K14,
                               MenuItem::K15, MenuItem::K17, MenuItem::K16, MenuItem::K22};
@@ -74,7 +76,8 @@ TEST(ClockMenu, CharacterSubmenuHasTwoColumnsFromHestrel) {
         const QRect r = picker.entryRect(i);
         const bool second = i >= 7;
         EXPECT_EQ(r.left() > picker.dividerX(), second);
-        EXPECT_EQ(r.top(), picker.entryRect(second ? 7 : 0).top() + r.height() * static_cast<int>(i - (second ? 7 : 0)));
+        EXPECT_EQ(r.top(),
+                  picker.entryRect(second ? 7 : 0).top() + r.height() * static_cast<int>(i - (second ? 7 : 0)));
     }
     EXPECT_GT(picker.dividerX(), picker.entryRect(6).right());
     EXPECT_LT(picker.dividerX(), picker.entryRect(7).left());
@@ -91,9 +94,8 @@ TEST(ClockMenu, LoadedSettingsSetTheTicks) {
     rig.writeSettings("Top=1\nBottom=1\nCharaTop=1\nDate=1\nRandom=1\nChara=11\nTime=10\n");
     rig.create();
     ClockMenu& menu = rig.form.PopupMenu1();
-    const std::pair<MenuItem, bool> expected[] = {{MenuItem::K2, true},   {MenuItem::K3, true},
-                                                  {MenuItem::K4, false},  {MenuItem::K18, false},
-                                                  {MenuItem::K19, false}, {MenuItem::K20, true},
+    const std::pair<MenuItem, bool> expected[] = {{MenuItem::K2, true},   {MenuItem::K3, true},   {MenuItem::K4, false},
+                                                  {MenuItem::K18, false}, {MenuItem::K19, false}, {MenuItem::K20, true},
                                                   {MenuItem::K22, true}};
     for (const auto& [item, on] : expected) EXPECT_EQ(menu.isChecked(item), on) << static_cast<int>(item);
     EXPECT_EQ(TickedCharacters(menu), std::vector<MenuItem>{MenuItem::K12}) << "saved hour is the current one";

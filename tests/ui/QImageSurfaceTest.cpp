@@ -2,8 +2,8 @@
 
 #include "clock/ComposeFrame.h"
 #include "clock/Roster.h"
-#include "ui/LocaleFormats.h"
-#include "ui/QImageSurface.h"
+#include "ui/ports/LocaleFormats.h"
+#include "ui/ports/QImageSurface.h"
 
 namespace brontal {
 namespace {
@@ -20,7 +20,7 @@ struct Fixture {
     QImageSurface mask{256, 112};
     QImageSurface dial{140, 140};
     QImageSurface back{140, 140};
-    QImageSurface window{140, 140};
+    KeptFrame window{140, 140};
     ClockState state;
 
     Fixture() {

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "ui/SpinEdit.h"
+#include "ui/dialog/SpinEdit.h"
 
 namespace brontal {
 namespace {
@@ -47,8 +47,8 @@ TEST(SpinEdit, ReadingParsesWithoutClamping) {
         const char* text;
         int value;
     } rows[] = {
-        {"7", 7}, {"+7", 7}, {"-5", -5}, {"99", 99}, {" 7", 7},
-        {"", 0}, {"-", 0}, {"+", 0}, {"7.", 0}, {"7,", 0}, {"7 ", 0}, {"a", 0},
+        {"7", 7}, {"+7", 7}, {"-5", -5}, {"99", 99}, {" 7", 7}, {"", 0},
+        {"-", 0}, {"+", 0},  {"7.", 0},  {"7,", 0},  {"7 ", 0}, {"a", 0},
     };
     SpinEdit spin(0, 23);
     for (const auto& row : rows) {
@@ -145,7 +145,12 @@ TEST(SpinEdit, TypingFilterDropsOtherCharactersWithABeep) {
         {"space", [](SpinEdit& s) { QTest::keyClick(&s, Qt::Key_Space); }, "", 1},
         {"full-width digit", [](SpinEdit& s) { TypeKey(&s, QStringLiteral("４")); }, "", 1},
         {"Enter", [](SpinEdit& s) { QTest::keyClick(&s, Qt::Key_Return); }, "", 1},
-        {"Backspace is a control key", [](SpinEdit& s) { QTest::keyClicks(&s, "5"); QTest::keyClick(&s, Qt::Key_Backspace); }, "", 0},
+        {"Backspace is a control key",
+         [](SpinEdit& s) {
+             QTest::keyClicks(&s, "5");
+             QTest::keyClick(&s, Qt::Key_Backspace);
+         },
+         "", 0},
         {"letter after a digit", [](SpinEdit& s) { QTest::keyClicks(&s, "1x"); }, "1", 1},
     };
     for (const auto& row : rows) {

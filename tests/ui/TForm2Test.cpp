@@ -18,12 +18,12 @@
 #include <optional>
 
 #include "clock/ClockError.h"
-#include "tests/clock/EngineFakes.h"
-#include "ui/DialogLayout.h"
-#include "ui/GroupFrame.h"
-#include "ui/SpinEdit.h"
-#include "ui/SystemServices.h"
-#include "ui/TForm2.h"
+#include "tests/support/Fakes.h"
+#include "ui/application/SystemServices.h"
+#include "ui/dialog/DialogLayout.h"
+#include "ui/dialog/GroupFrame.h"
+#include "ui/dialog/SpinEdit.h"
+#include "ui/dialog/TForm2.h"
 
 namespace brontal {
 namespace {
@@ -59,7 +59,7 @@ protected:
 struct Form2Test : ::testing::Test {
     QTemporaryDir folder;
     ClockState state;
-    testing::FakePlayer player;
+    test::FakePlayer player;
     PosixFileProbe files;
     AnsweredForm2 form{state, player, files};
 
@@ -98,15 +98,15 @@ struct Designed {
     QRect rect;
 };
 const Designed kDesigned[] = {
-    {"CheckBox1", "Form2", {16, 8, 129, 17}},       {"GroupBox1", "Form2", {8, 8, 329, 105}},
-    {"Label4", "GroupBox1", {16, 32, 24, 12}},     {"SpinEdit1", "GroupBox1", {56, 24, 41, 21}},
-    {"Label1", "GroupBox1", {105, 24, 8, 17}},     {"SpinEdit2", "GroupBox1", {120, 24, 41, 21}},
-    {"Label2", "GroupBox1", {16, 56, 78, 12}},     {"Edit1", "GroupBox1", {16, 72, 201, 20}},
-    {"Button1", "GroupBox1", {264, 72, 51, 25}},   {"BitBtn1", "GroupBox1", {224, 72, 25, 25}},
-    {"GroupBox2", "Form2", {8, 128, 329, 97}},      {"Label3", "GroupBox2", {16, 32, 78, 12}},
-    {"Edit2", "GroupBox2", {16, 48, 201, 20}},     {"Button2", "GroupBox2", {264, 48, 51, 25}},
-    {"BitBtn2", "GroupBox2", {224, 48, 25, 25}},   {"Button3", "Form2", {168, 232, 75, 25}},
-    {"Button4", "Form2", {256, 232, 75, 25}},       {"CheckBox2", "Form2", {16, 128, 145, 17}},
+    {"CheckBox1", "Form2", {16, 8, 129, 17}},    {"GroupBox1", "Form2", {8, 8, 329, 105}},
+    {"Label4", "GroupBox1", {16, 32, 24, 12}},   {"SpinEdit1", "GroupBox1", {56, 24, 41, 21}},
+    {"Label1", "GroupBox1", {105, 24, 8, 17}},   {"SpinEdit2", "GroupBox1", {120, 24, 41, 21}},
+    {"Label2", "GroupBox1", {16, 56, 78, 12}},   {"Edit1", "GroupBox1", {16, 72, 201, 20}},
+    {"Button1", "GroupBox1", {264, 72, 51, 25}}, {"BitBtn1", "GroupBox1", {224, 72, 25, 25}},
+    {"GroupBox2", "Form2", {8, 128, 329, 97}},   {"Label3", "GroupBox2", {16, 32, 78, 12}},
+    {"Edit2", "GroupBox2", {16, 48, 201, 20}},   {"Button2", "GroupBox2", {264, 48, 51, 25}},
+    {"BitBtn2", "GroupBox2", {224, 48, 25, 25}}, {"Button3", "Form2", {168, 232, 75, 25}},
+    {"Button4", "Form2", {256, 232, 75, 25}},    {"CheckBox2", "Form2", {16, 128, 145, 17}},
 };
 
 TEST_F(Form2Test, ControlsStandWhereDesignedWithRoomForTheirText) {
@@ -149,8 +149,8 @@ TEST_F(Form2Test, ControlsStandWhereDesignedWithRoomForTheirText) {
 TEST_F(Form2Test, CaptionTextsAndSettingsAreExact) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("響鬧設定      "));
     EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                                       Qt::WindowContextHelpButtonHint));
+    EXPECT_FALSE(form.windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
     EXPECT_EQ(form.font().pixelSize(), 12);
     const std::pair<QAbstractButton*, QString> buttons[] = {
         {form.CheckBox1, QStringLiteral("響鬧設定          ")},
@@ -215,8 +215,9 @@ std::vector<QString> TabStops(TForm2& form) {
 TEST_F(Form2Test, TabOrderRunsThroughTheGroupsAndSkipsHiddenOnes) {
     open();
     EXPECT_EQ(form.focusWidget(), form.CheckBox1);
-    EXPECT_EQ(TabStops(form), (std::vector<QString>{"CheckBox1", "SpinEdit1", "SpinEdit2", "Edit1", "Button1", "BitBtn1",
-                                                    "Edit2", "Button2", "BitBtn2", "Button3", "Button4", "CheckBox2"}));
+    EXPECT_EQ(TabStops(form),
+              (std::vector<QString>{"CheckBox1", "SpinEdit1", "SpinEdit2", "Edit1", "Button1", "BitBtn1", "Edit2",
+                                    "Button2", "BitBtn2", "Button3", "Button4", "CheckBox2"}));
     form.CheckBox1->click();
     EXPECT_EQ(TabStops(form),
               (std::vector<QString>{"CheckBox1", "Edit2", "Button2", "BitBtn2", "Button3", "Button4", "CheckBox2"}));
@@ -387,13 +388,18 @@ TEST_F(Form2Test, PreviewPlaysTheTextInTheBoxIfItNamesAFile) {
              f.answers = {text(wav)};
              f.Button1Click();
          },
-         &TForm2::BitBtn1Click, {"file " + wav, "open", "play"}},
-        {"chime file typed", [&](AnsweredForm2& f) { f.Edit2->setText(text(wav)); }, &TForm2::BitBtn2Click,
+         &TForm2::BitBtn1Click,
+         {"file " + wav, "open", "play"}},
+        {"chime file typed",
+         [&](AnsweredForm2& f) { f.Edit2->setText(text(wav)); },
+         &TForm2::BitBtn2Click,
          {"file " + wav, "open", "play"}},
         {"empty box", [](AnsweredForm2& f) { f.Edit2->clear(); }, &TForm2::BitBtn2Click, {}},
         {"folder", [&](AnsweredForm2& f) { f.Edit2->setText(text(folderPath)); }, &TForm2::BitBtn2Click, {}},
-        {"missing file", [&](AnsweredForm2& f) { f.Edit2->setText(text(folderPath + "/gone.wav")); },
-         &TForm2::BitBtn2Click, {}},
+        {"missing file",
+         [&](AnsweredForm2& f) { f.Edit2->setText(text(folderPath + "/gone.wav")); },
+         &TForm2::BitBtn2Click,
+         {}},
         {"stored alarm file missing", [](AnsweredForm2&) {}, &TForm2::BitBtn1Click, {}},
     };
     for (const auto& row : rows) {
@@ -442,8 +448,8 @@ const std::string kRefusal = "這個檔案名稱含有換行字元或 NUL 字元
 
 TEST_F(Form2Test, BrowseRefusesAPathWithALineBreakAndSaysWhy) {
     open();
-    form.answers = {QStringLiteral("/a/first.wav"), QStringLiteral("/a/new\nline.wav"),
-                    QStringLiteral("/a/cr\r.wav"), QStringLiteral("/a/last.wav")};
+    form.answers = {QStringLiteral("/a/first.wav"), QStringLiteral("/a/new\nline.wav"), QStringLiteral("/a/cr\r.wav"),
+                    QStringLiteral("/a/last.wav")};
     form.Button1Click();
     form.Button1Click();
     EXPECT_EQ(form.Edit1->text(), "/a/first.wav");

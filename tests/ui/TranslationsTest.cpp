@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "tests/clock/EngineFakes.h"
-#include "ui/QtTranslations.h"
-#include "ui/SystemServices.h"
-#include "ui/TForm2.h"
+#include "tests/support/Fakes.h"
+#include "ui/application/QtTranslations.h"
+#include "ui/application/SystemServices.h"
+#include "ui/dialog/TForm2.h"
 
 namespace brontal {
 namespace {
@@ -30,7 +30,7 @@ struct Translated : ::testing::Test {
 
 TEST_F(Translated, FileChooserOfTheDialogSpeaksTheDesktopsLanguage) {
     ClockState state;
-    testing::FakePlayer player;
+    test::FakePlayer player;
     PosixFileProbe files;
     TForm2 form(state, player, files);
     form.show();

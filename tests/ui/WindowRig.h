@@ -4,29 +4,16 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/clock/EngineFakes.h"
-#include "ui/HandlerCall.h"
-#include "ui/TForm1.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TempDir.h"
+#include "ui/application/HandlerCall.h"
+#include "ui/window/TForm1.h"
 
-namespace brontal::testing {
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brontal-window-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+namespace brontal::test {
 
 // Reads the message boxes that come up while it lives, pressing OK on each.
 class ErrorBoxes {
@@ -55,13 +42,13 @@ private:
 };
 
 struct WindowRig {
-    TempFolder folder;
+    TempDir folder;
     FakeClock clock;
     FakePlayer player;
     FakeFiles files;
     FakeCharaFile charaFile;
     FixedFormats formats;
-    std::string settingsPath = (folder.path() / "Brontal.ini").string();
+    std::string settingsPath = folder.file("Brontal.ini");
     TForm1 form{ClockServices{clock, player, files, charaFile, formats, settingsPath}};
 
     // The tests run the ticks by hand, at the times they set.
@@ -83,4 +70,4 @@ inline void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-}  // namespace brontal::testing
+}  // namespace brontal::test

@@ -6,15 +6,16 @@
 #include <cmath>
 
 #include "WindowRig.h"
-#include "ui/FramePictures.h"
-#include "ui/Application.h"
+#include "ui/application/Application.h"
+#include "ui/application/ProgramIcon.h"
+#include "ui/ports/FramePictures.h"
 
 namespace brontal {
 namespace {
 
-using testing::ErrorBoxes;
-using testing::Settle;
-using testing::WindowRig;
+using test::ErrorBoxes;
+using test::Settle;
+using test::WindowRig;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
@@ -161,11 +162,11 @@ TEST(ClockWindow, AlarmDialogIsMadeAtItsFirstOpeningAndKept) {
 }
 
 TEST(ClockWindow, FailedSaveIsShownAndStillClosesThePlayer) {
-    testing::FakeClock clock;
-    testing::FakePlayer player;
-    testing::FakeFiles files;
-    testing::FakeCharaFile charaFile;
-    testing::FixedFormats formats;
+    test::FakeClock clock;
+    test::FakePlayer player;
+    test::FakeFiles files;
+    test::FakeCharaFile charaFile;
+    test::FixedFormats formats;
     const std::string path = "/nonexistent-brontal-folder/Brontal.ini";
     TForm1 form(ClockServices{clock, player, files, charaFile, formats, path});
     CallHandler([&] { form.FormCreate(); });
@@ -205,4 +206,20 @@ TEST(ClockWindow, LeftButtonDragsRightReleaseOpensTheMenu) {
 }
 
 }  // namespace
+// The window icon holds the icon at every size it is drawn at, the larger
+// ones from the PNG files of the desktop entry, all of one design.
+TEST(ProgramIcon, DrawsTheSameDesignAtEachSize) {
+    const QIcon icon = ProgramIcon();
+    for (const int size : {32, 48, 64, 128}) {
+        SCOPED_TRACE(size);
+        const QImage image = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(size - 1, size - 1)), 0);
+        // Face and hand at the same places at every size.
+        EXPECT_EQ(image.pixel(22 * size / 32, 22 * size / 32), 0xFFFFFF00u);
+        EXPECT_EQ(image.pixel(size / 2, 9 * size / 32), 0xFF800000u);
+    }
+}
+
 }  // namespace brontal

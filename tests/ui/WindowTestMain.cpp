@@ -2,7 +2,7 @@
 // object, so errors raised in handlers reach its error box as in the program.
 #include <gtest/gtest.h>
 
-#include "ui/Application.h"
+#include "ui/application/Application.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

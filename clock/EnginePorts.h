@@ -1,0 +1,178 @@
+#pragma once
+// Everything the engine needs of the platform, in one place: the interfaces
+// (ports) through which ClockEngine reaches the wall clock, the window's
+// place, the sound player, the menu's check marks, the file system, the
+// character-number file, chance, the locale's texts, the drawing surfaces
+// and the window the frames go to. The program implements them with Qt, SDL and POSIX (ui/ports/,
+// sound/, settings/, ui/application/SystemServices); the tests with plain
+// fakes (tests/support/).
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "Geometry.h"
+
+namespace brontal {
+
+// --- The wall clock ---------------------------------------------------------
+
+// The local wall-clock time as the clock decodes it.
+struct LocalTime {
+    int year = 2000;
+    int month = 1;    // 1..12
+    int day = 1;      // 1..31
+    int weekday = 6;  // 0 = Sunday
+    std::uint16_t hour = 0;
+    std::uint16_t minute = 0;
+    std::uint16_t second = 0;
+    std::uint16_t millisecond = 0;
+    bool operator==(const LocalTime&) const = default;
+};
+
+// Source of the local time of day; the real one reads the system clock.
+class WallClock {
+public:
+    virtual ~WallClock() = default;
+    virtual LocalTime now() = 0;
+};
+
+// --- The window's place -----------------------------------------------------
+
+// Where the clock window stands and which screens there are.
+class WindowPlacement {
+public:
+    virtual ~WindowPlacement() = default;
+    virtual Point position() = 0;            // top-left corner, screen pixels
+    virtual void moveTo(Point topLeft) = 0;  // sets left and top at once
+    virtual Size primaryScreenSize() = 0;    // whole screen, read afresh each call
+    // The rectangle of every screen (whole screens, task bars included) in
+    // the one coordinate space of the desktop, the primary screen first; read
+    // afresh each call and valid until the next one.
+    virtual std::span<const Rect> screens() = 0;
+};
+
+// --- Sound ------------------------------------------------------------------
+
+// The one wave-audio player. open() throws PlayerError with a readable text.
+class Player {
+public:
+    virtual ~Player() = default;
+    virtual void setFileName(const std::string& path) = 0;
+    virtual void open() = 0;   // closes a device that is open, then loads the file
+    virtual void play() = 0;   // returns at once; errors are recorded, not raised
+    virtual void close() = 0;  // errors ignored
+};
+
+// --- The menu's check marks -------------------------------------------------
+
+// The items of the clock's context menu, by their component names.
+// clang-format off
+enum class MenuItem : std::uint8_t {
+    K1, K2, K3, K4, K5, K6, K7, K8, K9, K10, K11, K12, K13, K14, K15, K16, K17,
+    K18, K19, K20, K21, K22, N1, N2, Close1,
+};
+// clang-format on
+
+// The check marks of the menu; the window's real menu implements it.
+class MenuTicks {
+public:
+    virtual ~MenuTicks() = default;
+    virtual void setChecked(MenuItem item, bool checked) = 0;
+};
+
+// --- Files --------------------------------------------------------------------
+
+// Tells whether a path names an existing regular file (a folder does not count).
+class FileProbe {
+public:
+    virtual ~FileProbe() = default;
+    virtual bool isRegularFile(const std::string& path) = 0;
+};
+
+// The character-number file that a companion program reads: key "No" of
+// section "Quivenly". write() throws WriteError when the file cannot be written.
+class CharaFile {
+public:
+    virtual ~CharaFile() = default;
+    virtual void write(std::int32_t index) = 0;
+};
+
+// --- Chance -------------------------------------------------------------------
+
+// The program's one pseudo-random generator.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // A number from 0 to count - 1, each equally likely.
+    virtual std::uint32_t below(std::uint32_t count) = 0;
+};
+
+// --- Texts --------------------------------------------------------------------
+
+// The locale's long time format (hours, minutes, seconds) and short date format.
+class TextFormats {
+public:
+    virtual ~TextFormats() = default;
+    virtual std::string timeText(const LocalTime& time) = 0;
+    virtual std::string dateText(const LocalTime& time) = 0;
+};
+
+// --- Drawing ------------------------------------------------------------------
+
+// The drawing layer the frame is composed on. Every operation acts on full
+// 8-bit red, green and blue values; the copy, AND and OR combinations are exact
+// bitwise operations. Nothing here knows which toolkit draws.
+class Surface {
+public:
+    virtual ~Surface() = default;
+
+    // Rectangle combinations with this surface as the target.
+    virtual void copyFrom(const Surface& source, Rect from, Point to) = 0;
+    virtual void andFrom(const Surface& source, Rect from, Point to) = 0;
+    virtual void orFrom(const Surface& source, Rect from, Point to) = 0;
+
+    // Lines: solid pen, plain copy of its colour.
+    virtual void setPen(Colour colour, int width) = 0;
+    virtual void moveTo(Point point) = 0;
+    virtual void lineTo(Point point) = 0;
+
+    // Text: UTF-8, top-left corner of the line box at the point.
+    virtual void setTextColour(Colour colour) = 0;
+    virtual void setTextBackgroundTransparent() = 0;
+    virtual void setFontBold() = 0;
+    virtual int textWidth(const std::string& text) = 0;
+    virtual void drawText(Point point, const std::string& text) = 0;
+};
+
+// The clock window as the destination of the frames: each finished frame
+// (the whole back buffer, 140 x 140) is shown with a single copy.
+class FrameWindow {
+public:
+    virtual ~FrameWindow() = default;
+    virtual void present(const Surface& frame) = 0;
+};
+
+// The picture holders of the clock window and the window itself.
+struct FrameSurfaces {
+    const Surface& sheet;  // Image1, 256 x 112
+    const Surface& mask;   // Image2, 256 x 112
+    const Surface& dial;   // Image3, 140 x 140
+    Surface& back;         // Image4, 140 x 140
+    FrameWindow& window;   // the client area
+};
+
+// --- All of them --------------------------------------------------------------
+
+struct EnginePorts {
+    WallClock& clock;
+    WindowPlacement& window;
+    Player& player;
+    MenuTicks& ticks;
+    FileProbe& files;
+    CharaFile& charaFile;
+    RandomSource& random;
+    TextFormats& formats;
+    FrameSurfaces& surfaces;
+};
+
+}  // namespace brontal

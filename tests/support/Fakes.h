@@ -1,0 +1,151 @@
+#pragma once
+// Plain fakes of the engine's ports, each recording what it was asked, and
+// an engine wired to them.
+#include <deque>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "clock/ClockEngine.h"
+#include "clock/ClockError.h"
+#include "tests/support/RecordingSurface.h"
+
+namespace brontal::test {
+
+struct FakeClock final : WallClock {
+    LocalTime time;
+    LocalTime now() override { return time; }
+    void set(int h, int m, int s) {
+        time.hour = static_cast<std::uint16_t>(h);
+        time.minute = static_cast<std::uint16_t>(m);
+        time.second = static_cast<std::uint16_t>(s);
+    }
+};
+
+struct FakeWindow final : WindowPlacement {
+    explicit FakeWindow(Size primary = {1024, 768}) : screen(primary) {}
+    Point at{100, 100};
+    Size screen;
+    // Several screens, the primary first; when empty, the one screen of `screen` at (0, 0).
+    std::vector<Rect> monitors;
+    std::vector<Point> moves;  // every place it was moved to, in order
+    Point position() override { return at; }
+    void moveTo(Point p) override {
+        at = p;
+        moves.push_back(p);
+    }
+    Size primaryScreenSize() override { return screen; }
+    std::span<const Rect> screens() override {
+        if (!monitors.empty()) return monitors;
+        single_ = {0, 0, screen.width, screen.height};
+        return {&single_, 1};
+    }
+
+private:
+    Rect single_;
+};
+
+struct FakePlayer final : Player {
+    std::vector<std::string> calls;
+    std::set<std::string> unplayable;  // files whose open fails
+    std::string file;
+    void setFileName(const std::string& path) override {
+        file = path;
+        calls.push_back("file " + path);
+    }
+    void open() override {
+        calls.push_back("open");
+        if (unplayable.count(file)) throw PlayerError("cannot play " + file);
+    }
+    void play() override { calls.push_back("play"); }
+    void close() override { calls.push_back("close"); }
+};
+
+struct FakeTicks final : MenuTicks {
+    std::map<MenuItem, bool> checked;
+    void setChecked(MenuItem item, bool on) override { checked[item] = on; }
+    std::vector<MenuItem> ticked() const {
+        std::vector<MenuItem> on;
+        for (const auto& [item, value] : checked)
+            if (value) on.push_back(item);
+        return on;
+    }
+};
+
+struct FakeFiles final : FileProbe {
+    std::set<std::string> files;
+    bool isRegularFile(const std::string& path) override { return files.count(path) != 0; }
+};
+
+struct FakeCharaFile final : CharaFile {
+    std::vector<std::int32_t> written;
+    bool failing = false;
+    Log* log = nullptr;  // where set, each write is a line of it too
+    void write(std::int32_t index) override {
+        if (failing) throw WriteError("/opt/clock/Quivenly.ini");
+        written.push_back(index);
+        if (log != nullptr) log->push_back("chara file: write " + std::to_string(index));
+    }
+};
+
+// Hands out the scripted numbers first and counts the draws. After the
+// script an endless one goes on with 0, 1, 2, ...; for any other a draw past
+// the script is a fault of the code under test.
+struct ScriptedRandom final : RandomSource {
+    explicit ScriptedRandom(std::deque<std::uint32_t> numbers = {}, bool endless = false)
+        : script(std::move(numbers)), endless(endless) {}
+    std::deque<std::uint32_t> script;
+    bool endless;
+    std::uint32_t next = 0;
+    int draws = 0;
+    std::uint32_t below(std::uint32_t count) override {
+        ++draws;
+        if (!script.empty()) {
+            const auto v = script.front();
+            script.pop_front();
+            return v % count;
+        }
+        if (!endless) throw std::logic_error("no number left to draw");
+        return next++ % count;
+    }
+};
+
+struct FixedFormats final : TextFormats {
+    std::string timeText(const LocalTime&) override { return "time"; }
+    std::string dateText(const LocalTime&) override { return "date"; }
+};
+
+// Everything an engine needs, wired to fakes.
+struct EngineRig {
+    Log log;
+    RecordingSurface sheet{"sheet", log}, mask{"mask", log}, dial{"dial", log}, back{"back", log},
+        window{"window", log};
+    FrameSurfaces surfaces{sheet, mask, dial, back, window};
+    FakeClock clock;
+    FakeWindow place;
+    FakePlayer player;
+    FakeTicks ticks;
+    FakeFiles files;
+    FakeCharaFile charaFile;
+    ScriptedRandom random{{}, true};
+    FixedFormats formats;
+    ClockState state;
+    ClockEngine engine{state, {clock, place, player, ticks, files, charaFile, random, formats, surfaces}};
+
+    EngineRig() { InitialiseClockState(state, 140, 140, 0); }
+
+    int frames() const {
+        int n = 0;
+        for (const auto& line : log) n += line.rfind("window: copy", 0) == 0;
+        return n;
+    }
+    // Runs one tick at the given time.
+    void tickAt(int h, int m, int s) {
+        clock.set(h, m, s);
+        engine.Timer1Timer();
+    }
+};
+
+}  // namespace brontal::test

@@ -1,8 +1,0 @@
-// Built where there is no libxcb.
-#include "XcbScreenColormap.h"
-
-namespace brontal {
-
-void UseScreenColormap(WId) {}
-
-}  // namespace brontal

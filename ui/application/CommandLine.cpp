@@ -1,0 +1,131 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <vector>
+
+#include "settings/SettingsFolder.h"
+
+namespace brontal {
+namespace {
+
+constexpr std::string_view kProgramName = "Brontal";
+
+const CommandLineOption* Find(std::span<const CommandLineOption> options, std::string_view name) {
+    for (const CommandLineOption& option : options) {
+        if (option.name == name || (!option.shortName.empty() && option.shortName == name)) return &option;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> CommandLine::value(std::string_view name) const {
+    const auto found = given_.find(name);
+    if (found == given_.end()) return std::nullopt;
+    return found->second;
+}
+
+ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments, std::span<const CommandLineOption> options) {
+    ParsedCommandLine parsed;
+    bool optionsEnded = false;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string_view argument = arguments[at];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+            parsed.error = "unexpected argument '" + std::string(argument) + "'";
+            return parsed;
+        }
+        const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
+        const std::string_view name = argument.substr(0, equals);
+        const CommandLineOption* option = Find(options, name);
+        if (option == nullptr) {
+            parsed.error = "unknown option '" + std::string(name) + "'";
+            return parsed;
+        }
+        std::string value;
+        if (option->value.empty()) {
+            if (equals != std::string_view::npos) {
+                parsed.error = "option '" + std::string(option->name) + "' takes no value";
+                return parsed;
+            }
+        } else if (equals != std::string_view::npos) {
+            value = argument.substr(equals + 1);
+        } else if (at + 1 < arguments.size()) {
+            value = arguments[++at];
+        } else {
+            parsed.error = "option '" + std::string(option->name) + "' needs a value " + std::string(option->value);
+            return parsed;
+        }
+        if (!option->value.empty() && option->accepts != nullptr && !option->accepts(value)) {
+            parsed.error = "invalid value '" + value + "' for option '" + std::string(option->name) + "'";
+            return parsed;
+        }
+        parsed.line.set(option->name, std::move(value));
+    }
+    return parsed;
+}
+
+std::string Usage(std::string_view program, std::span<const CommandLineOption> options,
+                  const std::string& settingsFolder) {
+    std::string text = "Usage: " + std::string(program) + " [OPTION]...\n" +
+                       "A small round desktop clock. Everything else is in its right-click menu.\n\nOptions:\n";
+    std::vector<std::string> heads;
+    std::size_t width = 0;
+    for (const CommandLineOption& option : options) {
+        std::string head = option.shortName.empty() ? "    " : std::string(option.shortName) + ", ";
+        head += option.name;
+        if (!option.value.empty()) head += " " + std::string(option.value);
+        width = std::max(width, head.size());
+        heads.push_back(std::move(head));
+    }
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        text += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + std::string(options[i].help) + "\n";
+    }
+    text += "\nSettings: Brontal.ini and Quivenly.ini in " + settingsFolder + "\n";
+    return text;
+}
+
+std::string VersionText() { return std::string(kProgramName) + " " + BRONTAL_VERSION + "\n"; }
+
+std::optional<int> RunEndingOptions(const ParsedCommandLine& parsed, std::string_view program,
+                                    std::string (*settingsFolder)(), std::ostream& out, std::ostream& err) {
+    if (!parsed.error.empty()) {
+        err << program << ": " << parsed.error << "\n"
+            << "Try '" << program << " --help' for more information.\n";
+        return 2;
+    }
+    if (parsed.line.has("--help")) {
+        out << Usage(program, kOptions, settingsFolder());
+        return 0;
+    }
+    if (parsed.line.has("--version")) {
+        out << VersionText();
+        return 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> RunEndingOptions(int argc, char** argv) {
+    std::string_view program = argc > 0 && argv[0] != nullptr ? argv[0] : "brontal";
+    if (const std::size_t slash = program.rfind('/'); slash != std::string_view::npos) program.remove_prefix(slash + 1);
+    const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0), argc > 0 ? argc - 1 : 0);
+    const std::optional<int> code = RunEndingOptions(
+        ParseCommandLine(arguments), program,
+        [] {
+            try {
+                return ChooseSettingsFolder().folder;
+            } catch (const std::exception& error) {
+                return std::string("(not known: ") + error.what() + ")";
+            }
+        },
+        std::cout, std::cerr);
+    std::cout.flush();
+    return code;
+}
+
+}  // namespace brontal

@@ -1,0 +1,70 @@
+// Brontal: a small round desktop clock.
+
+#include "settings/QuivenlyFile.h"
+#include "settings/SettingsFolder.h"
+#include "sound/SdlPlayer.h"
+#include "ui/application/Application.h"
+#include "ui/application/CommandLine.h"
+#include "ui/application/DisplayLoss.h"
+#include "ui/application/EndSignals.h"
+#include "ui/application/HandlerCall.h"
+#include "ui/application/ProgramEnvironment.h"
+#include "ui/application/ProgramIcon.h"
+#include "ui/application/QtTranslations.h"
+#include "ui/application/SystemServices.h"
+#include "ui/dialog/TForm2.h"
+#include "ui/ports/LocaleFormats.h"
+#include "ui/ports/QtReleaseTimer.h"
+#include "ui/window/TForm1.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    brontal::EndSignals::Install();
+    // --help, --version and a bad command line end here, before anything
+    // needs a display or touches a settings file.
+    if (const std::optional<int> ended = brontal::RunEndingOptions(argc, argv)) return *ended;
+    // Both files lie in one folder, chosen once for the whole run.
+    const brontal::SettingsFolder settings = brontal::ChooseSettingsFolder();
+    brontal::PrepareToolkitEnvironment();
+    brontal::Application app(argc, argv);
+    app.setWindowIcon(brontal::ProgramIcon());
+    brontal::LoadQtTranslations(app);
+    // A folder that cannot be made is shown in an error box; the clock runs on.
+    brontal::CallHandler([&settings] { brontal::PrepareSettingsFolder(settings); });
+
+    brontal::SystemClock clock;
+    brontal::PosixFileProbe files;
+    brontal::LocaleFormats formats;
+    brontal::QtReleaseTimer releaseTimer;
+    brontal::SdlPlayer player(releaseTimer);
+    brontal::QuivenlyFile charaFile(settings.charaPath());
+
+    // The program's clock window.
+    brontal::TForm1 Form1(brontal::ClockServices{clock, player, files, charaFile, formats, settings.settingsPath()});
+    // Every ending comes here: closing the window (the menu, the window
+    // manager), a signal and the end of the desktop session all end the loop,
+    // also while an error box or the dialog is open. Only a lost display ends
+    // the clock where it stands, after saving.
+    brontal::EndSignals::Deliver([&Form1] { Form1.close(); });
+    brontal::CallHandler([&Form1] { Form1.FormCreate(); });
+    Form1.setForm2([&Form1, &player, &files] { return new brontal::TForm2(Form1.state(), player, files, &Form1); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&Form1] { Form1.close(); });
+    brontal::DisplayLoss::Install([&Form1] { Form1.FormDestroy(); });
+    // The window comes up with a whole frame on it, not an empty face.
+    brontal::CallHandler([&Form1] { Form1.engine().Timer1Timer(); });
+    Form1.show();
+    app.exec();
+    // The clock is closed and saves now. A signal from here on, the second
+    // one for a session that sent one to end it, ends the process at once,
+    // also while the save's error box is open.
+    brontal::Application::ShowErrorsAtOnce();
+    brontal::EndSignals::Deliver([] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    });
+    brontal::DisplayLoss::Install(nullptr);
+    brontal::CallHandler([&Form1] { Form1.FormDestroy(); });
+    return 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The drawing surface of the Qt program: an opaque 32-bit RGB QImage. Copy,
+// AND and OR work on its pixels directly, so they are exact bitwise operations
+// on full 8-bit red, green and blue; lines are aliased; text goes through
+// QPainter in the surface's font.
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <optional>
+
+#include "clock/EnginePorts.h"
+
+namespace brontal {
+
+class QImageSurface final : public Surface {
+public:
+    // A surface of the given size, filled white.
+    QImageSurface(int width, int height);
+    // A surface holding a copy of the picture, converted to opaque RGB32.
+    explicit QImageSurface(const QImage& picture);
+
+    const QImage& image() const { return image_; }
+    QImage& image() { return image_; }
+
+    // The face and size of the text; the surface adds the weight.
+    void setFont(const QFont& font);
+
+    void copyFrom(const Surface& source, Rect from, Point to) override;
+    void andFrom(const Surface& source, Rect from, Point to) override;
+    void orFrom(const Surface& source, Rect from, Point to) override;
+
+    void setPen(Colour colour, int width) override;
+    void moveTo(Point point) override;
+    void lineTo(Point point) override;
+
+    void setTextColour(Colour colour) override;
+    void setTextBackgroundTransparent() override;
+    void setFontBold() override;
+    int textWidth(const std::string& text) override;
+    void drawText(Point point, const std::string& text) override;
+
+private:
+    enum class Combine { Copy, And, Or };
+    void combine(const Surface& source, Rect from, Point to, Combine how);
+    const QFontMetrics& metrics();
+
+    QImage image_;
+    QFont font_;
+    std::optional<QFontMetrics> metrics_;
+    Colour pen_{};
+    int penWidth_ = 1;
+    Point position_{};
+    Colour textColour_{};
+    bool transparentText_ = false;
+};
+
+// The last frame presented, kept as an image: the window's frame where no
+// window shows it (the frame tool, the benchmarks, the tests), and the copy
+// that the clock window's presenter puts on the screen.
+class KeptFrame final : public FrameWindow {
+public:
+    KeptFrame(int width, int height) : frame_(width, height) {}
+    explicit KeptFrame(const QImage& first) : frame_(first) {}
+
+    void present(const Surface& frame) override;
+    const QImage& image() const { return frame_.image(); }
+
+private:
+    QImageSurface frame_;
+};
+
+// The frame font: the proportional Gothic face where it is installed, else a
+// CJK sans face, with a character height of 9 points at the given dots per inch.
+QFont FrameFont(double dotsPerInchY);
+
+}  // namespace brontal

@@ -1,0 +1,112 @@
+#include "ClockMenu.h"
+
+#include <QKeyEvent>
+#include <QWidgetAction>
+
+#include "ui/window/MenuTickStyle.h"
+
+namespace brontal {
+namespace {
+
+QString Caption(std::string_view caption) {
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+}
+
+template <typename Table>
+int IndexOf(const Table& table, MenuItem item) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].item == item) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+ClockMenu::ClockMenu(QWidget* parent) : QMenu(parent), characterMenu_(new QMenu(this)), picker_(new CharacterPicker) {
+    auto* ticks = new MenuTickStyle;
+    ticks->setParent(this);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_), static_cast<QWidget*>(picker_)})
+        widget->setStyle(ticks);
+    auto* pickerAction = new QWidgetAction(characterMenu_);
+    pickerAction->setDefaultWidget(picker_);
+    characterMenu_->addAction(pickerAction);
+    // The keyboard reaches the entries once the submenu is open.
+    // The keyboard reaches the entries once the submenu is open; opened from
+    // the keyboard, it starts on the first entry.
+    connect(characterMenu_, &QMenu::aboutToShow, picker_, [this] {
+        picker_->setFocus(Qt::PopupFocusReason);
+        picker_->setHighlighted(openedByKeyboard_ ? 0 : -1);
+        openedByKeyboard_ = false;
+    });
+    picker_->onChosen = [this](MenuItem item) {
+        characterMenu_->hide();
+        hide();
+        chosen(item);
+    };
+
+    for (std::size_t i = 0; i < kTopLevelMenu.size(); ++i) {
+        const MenuEntry& entry = kTopLevelMenu[i];
+        QAction* action = nullptr;
+        switch (entry.kind) {
+        case EntryKind::Separator: action = addSeparator(); break;
+        case EntryKind::Submenu:
+            characterMenu_->setTitle(Caption(entry.caption));
+            action = addMenu(characterMenu_);
+            break;
+        case EntryKind::Command:
+        case EntryKind::Toggle:
+            action = addAction(Caption(entry.caption));
+            action->setCheckable(entry.kind == EntryKind::Toggle);
+            connect(action, &QAction::triggered, this, [this, i] {
+                // A checkable action flips its own mark when chosen; the
+                // mark shows the clock's state, which only setChecked sets.
+                const MenuEntry& chosenEntry = kTopLevelMenu[i];
+                if (chosenEntry.kind == EntryKind::Toggle) actions_[i]->setChecked(!actions_[i]->isChecked());
+                chosen(chosenEntry.item);
+            });
+            break;
+        }
+        actions_[i] = action;
+    }
+}
+
+void ClockMenu::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    openedByKeyboard_ = activeAction() == characterMenu_->menuAction() &&
+                        (key == Qt::Key_Right || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
+    QMenu::keyPressEvent(event);
+    openedByKeyboard_ = false;
+}
+
+void ClockMenu::chosen(MenuItem item) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, item] {
+            if (onChosen) onChosen(item);
+        },
+        Qt::QueuedConnection);
+}
+
+void ClockMenu::setChecked(MenuItem item, bool checked) {
+    if (const int top = IndexOf(kTopLevelMenu, item); top >= 0) {
+        QAction* action = actions_[static_cast<std::size_t>(top)];
+        if (action->isCheckable()) action->setChecked(checked);
+    } else if (const int entry = IndexOf(kCharacterMenu, item); entry >= 0) {
+        picker_->setChecked(static_cast<std::size_t>(entry), checked);
+    }
+}
+
+bool ClockMenu::isChecked(MenuItem item) const {
+    if (const int top = IndexOf(kTopLevelMenu, item); top >= 0)
+        return actions_[static_cast<std::size_t>(top)]->isChecked();
+    if (const int entry = IndexOf(kCharacterMenu, item); entry >= 0)
+        return picker_->isChecked(static_cast<std::size_t>(entry));
+    return false;
+}
+
+QAction* ClockMenu::action(MenuItem item) const {
+    const int top = IndexOf(kTopLevelMenu, item);
+    return top >= 0 ? actions_[static_cast<std::size_t>(top)] : nullptr;
+}
+
+}  // namespace brontal

@@ -1,0 +1,47 @@
+#pragma once
+// The clock's context menu: the top level and the character submenu built
+// from the tables in MenuTable.h, with no shortcuts or accelerator letters.
+// It keeps the check marks that the engine and the window set through
+// MenuTicks, and reports a chosen item once the menu has closed, from the
+// event loop, so that a command (a modal dialog, an error) never runs inside
+// the menu's own event handling.
+#include <QMenu>
+#include <array>
+#include <functional>
+
+#include "clock/EnginePorts.h"
+#include "ui/window/CharacterPicker.h"
+#include "ui/window/MenuTable.h"
+
+class QWidgetAction;
+
+namespace brontal {
+
+class ClockMenu final : public QMenu, public MenuTicks {
+public:
+    explicit ClockMenu(QWidget* parent = nullptr);
+
+    void setChecked(MenuItem item, bool checked) override;
+    bool isChecked(MenuItem item) const;
+
+    // The top-level action of an item, none for the character submenu's items.
+    QAction* action(MenuItem item) const;
+    QMenu& characterMenu() { return *characterMenu_; }
+    CharacterPicker& picker() { return *picker_; }
+
+    // Called with every chosen item, after the menu has closed.
+    std::function<void(MenuItem)> onChosen;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void chosen(MenuItem item);
+
+    QMenu* characterMenu_;     // child of this menu
+    CharacterPicker* picker_;  // owned by its action in characterMenu_
+    std::array<QAction*, kTopLevelCount> actions_{};
+    bool openedByKeyboard_ = false;
+};
+
+}  // namespace brontal

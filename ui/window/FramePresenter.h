@@ -1,0 +1,43 @@
+#pragma once
+// Puts the clock's frames on its window. It keeps the last frame presented,
+// shows each new one at once, and paints the kept one again whenever the
+// window system asks, by whichever output fits: straight onto the X window
+// with one PutImage where the window's pixels are laid out as the frame's,
+// else through Qt's paint of the widget.
+#include <QImage>
+#include <memory>
+
+#include "ui/ports/QImageSurface.h"
+#include "ui/window/XcbFrameOutput.h"
+
+class QPaintEngine;
+class QWidget;
+
+namespace brontal {
+
+class FramePresenter final : public FrameWindow {
+public:
+    // The window shows the first frame until the first one is presented.
+    FramePresenter(QWidget& window, const QImage& first);
+
+    // The frame composition's one copy: the frame is kept and shown now.
+    void present(const Surface& frame) override;
+
+    // The window's paint event: shows the kept frame. True when the paint is
+    // a request of the window system, none of the presenter's own.
+    bool paint();
+    // Whether the window paints itself, without Qt's paint engine.
+    bool paintsOnScreen() const { return directOutput_ != nullptr; }
+
+    const QImage& frame() const { return kept_.image(); }
+
+private:
+    QWidget& window_;
+    KeptFrame kept_;
+    // On X, the frame goes onto the window directly; null where Qt paints it.
+    std::unique_ptr<XcbFrameOutput> directOutput_;
+    bool presenting_ = false;        // while the window shows a new frame
+    bool repaintKeptFrame_ = false;  // the next paint shows the same frame again
+};
+
+}  // namespace brontal

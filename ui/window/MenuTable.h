@@ -1,0 +1,76 @@
+#pragma once
+// The clock's context menu as two tables: the top level in display order and
+// the character submenu in its two columns. Each entry carries its item, its
+// caption (the menu's exact text, trailing spaces included; "-" is a
+// separator line), the flag its tick mirrors, if any, and the window's
+// handler it runs. A toggle is one row and its handler. The tables are
+// defined beside the window (MenuTable.cpp), whose handlers they name.
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "clock/ClockState.h"
+#include "clock/EnginePorts.h"
+#include "clock/Roster.h"
+
+namespace brontal {
+
+class TForm1;
+using MenuHandler = void (TForm1::*)();
+using MenuFlag = Flag ClockState::*;
+
+enum class EntryKind : std::uint8_t {
+    Command,    // runs its handler, no tick
+    Toggle,     // runs its handler; its tick mirrors a flag
+    Separator,  // a line, does nothing
+    Submenu,    // opens the character submenu
+};
+
+struct MenuEntry {
+    MenuItem item;
+    EntryKind kind;
+    std::string_view caption;
+    MenuFlag flag = nullptr;    // what the tick mirrors
+    MenuHandler run = nullptr;  // what choosing the entry runs
+};
+
+inline constexpr std::size_t kTopLevelCount = 11;
+extern const std::array<MenuEntry, kTopLevelCount> kTopLevelMenu;
+
+// The character submenu: every entry carries a tick. The character items take
+// their captions from the roster and choose their character; the last one
+// runs its handler. columnBreak starts the second column behind a vertical
+// line.
+struct PickerEntry {
+    MenuItem item;
+    bool columnBreak = false;
+    MenuFlag flag = nullptr;
+    MenuHandler run = nullptr;
+};
+
+inline constexpr std::size_t kCharacterCount = 14;
+extern const std::array<PickerEntry, kCharacterCount> kCharacterMenu;
+
+// The flag an item's tick mirrors and the handler it runs, from either
+// table; null where it has none.
+MenuFlag FlagOf(MenuItem item);
+MenuHandler HandlerOf(MenuItem item);
+
+// Calls f(item, flag) for every entry whose tick mirrors a flag.
+template <typename F>
+void ForEachTick(F f) {
+    for (const MenuEntry& e : kTopLevelMenu)
+        if (e.flag) f(e.item, e.flag);
+    for (const PickerEntry& e : kCharacterMenu)
+        if (e.flag) f(e.item, e.flag);
+}
+
+inline constexpr std::string_view kRandomCharaCaption = "每小時任意改變人物  ";
+
+// The caption of a character submenu entry.
+inline std::string_view PickerCaption(MenuItem item) {
+    if (const Character* c = CharacterOfItem(item)) return c->caption;
+    return kRandomCharaCaption;
+}
+
+}  // namespace brontal

@@ -1,0 +1,234 @@
+#include "TForm1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QRegion>
+#include <QWindow>
+
+#include "settings/SettingsFile.h"
+#include "ui/application/Application.h"
+#include "ui/application/ProgramIcon.h"
+#include "ui/window/RoundShape.h"
+#include "ui/window/XcbScreenColormap.h"
+#include "ui/window/XcbWindowDrag.h"
+
+namespace brontal {
+
+namespace {
+
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::FramelessWindowHint;
+
+std::uint32_t SeedFromTimeOfDay(const LocalTime& t) {
+    return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.millisecond;
+}
+
+}  // namespace
+
+TForm1::TForm1(ClockServices services)
+    : services_(std::move(services)),
+      presenter_(*this, pictures_.Image3.image()),
+      placement_(*this),
+      PopupMenu1_(this),
+      surfaces_{pictures_.Image1, pictures_.Image2, pictures_.Image3, pictures_.Image4, presenter_},
+      engine_(state_, EnginePorts{services_.clock, placement_, services_.player, PopupMenu1_, services_.files,
+                                  services_.charaFile, random_, services_.formats, surfaces_}) {
+    setWindowFlags(kWindowFlags);
+    setFixedSize(kClientWidth, kClientHeight);
+    // The window's text shows in task bars and window lists.
+    setWindowTitle(Application::Title());
+    setWindowIcon(ProgramIcon());
+    // Every paint covers the whole window with the kept frame.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    // Both buttons reach the mouse handlers; the menu opens on the release.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    pictures_.Image4.setFont(FrameFont(logicalDpiY()));
+    PopupMenu1_.onChosen = [this](MenuItem item) { menuCommand(item); };
+
+    connect(&Timer1_, &QTimer::timeout, this, [this] { heartbeat_.fire(); });
+    heartbeat_.start();
+}
+
+void TForm1::FormCreate() {
+    random_ = SeededRandom(SeedFromTimeOfDay(services_.clock.now()));
+    const std::uint16_t hour = services_.clock.now().hour;
+    setRoundShape();
+    LoadSettings(services_.settingsPath, state_, placement_, hour, random_);
+    engine_.BringOntoScreen();
+    setTicksFromState();
+    // A failed write is shown once the remaining steps have run: they apply
+    // the saved modes and prepare what every frame needs.
+    const std::exception_ptr charaFailure = engine_.TrySelectChara();
+    if (state_.StayOnTop) {
+        state_.StayOnTop = 0;
+        K3Click();
+    }
+    if (state_.StayAtBottom) {
+        state_.StayAtBottom = 0;
+        K4Click();
+    }
+    if (state_.Floating) {
+        state_.Floating = 0;
+        K19Click();
+    }
+    InitialiseClockState(state_, width(), height(), services_.clock.now().second);
+    heartbeat_.rearm();
+    if (charaFailure) std::rethrow_exception(charaFailure);
+}
+
+void TForm1::FormDestroy() {
+    heartbeat_.stop();
+    // The player is closed even when the save fails, as its destruction with
+    // the window would do.
+    struct ClosePlayer {
+        Player& player;
+        ~ClosePlayer() { player.close(); }
+    } closePlayer{services_.player};
+    SaveSettings(services_.settingsPath, state_, placement_.position(), services_.clock.now().hour);
+}
+
+void TForm1::K3Click() {
+    dropTopmost();
+    state_.StayOnTop ^= 1;
+    applyWindowLayer(state_.StayOnTop ? Layer::Top : Layer::Normal);
+    state_.StayAtBottom = 0;
+    PopupMenu1_.setChecked(MenuItem::K3, state_.StayOnTop != 0);
+    PopupMenu1_.setChecked(MenuItem::K4, state_.StayAtBottom != 0);
+    setRoundShape();
+}
+
+void TForm1::K4Click() {
+    state_.StayAtBottom ^= 1;
+    applyWindowLayer(state_.StayAtBottom ? Layer::Bottom : Layer::Normal);
+    setRoundShape();
+    state_.StayOnTop = 0;
+    PopupMenu1_.setChecked(MenuItem::K3, false);
+    PopupMenu1_.setChecked(MenuItem::K4, state_.StayAtBottom != 0);
+    // While the window stays at the bottom nothing moves it in the window
+    // order; leaving the mode lowers it once.
+    if (!state_.StayAtBottom) lower();
+}
+
+void TForm1::K19Click() {
+    engine_.K19Click();
+    if (!state_.Floating) placement_.settle();
+    heartbeat_.rearm();
+}
+
+void TForm1::K21Click() {
+    placement_.settle();  // the dialog comes up over the clock
+    if (Form2_ == nullptr && makeForm2_) Form2_ = makeForm2_();
+    if (Form2_ != nullptr) Form2_->exec();
+}
+
+// A toggle without more to it: its flag flips and its tick shows it.
+void TForm1::toggle(MenuItem item) {
+    const MenuFlag flag = FlagOf(item);
+    state_.*flag ^= 1;
+    PopupMenu1_.setChecked(item, state_.*flag != 0);
+}
+
+void TForm1::setTicksFromState() {
+    ForEachTick([this](MenuItem item, MenuFlag flag) { PopupMenu1_.setChecked(item, state_.*flag != 0); });
+}
+
+// A chosen entry runs its handler; a character entry chooses its character.
+void TForm1::menuCommand(MenuItem item) {
+    if (const MenuHandler run = HandlerOf(item))
+        (this->*run)();
+    else if (CharacterOfItem(item) != nullptr)
+        engine_.ChooseCharacter(item);
+}
+
+// The shape goes on the native window, where the window system clips output
+// and input to it. A widget mask would also clip Qt's own painting of every
+// frame to the ellipse, which hands each copy to Qt's thread pool.
+void TForm1::setRoundShape() {
+    if (windowHandle() == nullptr) create();
+    windowHandle()->setMask(InscribedEllipse(width(), height()));
+    UseScreenColormap(windowHandle()->winId());
+}
+
+// Takes the window out of the above-others state in place, without moving,
+// sizing or activating it.
+void TForm1::dropTopmost() {
+    QWindow* window = windowHandle();
+    if (window != nullptr && window->flags().testFlag(Qt::WindowStaysOnTopHint))
+        window->setFlag(Qt::WindowStaysOnTopHint, false);
+}
+
+// Changing the flags hides the window and gives it a new native window; it is
+// shown again at the same place, without taking the focus.
+void TForm1::applyWindowLayer(Layer layer) {
+    Qt::WindowFlags flags = kWindowFlags;
+    if (layer == Layer::Top) flags |= Qt::WindowStaysOnTopHint;
+    if (layer == Layer::Bottom) flags |= Qt::WindowStaysOnBottomHint;
+    if (flags == windowFlags()) return;
+    const Point where = placement_.position();
+    const bool shown = isVisible();
+    setWindowFlags(flags);
+    move(where.x, where.y);
+    if (!shown) return;
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+// A paint that the window system asks for: the next tick draws the frame again.
+void TForm1::paintEvent(QPaintEvent*) {
+    if (!presenter_.paint()) return;
+    engine_.FormPaint();
+    heartbeat_.rearm();
+}
+
+QPaintEngine* TForm1::paintEngine() const { return presenter_.paintsOnScreen() ? nullptr : QWidget::paintEngine(); }
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) WMLButtonDown(event);
+}
+
+// The whole circle acts as a title bar. The window manager's move starts
+// with the first motion of the held button: started by the press itself, a
+// click that is over before the window manager takes the pointer would leave
+// its move waiting for the next click.
+void TForm1::WMLButtonDown(QMouseEvent* event) {
+    placement_.settle();
+    drag_ = Drag::Pending;
+    dragOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent* event) {
+    if (drag_ == Drag::None || !event->buttons().testFlag(Qt::LeftButton)) return;
+    // The window catches up with the pointer, then the window manager takes
+    // over from there, once it has the window where it was put; where it
+    // cannot, the window follows the pointer itself.
+    const QPoint pointer = event->globalPosition().toPoint();
+    move(pointer - dragOffset_);
+    if (drag_ == Drag::Pending) {
+        // The window manager's move starts from where it has the window: the
+        // client area's corner, where a frame of its own would put it.
+        const QWindow* handle = windowHandle();
+        if (handle != nullptr) WaitUntilWindowAt(handle->winId(), geometry().topLeft());
+        const bool handedOver = handle != nullptr && StartWindowManagerMove(handle->winId(), pointer);
+        drag_ = handedOver ? Drag::None : Drag::Own;
+    }
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) drag_ = Drag::None;
+    if (event->button() == Qt::RightButton) PopupMenu1_.popup(event->globalPosition().toPoint());
+}
+
+void TForm1::moveEvent(QMoveEvent* event) { placement_.windowMoved(event->pos()); }
+
+// Closing the window ends the event loop, also while a dialog or an error box
+// is open; the program then destroys the window.
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace brontal

@@ -1,0 +1,117 @@
+#pragma once
+// Names here follow the clock's form convention: components are their kind plus a number (Timer1, PopupMenu1, K3) and
+// each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name.
+#include <QTimer>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "clock/ClockEngine.h"
+#include "clock/ClockState.h"
+#include "clock/EnginePorts.h"
+#include "clock/Heartbeat.h"
+#include "clock/RandomPick.h"
+#include "ui/ports/ClockChangeNotice.h"
+#include "ui/ports/FramePictures.h"
+#include "ui/ports/QtTickTimer.h"
+#include "ui/ports/QtWindowPlacement.h"
+#include "ui/window/ClockMenu.h"
+#include "ui/window/FramePresenter.h"
+#include "ui/window/ScreenChanges.h"
+
+class QDialog;
+
+namespace brontal {
+
+// What the clock window uses of the system; the program passes the real ones.
+struct ClockServices {
+    WallClock& clock;
+    Player& player;
+    FileProbe& files;
+    CharaFile& charaFile;
+    TextFormats& formats;
+    std::string settingsPath;
+};
+
+// The clock window: a frameless 140 x 140 window clipped to a circle that
+// shows the frames the engine composes, moved with the left button, with the
+// context menu on the right button. It owns the clock's state, its pictures,
+// the timer and the menu.
+class TForm1 final : public QWidget {
+public:
+    explicit TForm1(ClockServices services);
+
+    // Creation and destruction: loads the settings and applies them; saves
+    // them and closes the player. The program runs each once.
+    void FormCreate();
+    void FormDestroy();
+
+    // Menu commands.
+    void K2Click() { toggle(MenuItem::K2); }
+    void K3Click();
+    void K4Click();
+    void K18Click() { toggle(MenuItem::K18); }
+    void K19Click();
+    void K20Click() { toggle(MenuItem::K20); }
+    void K21Click();
+    void K22Click() { toggle(MenuItem::K22); }
+    void Close1Click() { close(); }
+
+    // Makes the dialog K21 shows, the first time it is asked for; the dialog
+    // is a child of this window. Until then no control of it takes memory.
+    void setForm2(std::function<QDialog*()> make) { makeForm2_ = std::move(make); }
+    QDialog* Form2() const { return Form2_; }
+
+    ClockState& state() { return state_; }
+    ClockEngine& engine() { return engine_; }
+    ClockMenu& PopupMenu1() { return PopupMenu1_; }
+    QTimer& Timer1() { return Timer1_; }
+    Heartbeat& heartbeat() { return heartbeat_; }
+    // The frame the window shows.
+    const QImage& shownFrame() const { return presenter_.frame(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    QPaintEngine* paintEngine() const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Layer { Normal, Top, Bottom };
+    enum class Drag { None, Pending, Own };  // a left press; a drag of our own
+
+    void WMLButtonDown(QMouseEvent* event);
+    void menuCommand(MenuItem item);
+    void toggle(MenuItem item);
+    void setTicksFromState();
+    void setRoundShape();
+    void dropTopmost();
+    void applyWindowLayer(Layer layer);
+
+    ClockServices services_;
+    ClockState state_;
+    FramePictures pictures_;
+    FramePresenter presenter_;
+    QtWindowPlacement placement_;
+    SeededRandom random_{0};
+    ClockMenu PopupMenu1_;
+    FrameSurfaces surfaces_;
+    ClockEngine engine_;
+    // A change of the screens may leave the clock where it cannot be reached.
+    ScreenChanges screenChanges_{[this] { engine_.BringOntoScreen(); }};
+    QTimer Timer1_;
+    QtTickTimer tickTimer_{Timer1_};
+    Heartbeat heartbeat_{engine_, services_.clock, tickTimer_};
+    ClockChangeNotice clockChange_{[this] { heartbeat_.clockWasSet(); }};
+    std::function<QDialog*()> makeForm2_;
+    QDialog* Form2_ = nullptr;
+    Drag drag_ = Drag::None;
+    QPoint dragOffset_;  // from the window's corner to the pointer at the press
+};
+
+}  // namespace brontal

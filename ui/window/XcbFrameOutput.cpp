@@ -1,0 +1,104 @@
+#include "XcbFrameOutput.h"
+
+#include <xcb/xcb.h>
+#include <QGuiApplication>
+#include <QSysInfo>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace brontal {
+namespace {
+
+// The frame's pixels are 0xffRRGGBB words; X reads them as such when its
+// image byte order is the host's.
+constexpr std::uint8_t kHostImageOrder =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST;
+
+const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id, std::uint8_t& depth) {
+    for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens)) {
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths)) {
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+                if (visuals.data->visual_id != id) continue;
+                depth = depths.data->depth;
+                return visuals.data;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool ThirtyTwoBitsAPixel(const xcb_setup_t* setup, std::uint8_t depth) {
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
+        if (formats.data->depth == depth) return formats.data->bits_per_pixel == 32 && formats.data->scanline_pad <= 32;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<XcbFrameOutput> XcbFrameOutput::ForThisDisplay() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) return nullptr;
+    if (xcb_get_setup(x11->connection())->image_byte_order != kHostImageOrder) return nullptr;
+    return std::unique_ptr<XcbFrameOutput>(new XcbFrameOutput(x11->connection()));
+}
+
+XcbFrameOutput::~XcbFrameOutput() {
+    if (gc_ != 0) xcb_free_gc(connection_, gc_);
+}
+
+// Asked once for each native window: a change of the window's flags gives the
+// clock a new one.
+bool XcbFrameOutput::suits(WId id) {
+    const auto window = static_cast<std::uint32_t>(id);
+    if (window == window_) return suits_;
+    if (gc_ != 0) xcb_free_gc(connection_, gc_);
+    gc_ = 0;
+    window_ = window;
+    suits_ = false;
+    sent_ = QImage();
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+    if (attributes == nullptr) return false;
+    const xcb_visualid_t visualId = attributes->visual;
+    std::free(attributes);
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const xcb_visualtype_t* visual = FindVisual(setup, visualId, depth_);
+    suits_ = visual != nullptr && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual->red_mask == 0xff0000 &&
+             visual->green_mask == 0x00ff00 && visual->blue_mask == 0x0000ff && ThirtyTwoBitsAPixel(setup, depth_);
+    if (suits_) {
+        gc_ = xcb_generate_id(connection_);
+        // No exposures: the window's own expose events bring the paints.
+        const std::uint32_t noExposures = 0;
+        xcb_create_gc(connection_, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    }
+    return suits_;
+}
+
+bool XcbFrameOutput::put(WId window, const QImage& frame, bool windowHoldsLastFrame) {
+    if (frame.format() != QImage::Format_RGB32 || !suits(window)) return false;
+    const int height = frame.height();
+    const auto rowBytes = static_cast<std::size_t>(frame.width()) * 4;
+    int top = 0;
+    int bottom = height;  // one past the last row that goes
+    if (windowHoldsLastFrame && sent_.size() == frame.size()) {
+        auto same = [&](int y) { return std::memcmp(frame.constScanLine(y), sent_.constScanLine(y), rowBytes) == 0; };
+        while (top < height && same(top)) ++top;
+        if (top == height) return true;  // nothing changed
+        while (same(bottom - 1)) --bottom;
+    } else {
+        sent_ = QImage(frame.size(), QImage::Format_RGB32);
+    }
+    for (int y = top; y < bottom; ++y) std::memcpy(sent_.scanLine(y), frame.constScanLine(y), rowBytes);
+    const auto bytesPerLine = static_cast<std::uint32_t>(frame.bytesPerLine());
+    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window), gc_,
+                  static_cast<std::uint16_t>(frame.width()), static_cast<std::uint16_t>(bottom - top), 0,
+                  static_cast<std::int16_t>(top), 0, depth_, bytesPerLine * static_cast<std::uint32_t>(bottom - top),
+                  frame.constScanLine(top));
+    xcb_flush(connection_);
+    return true;
+}
+
+}  // namespace brontal

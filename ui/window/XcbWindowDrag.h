@@ -1,0 +1,23 @@
+#pragma once
+// Hands a drag of the clock window to the X window manager
+// (_NET_WM_MOVERESIZE). The window manager moves the window by the pointer's
+// motion from the point named in the request, starting from where it last
+// placed the window itself; so the program first waits until the window
+// stands where the program put it, and then names the pointer's point of
+// that moment. The clock then follows the pointer exactly, from the press on.
+#include <QtGui/qwindowdefs.h>
+#include <QPoint>
+
+namespace brontal {
+
+// Waits a little, 200 ms at most, until the window system has the window's
+// client area at `topLeft` (screen pixels), where the program moved it: a
+// window manager carries out such a move in its own time, or never.
+void WaitUntilWindowAt(WId window, QPoint topLeft);
+
+// Starts the window manager's move of the window, the pointer being at
+// `pointer`; false, and nothing sent, where there is no X display or its
+// window manager does not move windows for programs.
+bool StartWindowManagerMove(WId window, QPoint pointer);
+
+}  // namespace brontal
