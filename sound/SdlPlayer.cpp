@@ -32,6 +32,26 @@ Uint16 bufferFrames(int rate) {
     return frames;
 }
 
+// What a device is opened with for a sound: its rate (within the range the
+// device follows), sample format and channels.
+struct DeviceFormat {
+    int rate = 0;
+    SDL_AudioFormat format = 0;
+    Uint8 channels = 0;
+    bool operator==(const DeviceFormat&) const = default;
+};
+
+DecodedWave Decode(const std::string& path) {
+    if (path.empty()) {
+        throw PlayerError("No file name is set");
+    }
+    return DecodeWaveFile(path);
+}
+
+DeviceFormat DeviceFormatOf(const SDL_AudioSpec& audio) {
+    return {std::clamp(audio.freq, kMinDeviceRate, kMaxDeviceRate), audio.format, audio.channels};
+}
+
 }  // namespace
 
 // Shared with SDL's audio thread, which reads it in feed() while holding the
@@ -39,6 +59,8 @@ Uint16 bufferFrames(int rate) {
 struct SdlPlayer::Playback {
     std::optional<WaveStream> stream;
     Uint8 silence = 0;
+    DeviceFormat format;                       // what the device was opened for
+    SDL_AudioSpec obtained{};                  // what the device plays
     std::optional<Clock::time_point> endedAt;  // when the last of the sound was handed out
 
     static void SDLCALL feed(void* userdata, Uint8* out, int length) {
@@ -62,11 +84,15 @@ void SdlPlayer::setFileName(const std::string& path) { fileName_ = path; }
 
 void SdlPlayer::open() {
     releaseTimer_.stop();
-    closeDevice();
+    silenceDevice();
     state_ = State::Closed;
     lastPlayError_.clear();
     try {
-        startDevice(fileName_);
+        DecodedWave wave = Decode(fileName_);
+        if (!takeOnDevice(wave)) {
+            closeDevice();
+            startDevice(std::move(wave));
+        }
     } catch (...) {
         closeDevice();
         quitAudio();
@@ -79,7 +105,7 @@ void SdlPlayer::open() {
 void SdlPlayer::play() {
     switch (state_) {
     case State::Closed: lastPlayError_ = "No sound is open"; return;
-    case State::Released: try { startDevice(openedFile_);
+    case State::Released: try { startDevice(Decode(openedFile_));
         } catch (const std::exception& error) {
             closeDevice();
             quitAudio();
@@ -107,11 +133,7 @@ void SdlPlayer::close() {
     state_ = State::Closed;
 }
 
-void SdlPlayer::startDevice(const std::string& path) {
-    if (path.empty()) {
-        throw PlayerError("No file name is set");
-    }
-    DecodedWave wave = DecodeWaveFile(path);
+void SdlPlayer::startDevice(DecodedWave wave) {
     if (!audioStarted_) {
         // The program handles its own signals; SDL's audio must not take them.
         Sdl().SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
@@ -123,10 +145,11 @@ void SdlPlayer::startDevice(const std::string& path) {
         audioStarted_ = true;
     }
     playback_ = std::make_unique<Playback>();
+    const DeviceFormat format = DeviceFormatOf(wave.audio);
     SDL_AudioSpec desired{};
-    desired.freq = std::clamp(wave.audio.freq, kMinDeviceRate, kMaxDeviceRate);
-    desired.format = wave.audio.format;
-    desired.channels = wave.audio.channels;
+    desired.freq = format.rate;
+    desired.format = format.format;
+    desired.channels = format.channels;
     desired.samples = bufferFrames(desired.freq);
     desired.callback = &Playback::feed;
     desired.userdata = playback_.get();
@@ -138,8 +161,36 @@ void SdlPlayer::startDevice(const std::string& path) {
     }
     // The device starts paused, so its thread does not touch the playback yet.
     playback_->silence = obtained.silence;
+    playback_->obtained = obtained;
     playback_->stream.emplace(std::move(wave), obtained);
+    playback_->format = format;
     bufferMilliseconds_ = (obtained.samples * 1000 + obtained.freq - 1) / obtained.freq;
+}
+
+// Stops handing out the sound: the device, if one is open, goes on paused
+// and the sound's samples are given back before the next one is decoded.
+void SdlPlayer::silenceDevice() {
+    if (device_ == 0) return;
+    Sdl().SDL_PauseAudioDevice(device_, 1);
+    Sdl().SDL_LockAudioDevice(device_);
+    playback_->stream.reset();
+    playback_->endedAt.reset();
+    Sdl().SDL_UnlockAudioDevice(device_);
+}
+
+// A device that is open for a sound of the same rate, format and channels
+// takes the new one in place: closing it would hold the caller up while SDL
+// lets the last buffers drain (about two buffers, 50 ms), as when the alarm
+// follows the chime in the same second, or one preview the next.
+bool SdlPlayer::takeOnDevice(DecodedWave& wave) {
+    if (device_ == 0 || !(DeviceFormatOf(wave.audio) == playback_->format) ||
+        Sdl().SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+        return false;
+    }
+    Sdl().SDL_LockAudioDevice(device_);
+    playback_->stream.emplace(std::move(wave), playback_->obtained);
+    Sdl().SDL_UnlockAudioDevice(device_);
+    return true;
 }
 
 void SdlPlayer::closeDevice() {

@@ -18,6 +18,8 @@
 
 namespace brontal {
 
+struct DecodedWave;
+
 class SdlPlayer final : public Player {
 public:
     // The timer must outlive the player.
@@ -44,7 +46,9 @@ private:
         Released,  // a sound was open and has played out; its device is given back
     };
 
-    void startDevice(const std::string& path);
+    void startDevice(DecodedWave wave);
+    void silenceDevice();
+    bool takeOnDevice(DecodedWave& wave);
     void closeDevice();
     void quitAudio();
     void scheduleRelease();

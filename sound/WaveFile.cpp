@@ -82,9 +82,12 @@ bool ReadFormat(SDL_RWops* src, Sint64 position, Uint32 length, WaveFormat& form
 // which the tick waits for when the alarm or the chime opens its sound, under
 // 100 ms with room to spare (bench/sound measures each at its limit): SDL
 // copies PCM and float at about 1.5 GB/s, expands A-law and mu-law at about
-// 1 GB/s and decodes ADPCM at about 400 MB/s. 96 MiB is 9.5 minutes of
-// CD-quality stereo; 20 MiB of ADPCM, the encoding of voices and short cues,
-// 7.9 minutes at 22050 Hz mono.
+// 1 GB/s and decodes ADPCM at about 300 MB/s, most of it spent on the fresh
+// memory the samples go to. The opening sound stops a playing one on the same
+// device without closing it, so the alarm that follows the chime in one second
+// costs its own decode only. 64 MiB is 6.3 minutes of CD-quality stereo;
+// 14 MiB of ADPCM, the encoding of voices and short cues, 5.5 minutes at
+// 22050 Hz mono.
 struct DecodeLimit {
     const char* name;
     std::uint64_t maxBytes;

@@ -17,9 +17,9 @@ namespace brontal {
 inline constexpr std::int64_t kMaxWaveFileBytes = std::int64_t{256} << 20;
 // The most bytes a sound may decode to, by encoding (see WaveFile.cpp): a
 // longer one is refused before it is decoded.
-inline constexpr std::uint64_t kMaxDecodedPcmBytes = std::uint64_t{96} << 20;
-inline constexpr std::uint64_t kMaxDecodedLawBytes = std::uint64_t{48} << 20;
-inline constexpr std::uint64_t kMaxDecodedAdpcmBytes = std::uint64_t{20} << 20;
+inline constexpr std::uint64_t kMaxDecodedPcmBytes = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kMaxDecodedLawBytes = std::uint64_t{32} << 20;
+inline constexpr std::uint64_t kMaxDecodedAdpcmBytes = std::uint64_t{14} << 20;
 // Sample rates outside this range are refused; no real recording comes near
 // either end. SDL's resampler allocates in proportion to the rate ratio (a
 // 1 Hz file converted to 48 kHz costs it 200 MB), so the range bounds that.

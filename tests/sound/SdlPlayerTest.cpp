@@ -155,6 +155,30 @@ TEST_F(SdlPlayerTest, ASecondOpenCutsTheFirstSoundOffAtOnce) {
     EXPECT_LT(soundBytesIn(chimeOutput, chimeSound), chimeSound.size() / 2);
 }
 
+// A second sound of the same rate, format and channels goes onto the device
+// that is playing: it is not closed (which would hold the caller up while SDL
+// drains it) and its output goes on in the same file, the first sound cut off.
+TEST_F(SdlPlayerTest, ASecondOpenOfTheSameFormatKeepsTheDevice) {
+    delay.set("8");
+    const std::string chime = wave("chime.wav", test::pcm16Wave(2 * 44100, 2, 44100));
+    const Bytes chimeSound = decoded(chime);
+    openAndPlay(chime);
+    ASSERT_TRUE(waitForOutput(output, Bytes(chimeSound.begin(), chimeSound.begin() + 4096)));
+
+    const std::string alarm = wave("alarm.wav", test::riff({test::chunk("fmt ", test::fmtBody(1, 2, 44100, 16, 4)),
+                                                            test::chunk("data", Bytes(8820, 0x21))}));
+    openAndPlay(alarm);
+    EXPECT_TRUE(player.holdsDevice());
+    EXPECT_TRUE(waitForOutput(output, decoded(alarm)));
+
+    // A device opened again would have started the file anew.
+    const Bytes all = test::readFile(output);
+    EXPECT_GT(soundBytesIn(all, chimeSound), 4096u);
+    EXPECT_LT(soundBytesIn(all, chimeSound), chimeSound.size() / 2);
+    EXPECT_TRUE(runUntilReleased());
+    expectNoAudioLeft();
+}
+
 TEST_F(SdlPlayerTest, CloseStopsTheSoundAndGivesTheAudioBack) {
     delay.set("8");
     const std::string path = wave("two-seconds.wav", test::pcm16Wave(2 * 44100, 2, 44100));

@@ -352,26 +352,26 @@ Bytes extensibleFmt(std::uint16_t subFormat, std::uint16_t bits) {
 
 constexpr std::uint32_t MiB = 1 << 20;
 
-// ADPCM blocks of 256 bytes count as 514 frames of 2 bytes at most: 20 MiB
-// holds 20400 of them.
+// ADPCM blocks of 256 bytes count as 514 frames of 2 bytes at most: 14 MiB
+// holds 14280 of them.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sounds, LongSoundTest,
     testing::Values(
         LongSound{"ima_adpcm_of_250_MB", imaFmt(1, 256, 505), 250000000,
                   "WAVE file too long to play: its IMA ADPCM sound at 22050 Hz, 1 channel decodes to 957 MiB "
-                  "(379.4 minutes), more than the 20 MiB (7.9 minutes) played of this encoding"},
-        LongSound{"ima_adpcm_one_block_over", imaFmt(1, 256, 505), 20401 * 256, "IMA ADPCM sound"},
-        LongSound{"ima_adpcm_at_its_limit", imaFmt(1, 256, 505), 20400 * 256, ""},
+                  "(379.4 minutes), more than the 14 MiB (5.5 minutes) played of this encoding"},
+        LongSound{"ima_adpcm_one_block_over", imaFmt(1, 256, 505), 14281 * 256, "IMA ADPCM sound"},
+        LongSound{"ima_adpcm_at_its_limit", imaFmt(1, 256, 505), 14280 * 256, ""},
         LongSound{"ima_adpcm_declaring_long_blocks", imaFmt(1, 256, 65535), 200 * 256, "IMA ADPCM sound"},
         LongSound{"ms_adpcm_stereo", msFmt(2, 512, 500), 6 * MiB, "its MS ADPCM sound at 44100 Hz, 2 channels"},
         LongSound{"mu_law", lawFmt(7), 24 * MiB + 2, "its mu-law sound at 8000 Hz, 1 channel decodes to 48 MiB"},
         LongSound{"a_law", lawFmt(6), 30 * MiB, "A-law sound"},
-        LongSound{"a_law_at_its_limit", lawFmt(6), 24 * MiB, ""},
-        LongSound{"pcm16", pcmFmt(2, 44100, 16), 96 * MiB + 4,
-                  "its PCM sound at 44100 Hz, 2 channels decodes to 96 MiB (9.5 minutes), more than the 96 MiB"},
-        LongSound{"pcm16_at_its_limit", pcmFmt(2, 44100, 16), 96 * MiB, ""},
-        LongSound{"pcm24_grows_to_32_bits", pcmFmt(1, 48000, 24), 72 * MiB + 3, "PCM sound"},
+        LongSound{"a_law_at_its_limit", lawFmt(6), 16 * MiB, ""},
+        LongSound{"pcm16", pcmFmt(2, 44100, 16), 64 * MiB + 4,
+                  "its PCM sound at 44100 Hz, 2 channels decodes to 64 MiB (6.3 minutes), more than the 64 MiB"},
+        LongSound{"pcm16_at_its_limit", pcmFmt(2, 44100, 16), 64 * MiB, ""},
+        LongSound{"pcm24_grows_to_32_bits", pcmFmt(1, 48000, 24), 48 * MiB + 3, "PCM sound"},
         LongSound{"extensible_pcm", extensibleFmt(1, 16), 100 * MiB, "PCM sound at 48000 Hz"},
         LongSound{"extensible_float", extensibleFmt(3, 32), 100 * MiB, "IEEE float sound"}),
     [](const testing::TestParamInfo<LongSound>& info) { return std::string(info.param.name); });
