@@ -565,12 +565,13 @@ def case_command_line(binary):
             code, out, err = run_plain([program, "--help"], env, user)
             check(code == 0 and err == "", "--help ended with %d: %s" % (code, err))
             check(out.startswith("Usage: brontal [OPTION]...\n"), "--help printed %r" % out)
-            check("--version" in out and "--help" in out, "--help lists no options: %r" % out)
+            check("--version" in out and "--help" in out and "--zoom N" in out, "--help lists no options: %r" % out)
             check(out.endswith("Settings: Brontal.ini and Quivenly.ini in %s\n" % settings_folder),
                   "--help names another settings folder: %r" % out)
             code, out, err = run_plain([program, "--version"], env, user)
             check((code, out, err) == (0, "Brontal %s\n" % version, ""), "--version: %r" % ((code, out, err),))
-            for bad in (["--bogus"], ["-x"], ["--help=1"], ["settings.ini"]):
+            for bad in (["--bogus"], ["-x"], ["--help=1"], ["settings.ini"], ["--zoom", "5"], ["--zoom", "x"],
+                        ["--zoom=0"], ["--zoom"]):
                 code, out, err = run_plain([program] + bad, env, user)
                 check(code == 2 and out == "" and err.startswith("brontal: ") and len(err.splitlines()) == 2,
                       "%s: %r" % (bad, (code, out, err)))
