@@ -34,11 +34,28 @@ void MenuTickStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     painter->restore();
 }
 
+int MenuTickStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    const int base = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+    case PM_MenuHMargin:
+    case PM_MenuVMargin:
+    case PM_MenuPanelWidth:
+    case PM_MenuDesktopFrameWidth:
+    case PM_MenuScrollerHeight:
+    case PM_SubMenuOverlap:
+    case PM_SmallIconSize:
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_DefaultFrameWidth: return base * zoom_;
+    default: return base;
+    }
+}
+
 // A small solid triangle in the colour the item gives its text, pointing to
 // where the submenu opens.
-void MenuTickStyle::drawArrow(PrimitiveElement element, const QStyleOption* option, QPainter* painter) {
+void MenuTickStyle::drawArrow(PrimitiveElement element, const QStyleOption* option, QPainter* painter) const {
     const QRectF box = option->rect;
-    const qreal side = std::min<qreal>({8.0, box.width(), box.height()});
+    const qreal side = std::min<qreal>({8.0 * zoom_, box.width(), box.height()});
     if (side <= 0) return;
     const QRectF r(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     const bool right = element == PE_IndicatorArrowRight;
