@@ -43,12 +43,29 @@ int MenuTickStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, c
     case PM_MenuDesktopFrameWidth:
     case PM_MenuScrollerHeight:
     case PM_SubMenuOverlap:
-    case PM_SmallIconSize:
     case PM_IndicatorWidth:
     case PM_IndicatorHeight:
     case PM_DefaultFrameWidth: return base * zoom_;
     default: return base;
     }
+}
+
+// Under a zoom an item's text is measured in the zoomed font; the room the
+// style gives around it (margins, the check column, a separator's height)
+// grows here too. The style draws the check column about 0.79 of the item's
+// height wide: the item is at least that much wider than its text.
+QSize MenuTickStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                                      const QWidget* widget) const {
+    const QSize base = QProxyStyle::sizeFromContents(type, option, contents, widget);
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (type != CT_MenuItem || zoom_ == 1 || item == nullptr) return base;
+    if (item->menuItemType == QStyleOptionMenuItem::Separator) return {base.width(), base.height() * zoom_};
+    QSize size(contents.width() + (base.width() - contents.width()) * zoom_,
+               contents.height() + (base.height() - contents.height()) * zoom_);
+    const int measured = std::max(item->maxIconWidth, 20) * zoom_;
+    const int drawn = std::max(static_cast<int>(size.height() * 0.79), std::max(item->maxIconWidth, 21));
+    size.rwidth() += std::max(0, drawn - measured);
+    return size;
 }
 
 // A small solid triangle in the colour the item gives its text, pointing to
