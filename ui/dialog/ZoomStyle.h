@@ -14,6 +14,10 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+    // The spin arrows, which the style draws no larger than a few pixels:
+    // solid triangles that many times larger.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
 
     // Gives the style to the widget and to every widget inside it, which a
     // style set on the widget alone does not reach.
