@@ -1,5 +1,6 @@
 #include "TForm2.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -280,6 +281,18 @@ bool TForm2::runOpenDialog(QString& fileName) {
         OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
         OpenDialog1->setFileMode(QFileDialog::ExistingFile);
         OpenDialog1->setNameFilter(QStringLiteral("WAV檔案 (*.wav)"));
+        if (zoom_ != 1) {
+            // The file chooser grows with the dialog that opens it.
+            const QSize plainSize = OpenDialog1->sizeHint();
+            QFont font = QApplication::font(OpenDialog1);
+            if (font.pixelSize() > 0)
+                font.setPixelSize(font.pixelSize() * zoom_);
+            else
+                font.setPointSizeF(font.pointSizeF() * zoom_);
+            OpenDialog1->setFont(font);
+            if (auto* zoomStyle = findChild<ZoomStyle*>()) zoomStyle->applyTo(*OpenDialog1);
+            OpenDialog1->resize(plainSize * zoom_);
+        }
     }
     OpenDialog1->selectFile(fileName);
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return false;
