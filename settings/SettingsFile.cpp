@@ -34,9 +34,8 @@ void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& w
                 switch (setting.kind) {
                 case SettingKind::Zoom:
                     state.*setting.number =
-                        zoom ? *zoom
-                             : ZoomOrFallback(file.ReadInteger(kSettingsSection, setting.key, setting.fallback),
-                                              setting.fallback);
+                        ZoomOrFallback(zoom ? *zoom : file.ReadInteger(kSettingsSection, setting.key, setting.fallback),
+                                       setting.fallback);
                     break;
                 case SettingKind::WindowLeft:
                     position.x =

@@ -856,15 +856,20 @@ def case_zoom(binary):
             check(desktop.geometry(clock.window()) == (101, 57, 280, 280), "the restart is not zoomed")
             check(any(bands_add_up(desktop, clock) for _ in range(4)),
                   "the zoomed bands left other pixels than the whole frame")
+            # The whole larger circle drags it, by exactly the pointer's motion: here from near its right
+            # edge, beyond the square of an unzoomed clock.
+            drag(desktop, (101 + 265, 57 + 140), (75, 33))
+            wait_for(lambda: clock.position() == (176, 90), what="the zoomed drag to (176, 90), not %s"
+                     % (clock.position(),))
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
 
             clock.start(args=["--zoom", "1"])
-            check(desktop.geometry(clock.window()) == (101, 57, 140, 140), "--zoom 1 did not go back")
+            check(desktop.geometry(clock.window()) == (176, 90, 140, 140), "--zoom 1 did not go back")
             check_round(desktop, clock)
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
-            check_saved(clock, {"X": 101, "Y": 57}, fresh=False)
+            check_saved(clock, {"X": 176, "Y": 90}, fresh=False)
         finally:
             clock.cleanup()
 
