@@ -603,6 +603,12 @@ def write_tone(path, seconds=0.5, rate=22050):
         w.writeframes(bytes(frames))
 
 
+# libfaketime fakes the wall clock only: the timers keep the monotonic clock,
+# and file times stay true. Faked file times would make fontconfig take its
+# system caches for stale and write them anew, as root, under the other tests.
+FAKETIME_ONLY_THE_CLOCK = {"FAKETIME_DONT_FAKE_MONOTONIC": "1", "NO_FAKE_STAT": "1"}
+
+
 def case_top_of_hour(binary):
     """At 12:00:00 with Random on, the character changes and the chime sounds; the number file is rewritten each second."""
     library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
@@ -613,7 +619,7 @@ def case_top_of_hour(binary):
         audio = os.path.join(clock.folder, "audio.raw")
         write_tone(chime)
         clock.write_settings([("Chara", 4), ("Random", 1), ("Time", 11), ("Jiho", 1), ("Jfile", chime)])
-        clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 11:59:57", "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+        clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 11:59:57", **FAKETIME_ONLY_THE_CLOCK,
                           "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
         try:
             clock.start(preload=library)
@@ -702,7 +708,7 @@ def clock_behind_box(binary, start, settings, prepare, check_running):
     # The clock stays clear of the box in the middle of the screen.
     clock.write_settings([("X", 20), ("Y", 20), ("Jiho", 1), ("Jfile", chime), ("Time", 6)] + settings)
     prepare(clock)
-    clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 " + start, "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+    clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 " + start, **FAKETIME_ONLY_THE_CLOCK,
                       "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
     clock.start(preload=FAKETIME)
     clock.window()
@@ -826,7 +832,7 @@ def case_zoom(binary):
         try:
             # The wall clock stands still at one second, so the screen shows that second's frame.
             frozen = dict(clock.env)
-            clock.env.update({"TZ": "UTC", "FAKETIME": "2024-03-01 10:08:37", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+            clock.env.update({"TZ": "UTC", "FAKETIME": "2024-03-01 10:08:37", **FAKETIME_ONLY_THE_CLOCK})
             clock.start(preload=FAKETIME, args=["--zoom", "2"], zoom=2)
             window = clock.window()
             check(desktop.geometry(window) == (101, 57, 280, 280), "the window is %s" % (desktop.geometry(window),))
