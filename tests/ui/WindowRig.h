@@ -23,6 +23,7 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        QFont font;
     };
 
     ErrorBoxes() {
@@ -30,7 +31,7 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr || !box->isVisible()) return;
-            seen.push_back({box->windowTitle(), box->text(), box->icon()});
+            seen.push_back({box->windowTitle(), box->text(), box->icon(), box->font()});
             box->accept();
         });
         timer_.start();

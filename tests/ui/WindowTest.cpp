@@ -89,9 +89,16 @@ TEST(ClockWindow, ShapeLetsThroughRingAndFaceOnly) {
 TEST(ClockWindow, ZoomShowsTheFrameEnlargedByWholePixels) {
     WindowRig rig(2);
     rig.writeSettings("Zoom=3\nX=2000\nY=2000\n");
+    rig.charaFile.failing = true;
+    ErrorBoxes boxes;
     rig.create();
     rig.form.show();
     Settle();
+    // The error box of the number file: its text as large as the clock's.
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.seen[0].font.pointSizeF(), 2 * QApplication::font().pointSizeF());
+    rig.charaFile.failing = false;
     rig.clock.set(10, 8, 37);
     rig.form.engine().Timer1Timer();
     EXPECT_EQ(rig.form.size(), QSize(280, 280));

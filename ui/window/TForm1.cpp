@@ -154,11 +154,12 @@ void TForm1::setRoundShape() {
     UseScreenColormap(windowHandle()->winId());
 }
 
-// The window, its circle and its menu take the zoom; the engine keeps its
+// The window, its circle, its menu and the error boxes take the zoom; the engine keeps its
 // floating motion and the rescue to the window's size on the screen. The
 // window's place is its top-left corner, in screen pixels, under any zoom.
 void TForm1::applyZoom() {
     const int zoom = state_.Zoom;
+    Application::SetBoxZoom(zoom);
     if (zoom == presenter_.zoom()) return;
     presenter_.setZoom(zoom);
     setFixedSize(kClientWidth * zoom, kClientHeight * zoom);
