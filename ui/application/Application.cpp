@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <deque>
 
+#include "ui/ports/ZoomedFont.h"
+
 namespace brontal {
 namespace {
 
@@ -39,12 +41,7 @@ void ShowBox(const QString& message) {
     QMessageBox box(QMessageBox::Critical, Application::Title(), message + QLatin1Char('.'), QMessageBox::Ok);
     BoxZoomStyle style;
     if (gBoxZoom != 1) {
-        QFont font = QApplication::font(&box);
-        if (font.pixelSize() > 0)
-            font.setPixelSize(font.pixelSize() * gBoxZoom);
-        else
-            font.setPointSizeF(font.pointSizeF() * gBoxZoom);
-        box.setFont(font);
+        box.setFont(ZoomedFont(QApplication::font(&box), gBoxZoom));
         box.setStyle(&style);
         for (QWidget* child : box.findChildren<QWidget*>()) child->setStyle(&style);
     }

@@ -22,6 +22,7 @@
 #include "ui/dialog/PlayPicture.h"
 #include "ui/dialog/SpinEdit.h"
 #include "ui/dialog/ZoomStyle.h"
+#include "ui/ports/ZoomedFont.h"
 
 namespace brontal {
 
@@ -284,12 +285,7 @@ bool TForm2::runOpenDialog(QString& fileName) {
         if (zoom_ != 1) {
             // The file chooser grows with the dialog that opens it.
             const QSize plainSize = OpenDialog1->sizeHint();
-            QFont font = QApplication::font(OpenDialog1);
-            if (font.pixelSize() > 0)
-                font.setPixelSize(font.pixelSize() * zoom_);
-            else
-                font.setPointSizeF(font.pointSizeF() * zoom_);
-            OpenDialog1->setFont(font);
+            OpenDialog1->setFont(ZoomedFont(QApplication::font(OpenDialog1), zoom_));
             if (auto* zoomStyle = findChild<ZoomStyle*>()) zoomStyle->applyTo(*OpenDialog1);
             OpenDialog1->resize(plainSize * zoom_);
         }

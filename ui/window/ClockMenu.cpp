@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWidgetAction>
 
+#include "ui/ports/ZoomedFont.h"
+
 namespace brontal {
 namespace {
 
@@ -73,12 +75,7 @@ void ClockMenu::setZoom(int zoom) {
     style_->setZoom(zoom);
     for (QWidget* widget :
          {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_), static_cast<QWidget*>(picker_)}) {
-        QFont font = QApplication::font(widget);
-        if (font.pixelSize() > 0)
-            font.setPixelSize(font.pixelSize() * zoom);
-        else
-            font.setPointSizeF(font.pointSizeF() * zoom);
-        widget->setFont(font);
+        widget->setFont(ZoomedFont(QApplication::font(widget), zoom));
         // The metrics of the style changed with the zoom: the menu measures anew.
         QEvent styleChange(QEvent::StyleChange);
         QApplication::sendEvent(widget, &styleChange);
