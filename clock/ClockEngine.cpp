@@ -6,12 +6,6 @@
 #include "Screens.h"
 
 namespace brontal {
-namespace {
-
-constexpr Size kWindowSize{kClientWidth, kClientHeight};
-
-}  // namespace
-
 void ClockEngine::Timer1Timer() {
     const LocalTime t = ports_.clock.now();
     std::exception_ptr charaFailure;
@@ -75,11 +69,13 @@ void ClockEngine::K19Click() {
     ports_.ticks.setChecked(MenuItem::K19, state_.Floating != 0);
     if (!state_.Floating) return;
     Point p = ports_.window.position();
-    const Rect screen = ScreenOfWindow(ports_.window.screens(), p, kWindowSize);
+    const Rect screen = ScreenOfWindow(ports_.window.screens(), p, windowSize_);
+    const int w = windowSize_.width;
+    const int h = windowSize_.height;
     if (p.x < screen.x) p.x = screen.x + 5;
-    if (p.x > screen.x + screen.width - 140) p.x = screen.x + screen.width - 145;
+    if (p.x > screen.x + screen.width - w) p.x = screen.x + screen.width - w - 5;
     if (p.y < screen.y) p.y = screen.y + 5;
-    if (p.y > screen.y + screen.height - 140) p.y = screen.y + screen.height - 147;
+    if (p.y > screen.y + screen.height - h) p.y = screen.y + screen.height - h - 7;
     ports_.window.moveTo(p);
     state_.DriftX = ports_.random.below(2) == 1 ? 1 : -1;
     state_.DriftY = ports_.random.below(2) == 1 ? 1 : -1;
@@ -87,22 +83,24 @@ void ClockEngine::K19Click() {
 
 void ClockEngine::FloatStep() {
     Point p = ports_.window.position();
-    const Rect screen = ScreenOfWindow(ports_.window.screens(), p, kWindowSize);
+    const Rect screen = ScreenOfWindow(ports_.window.screens(), p, windowSize_);
+    const int w = windowSize_.width;
+    const int h = windowSize_.height;
     if (p.y + state_.DriftY < screen.y) {
         state_.DriftY = -state_.DriftY;
         p.y = screen.y + 1;
     }
-    if (p.y + state_.DriftY > screen.y + screen.height - 140) {
+    if (p.y + state_.DriftY > screen.y + screen.height - h) {
         state_.DriftY = -state_.DriftY;
-        p.y = screen.y + screen.height - 141;
+        p.y = screen.y + screen.height - h - 1;
     }
     if (p.x + state_.DriftX < screen.x) {
         state_.DriftX = -state_.DriftX;
         p.x = screen.x + 1;
     }
-    if (p.x + state_.DriftX > screen.x + screen.width - 140) {
+    if (p.x + state_.DriftX > screen.x + screen.width - w) {
         state_.DriftX = -state_.DriftX;
-        p.x = screen.x + screen.width - 141;
+        p.x = screen.x + screen.width - w - 1;
     }
     p.y += state_.DriftY;
     p.x += state_.DriftX;
@@ -110,7 +108,7 @@ void ClockEngine::FloatStep() {
 }
 
 void ClockEngine::BringOntoScreen() {
-    if (const auto place = RescuedPlace(ports_.window.screens(), ports_.window.position(), kWindowSize))
+    if (const auto place = RescuedPlace(ports_.window.screens(), ports_.window.position(), windowSize_))
         ports_.window.moveTo(*place);
 }
 

@@ -17,6 +17,10 @@ public:
 
     ClockState& state() { return state_; }
 
+    // The window's size in screen pixels, which the floating bounds and the
+    // rescue keep on the screen: the frame's size unless the window is zoomed.
+    void setWindowSize(Size size) { windowSize_ = size; }
+
     // The 50 ms tick. Throws the player's error (ending the tick there) and a
     // first failure to write the character-number file (after the rest of the
     // tick has run).
@@ -54,6 +58,7 @@ private:
     ClockState& state_;
     EnginePorts ports_;
     bool charaFailureReported_ = false;
+    Size windowSize_{kClientWidth, kClientHeight};
 };
 
 }  // namespace brontal

@@ -32,12 +32,17 @@ struct ClockState {
     std::uint16_t ShownSecond = 0;
     std::uint16_t AlarmHour = 0;
     std::uint16_t AlarmMinute = 0;
+    // How many screen pixels a pixel of the frame takes each way, kZoomMin to
+    // kZoomMax; the window is that many times the frame's size.
+    std::int32_t Zoom = 1;
 
     bool operator==(const ClockState&) const = default;
 };
 
 inline constexpr int kClientWidth = 140;
 inline constexpr int kClientHeight = 140;
+inline constexpr int kZoomMin = 1;
+inline constexpr int kZoomMax = 4;
 
 // The last three steps of the window's creation: fill the tables (each entry
 // computed in double and rounded to the nearest float), truncate the centre of

@@ -46,8 +46,10 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fall
     return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void IniFile::WriteStrings(std::string_view section, std::span<const IniEntry> entries) {
+void IniFile::WriteStrings(std::string_view section, std::span<const IniEntry> entries,
+                           std::span<const std::string_view> removed) {
     for (const IniEntry& entry : entries) CheckNames(section, entry.key);
+    for (std::string_view key : removed) CheckNames(section, key);
 
     // Values that fit on no line are left out before the file is read; those
     // that the file's encoding cannot hold, once it is read.
@@ -65,7 +67,7 @@ void IniFile::WriteStrings(std::string_view section, std::span<const IniEntry> e
         }
     }
     std::string notUtf8Keys;
-    if (!storable.empty()) {
+    if (!storable.empty() || !removed.empty()) {
         ReplaceFile(path_, flush_, [&](std::string_view current) {
             notUtf8Keys.clear();
             IniDocument document = DecodeIni(current);
@@ -78,6 +80,7 @@ void IniFile::WriteStrings(std::string_view section, std::span<const IniEntry> e
                 }
             }
             document.text = SetIniValues(document.text, section, fitting);
+            for (std::string_view key : removed) document.text = RemoveIniKey(document.text, section, key);
             return EncodeIni(document);
         });
     }

@@ -39,8 +39,10 @@ public:
     // WriteStrings sets all entries in one rewrite of the file. A value the
     // file cannot hold (a line break or a NUL byte; in a UTF-16 file, bytes that
     // are no UTF-8) leaves its key as it was while the others are written, and
-    // then throws ValueError naming those keys.
-    void WriteStrings(std::string_view section, std::span<const IniEntry> entries);
+    // then throws ValueError naming those keys. The keys named in `removed`
+    // go from the section in the same rewrite.
+    void WriteStrings(std::string_view section, std::span<const IniEntry> entries,
+                      std::span<const std::string_view> removed = {});
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);

@@ -243,6 +243,20 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
     return SetIniValues(text, section, std::span(&entry, 1));
 }
 
+std::string RemoveIniKey(std::string_view text, std::string_view section, std::string_view key) {
+    std::string result;
+    std::size_t copied = 0;
+    ForEachLineOfSection(text, section, [&](const Line& line) {
+        if (line.kind != LineKind::Key || !SameName(line.name, key)) return true;
+        result.append(text.substr(copied, line.begin - copied));
+        if (line.begin == 0 && text.starts_with(kUtf8Bom)) result.append(kUtf8Bom);
+        copied = line.end;
+        return true;
+    });
+    result.append(text.substr(copied));
+    return result;
+}
+
 bool IsStorableIniSection(std::string_view section) {
     return !HasLineBreakOrNul(section) && Trim(section).size() == section.size();
 }

@@ -46,6 +46,10 @@ struct IniEntry {
 // go in the order given. Of two entries of one key the later value counts.
 std::string SetIniValues(std::string_view text, std::string_view section, std::span<const IniEntry> entries);
 
+// The text without the lines of key in section, so that it reads as missing;
+// every other byte stays. Only the key's lines of the section that counts go.
+std::string RemoveIniKey(std::string_view text, std::string_view section, std::string_view key);
+
 // Whether a section or key name can be written and found again: not empty for
 // a key, no CR, LF or NUL, no blank at either end; a key holds no "=" and does
 // not begin with "[".

@@ -1,6 +1,8 @@
 #include "settings/SettingsFile.h"
 
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "clock/RandomPick.h"
 #include "settings/IniFile.h"
@@ -12,10 +14,15 @@ namespace {
 // trunc(size x 0.5) less half the window: the window's centre on the screen's.
 std::int32_t CentredEdge(int screenSize, int windowSize) { return screenSize / 2 - windowSize / 2; }
 
+// A zoom outside the range, hand-edited, reads as the fallback.
+std::int32_t ZoomOrFallback(std::int32_t zoom, std::int32_t fallback) {
+    return zoom >= kZoomMin && zoom <= kZoomMax ? zoom : fallback;
+}
+
 }  // namespace
 
 void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& window, std::uint16_t currentHour,
-                  RandomSource& random) {
+                  RandomSource& random, std::optional<std::int32_t> zoom) {
     RemoveStaleTemporaries(path);
     std::int32_t savedHour = 0;
     {
@@ -25,13 +32,20 @@ void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& w
             for (const SettingKey& setting : kSettingKeys) {
                 if (setting.kind != kind) continue;
                 switch (setting.kind) {
+                case SettingKind::Zoom:
+                    state.*setting.number =
+                        ZoomOrFallback(zoom ? *zoom : file.ReadInteger(kSettingsSection, setting.key, setting.fallback),
+                                       setting.fallback);
+                    break;
                 case SettingKind::WindowLeft:
-                    position.x = file.ReadInteger(kSettingsSection, setting.key,
-                                                  CentredEdge(window.primaryScreenSize().width, kClientWidth));
+                    position.x =
+                        file.ReadInteger(kSettingsSection, setting.key,
+                                         CentredEdge(window.primaryScreenSize().width, kClientWidth * state.Zoom));
                     break;
                 case SettingKind::WindowTop:
-                    position.y = file.ReadInteger(kSettingsSection, setting.key,
-                                                  CentredEdge(window.primaryScreenSize().height, kClientHeight));
+                    position.y =
+                        file.ReadInteger(kSettingsSection, setting.key,
+                                         CentredEdge(window.primaryScreenSize().height, kClientHeight * state.Zoom));
                     window.moveTo(position);
                     break;
                 case SettingKind::Flag:
@@ -60,8 +74,17 @@ void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& w
 void SaveSettings(const std::string& path, const ClockState& state, Point windowPosition, std::uint16_t currentHour) {
     std::array<std::string, kSettingKeys.size()> values;
     std::array<IniEntry, kSettingKeys.size()> entries;
+    std::array<std::string_view, kSettingKeys.size()> removed;
+    std::size_t written = 0;
+    std::size_t removedCount = 0;
     for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
         const SettingKey& setting = kSettingKeys[i];
+        // The zoom is written only when it is not the fallback, so the files
+        // of those who never zoom stay as they are; a zoom set back goes.
+        if (setting.kind == SettingKind::Zoom && state.*setting.number == setting.fallback) {
+            removed[removedCount++] = setting.key;
+            continue;
+        }
         switch (setting.kind) {
         case SettingKind::WindowLeft: values[i] = std::to_string(windowPosition.x); break;
         case SettingKind::WindowTop: values[i] = std::to_string(windowPosition.y); break;
@@ -70,10 +93,12 @@ void SaveSettings(const std::string& path, const ClockState& state, Point window
         case SettingKind::Number16: values[i] = std::to_string(state.*setting.number16); break;
         case SettingKind::Text: values[i] = state.*setting.text; break;
         case SettingKind::SavedHour: values[i] = std::to_string(currentHour); break;
+        case SettingKind::Zoom: values[i] = std::to_string(state.*setting.number); break;
         }
-        entries[i] = {setting.key, values[i]};
+        entries[written++] = {setting.key, values[i]};
     }
-    IniFile(path, FlushToDisk::Yes).WriteStrings(kSettingsSection, entries);
+    IniFile(path, FlushToDisk::Yes)
+        .WriteStrings(kSettingsSection, std::span(entries.data(), written), std::span(removed.data(), removedCount));
 }
 
 }  // namespace brontal

@@ -19,6 +19,7 @@ enum class SettingKind {
     Number16,  // unsigned 16-bit field: keeps the low 16 bits of what it reads
     Text,
     SavedHour,  // number: the hour at exit, compared with the hour at start
+    Zoom,       // number kZoomMin..kZoomMax, else the fallback; written only when not the fallback
 };
 
 struct SettingKey {
@@ -31,7 +32,7 @@ struct SettingKey {
     std::string ClockState::*text = nullptr;
 };
 
-inline constexpr std::array<SettingKey, 17> kSettingKeys{{
+inline constexpr std::array<SettingKey, 18> kSettingKeys{{
     {.key = "Chara", .kind = SettingKind::Number, .number = &ClockState::Chara},
     {.key = "Top", .kind = SettingKind::Flag, .flag = &ClockState::StayOnTop},
     {.key = "Bottom", .kind = SettingKind::Flag, .flag = &ClockState::StayAtBottom},
@@ -49,13 +50,15 @@ inline constexpr std::array<SettingKey, 17> kSettingKeys{{
     {.key = "Jfile", .kind = SettingKind::Text, .text = &ClockState::ChimeFile},
     {.key = "Random", .kind = SettingKind::Flag, .flag = &ClockState::RandomChara},
     {.key = "Time", .kind = SettingKind::SavedHour},
+    {.key = "Zoom", .kind = SettingKind::Zoom, .fallback = 1, .number = &ClockState::Zoom},
 }};
 
 // The load reads the keys kind by kind in this order, each kind's keys in the
-// order of the table: the position first, so the window stands before the rest.
-inline constexpr std::array<SettingKind, 7> kLoadOrder{
-    SettingKind::WindowLeft, SettingKind::WindowTop, SettingKind::Flag,      SettingKind::Number16,
-    SettingKind::Text,       SettingKind::Number,    SettingKind::SavedHour,
+// order of the table: the zoom first, since the window's default place
+// depends on its size, then the position, so the window stands before the rest.
+inline constexpr std::array<SettingKind, 8> kLoadOrder{
+    SettingKind::Zoom,     SettingKind::WindowLeft, SettingKind::WindowTop, SettingKind::Flag,
+    SettingKind::Number16, SettingKind::Text,       SettingKind::Number,    SettingKind::SavedHour,
 };
 
 }  // namespace brontal

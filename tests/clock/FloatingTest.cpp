@@ -11,14 +11,21 @@ using test::EngineRig;
 TEST(Floating, SwitchingOnBringsTheWindowOntoTheScreen) {
     struct Case {
         Point from, to;
+        Size window{140, 140};  // in screen pixels: 280 under zoom 2
     };
     const Case cases[] = {
-        {{-30, 700}, {5, 621}},   {{900, -10}, {879, 5}},
+        {{-30, 700}, {5, 621}},
+        {{900, -10}, {879, 5}},
         {{884, 628}, {884, 628}},  // exactly at W - 140, H - 140: stays
-        {{885, 629}, {879, 621}}, {{-1, -1}, {5, 5}},
+        {{885, 629}, {879, 621}},
+        {{-1, -1}, {5, 5}},
+        {{744, 488}, {744, 488}, {280, 280}},  // exactly at W - 280, H - 280: stays
+        {{745, 489}, {739, 481}, {280, 280}},
+        {{-1, -30}, {5, 5}, {280, 280}},
     };
     for (const auto& c : cases) {
         EngineRig rig;
+        rig.engine.setWindowSize(c.window);
         rig.place.at = c.from;
         rig.engine.K19Click();
         EXPECT_EQ(rig.place.at, c.to) << c.from.x << "," << c.from.y;
@@ -49,6 +56,7 @@ TEST(Floating, StepsAndBounces) {
         Size screen;
         Point to;
         int newDriftX, newDriftY;
+        Size window{140, 140};
     };
     const Case cases[] = {
         {"plain diagonal", {100, 100}, 1, 1, {1024, 768}, {101, 101}, 1, 1},
@@ -63,10 +71,14 @@ TEST(Floating, StepsAndBounces) {
         {"onto the right edge", {883, 100}, 1, 1, {1024, 768}, {884, 101}, 1, 1},
         {"screen shrank under the window", {1000, 700}, 1, 1, {800, 600}, {658, 458}, -1, -1},
         {"screen shrank, already heading back", {1000, 700}, -1, -1, {800, 600}, {660, 460}, 1, 1},
+        {"zoomed, corner", {744, 488}, 1, 1, {1024, 768}, {742, 486}, -1, -1, {280, 280}},
+        {"zoomed, onto the right and bottom edges", {743, 487}, 1, 1, {1024, 768}, {744, 488}, 1, 1, {280, 280}},
+        {"zoomed, top left", {0, 0}, -1, -1, {1024, 768}, {2, 2}, 1, 1, {280, 280}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EngineRig rig;
+        rig.engine.setWindowSize(c.window);
         rig.place.at = c.from;
         rig.place.screen = c.screen;
         rig.state.DriftX = c.driftX;
@@ -141,6 +153,7 @@ TEST(Rescue, OnlyAWindowWhoseCentreIsOnNoScreenMoves) {
         const char* name;
         std::vector<Rect> screens;
         Point from, to;
+        Size window{140, 140};
     };
     const std::vector<Rect> one = {{0, 0, 1024, 768}};
     const Case cases[] = {
@@ -158,10 +171,14 @@ TEST(Rescue, OnlyAWindowWhoseCentreIsOnNoScreenMoves) {
         {"to the nearest, the primary", kMonitors, {2400, 300}, {2164, 300}},
         {"the gap right of the one below", kMonitors, {1000, 1300}, {660, 1300}},
         {"no screen at all: kept", {}, {5000, 5000}, {5000, 5000}},
+        {"zoomed, lost at 2000, 2000", one, {2000, 2000}, {744, 488}, {280, 280}},
+        {"zoomed, centre on the last pixel: kept", one, {883, 627}, {883, 627}, {280, 280}},
+        {"zoomed, centre one past the last pixel", one, {884, 627}, {744, 488}, {280, 280}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EngineRig rig;
+        rig.engine.setWindowSize(c.window);
         rig.place.monitors = c.screens;
         if (c.screens.empty()) rig.place.screen = {0, 0};
         rig.place.at = c.from;

@@ -565,12 +565,13 @@ def case_command_line(binary):
             code, out, err = run_plain([program, "--help"], env, user)
             check(code == 0 and err == "", "--help ended with %d: %s" % (code, err))
             check(out.startswith("Usage: brontal [OPTION]...\n"), "--help printed %r" % out)
-            check("--version" in out and "--help" in out, "--help lists no options: %r" % out)
+            check("--version" in out and "--help" in out and "--zoom N" in out, "--help lists no options: %r" % out)
             check(out.endswith("Settings: Brontal.ini and Quivenly.ini in %s\n" % settings_folder),
                   "--help names another settings folder: %r" % out)
             code, out, err = run_plain([program, "--version"], env, user)
             check((code, out, err) == (0, "Brontal %s\n" % version, ""), "--version: %r" % ((code, out, err),))
-            for bad in (["--bogus"], ["-x"], ["--help=1"], ["settings.ini"]):
+            for bad in (["--bogus"], ["-x"], ["--help=1"], ["settings.ini"], ["--zoom", "5"], ["--zoom", "x"],
+                        ["--zoom=0"], ["--zoom"]):
                 code, out, err = run_plain([program] + bad, env, user)
                 check(code == 2 and out == "" and err.startswith("brontal: ") and len(err.splitlines()) == 2,
                       "%s: %r" % (bad, (code, out, err)))
@@ -602,6 +603,12 @@ def write_tone(path, seconds=0.5, rate=22050):
         w.writeframes(bytes(frames))
 
 
+# libfaketime fakes the wall clock only: the timers keep the monotonic clock,
+# and file times stay true. Faked file times would make fontconfig take its
+# system caches for stale and write them anew, as root, under the other tests.
+FAKETIME_ONLY_THE_CLOCK = {"FAKETIME_DONT_FAKE_MONOTONIC": "1", "NO_FAKE_STAT": "1"}
+
+
 def case_top_of_hour(binary):
     """At 12:00:00 with Random on, the character changes and the chime sounds; the number file is rewritten each second."""
     library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
@@ -612,7 +619,7 @@ def case_top_of_hour(binary):
         audio = os.path.join(clock.folder, "audio.raw")
         write_tone(chime)
         clock.write_settings([("Chara", 4), ("Random", 1), ("Time", 11), ("Jiho", 1), ("Jfile", chime)])
-        clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 11:59:57", "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+        clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 11:59:57", **FAKETIME_ONLY_THE_CLOCK,
                           "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
         try:
             clock.start(preload=library)
@@ -701,7 +708,7 @@ def clock_behind_box(binary, start, settings, prepare, check_running):
     # The clock stays clear of the box in the middle of the screen.
     clock.write_settings([("X", 20), ("Y", 20), ("Jiho", 1), ("Jfile", chime), ("Time", 6)] + settings)
     prepare(clock)
-    clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 " + start, "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+    clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 " + start, **FAKETIME_ONLY_THE_CLOCK,
                       "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
     clock.start(preload=FAKETIME)
     clock.window()
@@ -764,6 +771,23 @@ def case_box_from_the_number_file(binary):
         desktop.close()
 
 
+def bands_add_up(desktop, clock):
+    """Whether what the window shows just after a new frame, sent in bands of the rows that changed, equals
+    the whole frame that a repaint sends."""
+    def whole_window():
+        x, y = clock.position()
+        shot = desktop.screenshot()
+        return [shot.pixel(x + cx, y + cy) for cy in range(clock.side) for cx in range(clock.side)]
+
+    # Just after a new frame, which went in bands onto the last one, and well before the next.
+    last = whole_window()
+    wait_for(lambda: whole_window() != last, timeout=3.0, what="the next frame")
+    before = whole_window()
+    desktop.run(["xrefresh"])  # every window repaints: the clock sends its whole frame
+    time.sleep(0.05)
+    return whole_window() == before
+
+
 def case_changed_rows_add_up(binary):
     """Each new frame sends only the rows that changed: what the window shows then equals the whole frame
     that a repaint sends."""
@@ -772,22 +796,86 @@ def case_changed_rows_add_up(binary):
         try:
             clock.window()
             time.sleep(2.5)  # frames sent in bands since the first whole one
-
-            def whole_window():
-                x, y = clock.position()
-                shot = desktop.screenshot()
-                return [shot.pixel(x + cx, y + cy) for cy in range(140) for cx in range(140)]
-
-            def same_after_repaint():
-                # Just after a new frame, which went in bands onto the last one, and well before the next.
-                last = whole_window()
-                wait_for(lambda: whole_window() != last, timeout=3.0, what="the next frame")
-                before = whole_window()
-                desktop.run(["xrefresh"])  # every window repaints: the clock sends its whole frame
-                time.sleep(0.05)
-                return whole_window() == before
             # A second that ends between the two screenshots spoils one try.
-            check(any(same_after_repaint() for _ in range(4)), "the bands left other pixels than the whole frame")
+            check(any(bands_add_up(desktop, clock) for _ in range(4)),
+                  "the bands left other pixels than the whole frame")
+        finally:
+            clock.cleanup()
+
+
+def rendered_frame(folder, clock_time, chara):
+    """The 140 x 140 frame that tools/render-frame composes for a time, as rows of (red, green, blue)."""
+    tool = os.path.join(os.environ["BRONTAL_BUILD_DIR"], "tools", "render-frame")
+    png = os.path.join(folder, "expected.png")
+    subprocess.run([tool, "--time", clock_time, "--date", "2024-03-01", "--chara", str(chara), "--out", png],
+                   check=True, timeout=20)
+    data = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True, check=True,
+                          timeout=20).stdout
+    check(len(data) == 140 * 140 * 3, "render-frame gave %d bytes" % len(data))
+    return [[tuple(data[(y * 140 + x) * 3:(y * 140 + x) * 3 + 3]) for x in range(140)] for y in range(140)]
+
+
+def in_frame_circle(x, y):
+    """Whether the pixel of the 140 x 140 frame lies in the clock's circle: its centre within radius 70."""
+    return (x + 0.5 - 70) ** 2 + (y + 0.5 - 70) ** 2 <= 70 ** 2
+
+
+def case_zoom(binary):
+    """--zoom 2: a 280 x 280 round window whose pixels are the 140 x 140 frame of the same second doubled, at
+    the saved place in screen pixels; the zoom is kept in the settings file and used by a restart without the
+    option, whose new frames still go in bands; --zoom 1 goes back and leaves no Zoom key."""
+    check(os.path.exists(FAKETIME), "libfaketime is missing")
+    with Desktop() as desktop:
+        # An odd place: the window's corner stays where it was, in screen pixels, under the zoom.
+        clock = Clock(desktop, binary, settings=[("X", 101), ("Y", 57), ("Chara", 3)])
+        expected = rendered_frame(clock.folder, "10:08:37", 3)
+        try:
+            # The wall clock stands still at one second, so the screen shows that second's frame.
+            frozen = dict(clock.env)
+            clock.env.update({"TZ": "UTC", "FAKETIME": "2024-03-01 10:08:37", **FAKETIME_ONLY_THE_CLOCK})
+            clock.start(preload=FAKETIME, args=["--zoom", "2"], zoom=2)
+            window = clock.window()
+            check(desktop.geometry(window) == (101, 57, 280, 280), "the window is %s" % (desktop.geometry(window),))
+            wait_for(lambda: desktop.screenshot().pixel(101 + 140, 57 + 140) != BLACK, what="the clock on the screen")
+            time.sleep(0.3)
+            shoot(desktop, "zoom-2")
+            shot = desktop.screenshot()
+            wrong = []
+            for y in range(280):
+                for x in range(280):
+                    fx, fy = x // 2, y // 2
+                    want = expected[fy][fx] if in_frame_circle(fx, fy) else BLACK
+                    if shot.pixel(101 + x, 57 + y) != want:
+                        wrong.append((x, y))
+            print("zoom 2: %d of the 280 x 280 pixels differ from the frame doubled" % len(wrong))
+            check(not wrong, "pixels other than the frame of 10:08:37 doubled at %s: %s" % (
+                wrong[:8], [shot.pixel(101 + x, 57 + y) for x, y in wrong[:8]]))
+            end_through_menu(clock)
+            check(clock.wait() == 0, "exit code is not 0")
+            values = dict(clock.settings())
+            check((values.get("Zoom"), values["X"], values["Y"]) == ("2", "101", "57"),
+                  "saved Zoom, X, Y: %s" % ((values.get("Zoom"), values["X"], values["Y"]),))
+
+            # A restart without the option comes up zoomed, with the real time: its frames go in bands.
+            clock.env = frozen
+            clock.start(zoom=2)
+            check(desktop.geometry(clock.window()) == (101, 57, 280, 280), "the restart is not zoomed")
+            check(any(bands_add_up(desktop, clock) for _ in range(4)),
+                  "the zoomed bands left other pixels than the whole frame")
+            # The whole larger circle drags it, by exactly the pointer's motion: here from near its right
+            # edge, beyond the square of an unzoomed clock.
+            drag(desktop, (101 + 265, 57 + 140), (75, 33))
+            wait_for(lambda: clock.position() == (176, 90), what="the zoomed drag to (176, 90), not %s"
+                     % (clock.position(),))
+            end_through_menu(clock)
+            check(clock.wait() == 0, "exit code is not 0")
+
+            clock.start(args=["--zoom", "1"])
+            check(desktop.geometry(clock.window()) == (176, 90, 140, 140), "--zoom 1 did not go back")
+            check_round(desktop, clock)
+            end_through_menu(clock)
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"X": 176, "Y": 90}, fresh=False)
         finally:
             clock.cleanup()
 
@@ -1003,6 +1091,7 @@ CASES = {
     "box_from_the_alarm": case_box_from_the_alarm,
     "box_from_the_number_file": case_box_from_the_number_file,
     "changed_rows_add_up": case_changed_rows_add_up,
+    "zoom": case_zoom,
     "second_signal_during_failed_save": case_second_signal_during_failed_save,
     "sixteen_bit_display": case_sixteen_bit_display,
     "installed": case_installed,

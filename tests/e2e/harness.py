@@ -266,6 +266,7 @@ class Clock:
         self.env.update(env or {})
         self.user = user
         self.process = None
+        self.side = 140  # of the clock window, in screen pixels: 140 times its zoom
 
     @property
     def settings_path(self):
@@ -282,8 +283,10 @@ class Clock:
     def settings(self):
         return read_ini(self.settings_path).get("Brontal", [])
 
-    def start(self, preload=None):
-        command = [self.program]
+    def start(self, preload=None, args=(), zoom=1):
+        """zoom: the zoom the clock comes up with, by its options or its settings."""
+        self.side = 140 * zoom
+        command = [self.program] + list(args)
         if self.user:
             command = ["setpriv", "--reuid=" + self.user, "--regid=nogroup", "--clear-groups", "--"] + command
         env = dict(self.env)
@@ -294,11 +297,11 @@ class Clock:
         return self
 
     def window(self, timeout=10.0):
-        """The clock window: the program's 140 x 140 window."""
+        """The clock window: the program's 140 x 140 window (larger by its zoom)."""
         def find():
             for w in self.desktop.windows_of(self.process.pid):
                 try:
-                    if self.desktop.geometry(w)[2:] == (140, 140):
+                    if self.desktop.geometry(w)[2:] == (self.side, self.side):
                         return w
                 except TestFailure:
                     pass  # the window went away meanwhile
@@ -310,7 +313,7 @@ class Clock:
         found = []
         for w in self.desktop.windows_of(self.process.pid):
             try:
-                if self.desktop.geometry(w)[2:] != (140, 140):
+                if self.desktop.geometry(w)[2:] != (self.side, self.side):
                     found.append(w)
             except TestFailure:
                 pass
@@ -324,7 +327,7 @@ class Clock:
 
     def centre(self):
         x, y = self.position()
-        return x + 70, y + 70
+        return x + self.side // 2, y + self.side // 2
 
     def open_menu(self):
         """Right-click on the clock; returns once the menu has opened."""

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tests/support/CaseName.h"
 
@@ -150,6 +151,23 @@ TEST(IniEditMany, SameAsOneAfterAnother) {
         std::string expected(text);
         for (const IniEntry& entry : entries) expected = SetIniValue(expected, "S", entry.key, entry.value);
         EXPECT_EQ(SetIniValues(text, "S", entries), expected) << text;
+    }
+}
+
+// A removed key reads as missing; every other byte stays.
+TEST(IniRemove, TakesOutTheKeysLinesOfTheSectionThatCounts) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"[S]\nA=1\nKey=2\nB=3\n", "[S]\nA=1\nB=3\n"},
+        {"[S]\r\nkey = 2\r\nKey=3\r\nB=1", "[S]\r\nB=1"},  // every line of it: a second one would count next
+        {"[S]\nA=1\nKey=2", "[S]\nA=1\n"},
+        {"\xEF\xBB\xBFKey=0\n[S]\nKey\nKeys=1\n", "\xEF\xBB\xBFKey=0\n[S]\nKey\nKeys=1\n"},  // no key line of S
+        {"[S]\nA=1\n[T]\nKey=1\n[S]\nKey=2\n", "[S]\nA=1\n[T]\nKey=1\n[S]\nKey=2\n"},
+        {"", ""},
+    };
+    for (const auto& [before, after] : cases) {
+        const std::string removed = RemoveIniKey(before, "S", "Key");
+        EXPECT_EQ(removed, after) << before;
+        EXPECT_FALSE(FindIniValue(removed, "S", "Key")) << before;
     }
 }
 

@@ -135,6 +135,64 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ValueCase>& info) { return test::CaseName(info.param.name); });
 // clang-format on
 
+// The zoom reads by the number rule within 1..4, else as 1, and is written
+// only when it is not 1: a file without it stays without it.
+struct ZoomCase {
+    std::string_view name;
+    std::string_view line;              // in section "Brontal", before "Chara=3"
+    std::optional<std::int32_t> given;  // on the command line
+    std::int32_t reads;
+    std::optional<std::string_view> kept;  // the zoom's line after a run, if any
+};
+
+void PrintTo(const ZoomCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsZoomTest : public SettingsFileTest, public testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(SettingsZoomTest, ReadsInRangeAndIsWrittenOnlyWhenNotOne) {
+    const ZoomCase& c = GetParam();
+    WriteWhole(path, "[Brontal]\n" + std::string(c.line) + "Chara=3\n");
+    ClockState state;
+    LoadSettings(path, state, window, 13, random, c.given);
+    EXPECT_EQ(state.Zoom, c.reads);
+    SaveSettings(path, state, window.position(), 13);
+    const std::string saved = ReadWhole(path);
+    std::string zoomLines;
+    for (std::size_t at = saved.find("Zoom"); at != std::string::npos; at = saved.find("Zoom", at + 1))
+        zoomLines += saved.substr(at, saved.find('\n', at) - at);
+    EXPECT_EQ(zoomLines, c.kept.value_or("")) << saved;
+    EXPECT_EQ(saved.rfind("[Brontal]\n", 0), 0u) << saved;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SettingsZoomTest,
+    testing::Values(
+        ZoomCase{"none", "", std::nullopt, 1, std::nullopt},
+        ZoomCase{"2", "Zoom=2\n", std::nullopt, 2, "Zoom=2"},
+        ZoomCase{"4 in hex", "zoom=$4\n", std::nullopt, 4, "Zoom=4"},
+        ZoomCase{"1 goes", "Zoom=1\n", std::nullopt, 1, std::nullopt},
+        ZoomCase{"0 reads as 1", "Zoom=0\n", std::nullopt, 1, std::nullopt},
+        ZoomCase{"5 reads as 1", "Zoom=5\n", std::nullopt, 1, std::nullopt},
+        ZoomCase{"-2 reads as 1", "Zoom=-2\n", std::nullopt, 1, std::nullopt},
+        ZoomCase{"no number reads as 1", "Zoom=big\n", std::nullopt, 1, std::nullopt},
+        ZoomCase{"given 3 over none", "", 3, 3, "Zoom=3"},
+        ZoomCase{"given 1 over 2: the old line goes", "Zoom=2\n", 1, 1, std::nullopt},
+        ZoomCase{"given 2 over 4", "Zoom=4\n", 2, 2, "Zoom=2"}),
+    [](const testing::TestParamInfo<ZoomCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
+
+// The default place centres the window of its zoomed size.
+TEST_F(SettingsFileTest, DefaultPositionCentresTheZoomedWindow) {
+    ClockState state;
+    LoadSettings(path, state, window, 0, random, 2);
+    EXPECT_EQ(window.moves, (std::vector<Point>{{372, 244}}));
+    WriteWhole(path, "[Brontal]\nZoom=3\n");
+    test::FakeWindow other;
+    LoadSettings(path, state, other, 0, random);
+    EXPECT_EQ(other.moves, (std::vector<Point>{{302, 174}}));
+}
+
 TEST_F(SettingsFileTest, ARunKeepsUnknownKeysCommentsAndLineEndings) {
     for (const std::string eol : {"\n", "\r\n"}) {
         WriteWhole(path, "; my note" + eol + "[brontal]" + eol + "Chara=3" + eol + "Extra = keep me" + eol + eol +

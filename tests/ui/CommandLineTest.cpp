@@ -42,7 +42,8 @@ TEST(CommandLine, HelpPrintsTheOptionsAndTheSettingsFolder) {
                   "A small round desktop clock. Everything else is in its right-click menu.\n\n"
                   "Options:\n"
                   "  -h, --help     show this help and the settings folder, and exit\n"
-                  "      --version  show the program's name and version, and exit\n\n"
+                  "      --version  show the program's name and version, and exit\n"
+                  "      --zoom N   show the clock N times larger (N from 1 to 4) from now on\n\n"
                   "Settings: Brontal.ini and Quivenly.ini in /home/u/.config/brontal/\n");
     }
 }
@@ -60,16 +61,40 @@ TEST(CommandLine, ABadLineEndsWithTwoAndAShortMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--zoom", "2"}, "unknown option '--zoom'"},       {{"-x"}, "unknown option '-x'"},
-        {{"--help=yes"}, "option '--help' takes no value"}, {{"--versio"}, "unknown option '--versio'"},
-        {{"clock.ini"}, "unexpected argument 'clock.ini'"}, {{"-"}, "unexpected argument '-'"},
-        {{"--", "--help"}, "unexpected argument '--help'"}, {{"--help", "--bogus"}, "unknown option '--bogus'"},
+        {{"--zoom", "5"}, "invalid value '5' for option '--zoom'"},
+        {{"--zoom=x"}, "invalid value 'x' for option '--zoom'"},
+        {{"--zoom", "0"}, "invalid value '0' for option '--zoom'"},
+        {{"--zoom", "2.0"}, "invalid value '2.0' for option '--zoom'"},
+        {{"--zoom"}, "option '--zoom' needs a value N"},
+        {{"--zoom", "2", "-x"}, "unknown option '-x'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--help=yes"}, "option '--help' takes no value"},
+        {{"--versio"}, "unknown option '--versio'"},
+        {{"clock.ini"}, "unexpected argument 'clock.ini'"},
+        {{"-"}, "unexpected argument '-'"},
+        {{"--", "--help"}, "unexpected argument '--help'"},
+        {{"--help", "--bogus"}, "unknown option '--bogus'"},
     };
     for (const Case& c : cases) {
         const Ran ran = RunLine(c.arguments);
         EXPECT_EQ(ran.code, 2) << c.message;
         EXPECT_EQ(ran.out, "") << c.message;
         EXPECT_EQ(ran.err, std::string("brontal: ") + c.message + "\nTry 'brontal --help' for more information.\n");
+    }
+}
+
+TEST(CommandLine, ZoomStartsTheClockWithTheLastZoomGiven) {
+    const std::pair<std::vector<const char*>, std::optional<int>> cases[] = {
+        {{}, std::nullopt},
+        {{"--zoom", "1"}, 1},
+        {{"--zoom=4"}, 4},
+        {{"--zoom", "3", "--zoom", "2"}, 2},
+    };
+    for (const auto& [arguments, zoom] : cases) {
+        const Ran ran = RunLine(arguments);
+        EXPECT_EQ(ran.code, std::nullopt);
+        EXPECT_EQ(ran.out + ran.err, "");
+        EXPECT_EQ(GivenZoom(ParseCommandLine(arguments).line), zoom) << arguments.size();
     }
 }
 

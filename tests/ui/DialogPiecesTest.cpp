@@ -12,12 +12,21 @@ TEST(DialogLayout, KeepsTheDesignAt12PixelsAndStretchesRowsForTallerText) {
         QRect designed;
         int lineHeight;
         QRect placed;
+        int zoom = 1;
     } rows[] = {
-        {{8, 128, 329, 97}, 12, {8, 128, 329, 97}},  {{8, 128, 329, 97}, 11, {8, 128, 329, 97}},
-        {{8, 128, 329, 97}, 14, {8, 149, 329, 114}}, {{0, 0, 346, 266}, 14, {0, 0, 346, 310}},
-        {{16, 32, 24, 12}, 14, {16, 37, 24, 14}},    {{0, 0, 346, 266}, 24, {0, 0, 346, 532}},
+        {{8, 128, 329, 97}, 12, {8, 128, 329, 97}},
+        {{8, 128, 329, 97}, 11, {8, 128, 329, 97}},
+        {{8, 128, 329, 97}, 14, {8, 149, 329, 114}},
+        {{0, 0, 346, 266}, 14, {0, 0, 346, 310}},
+        {{16, 32, 24, 12}, 14, {16, 37, 24, 14}},
+        {{0, 0, 346, 266}, 24, {0, 0, 346, 532}},
+        // Zoomed: the design that many times, stretched for a text taller than that many times 12.
+        {{8, 128, 329, 97}, 24, {16, 256, 658, 194}, 2},
+        {{8, 128, 329, 97}, 28, {16, 299, 658, 226}, 2},
+        {{16, 32, 24, 12}, 30, {48, 96, 72, 36}, 3},
     };
-    for (const auto& row : rows) EXPECT_EQ(GrownRect(row.designed, row.lineHeight), row.placed) << row.lineHeight;
+    for (const auto& row : rows)
+        EXPECT_EQ(GrownRect(row.designed, row.lineHeight, row.zoom), row.placed) << row.lineHeight << " " << row.zoom;
 }
 
 TEST(PlayPicture, IsABlackTriangleOnATransparentColour) {

@@ -89,6 +89,26 @@ TEST(ClockMenu, CharacterSubmenuHasTwoColumnsFromHestrel) {
     EXPECT_NE(image.pixelColor(picker.dividerX(), image.height() / 2), background);
 }
 
+// Under a zoom the menu and the character picker are that many times larger,
+// with room for every caption: the style draws the check column in
+// proportion to an item's height.
+TEST(ClockMenu, ZoomEnlargesTheMenuAndThePicker) {
+    ClockMenu plain;
+    // Within the screen of the offscreen platform, where a taller menu would take two columns.
+    for (const int zoom : {2, 3}) {
+        SCOPED_TRACE(zoom);
+        ClockMenu zoomed;
+        zoomed.setZoom(zoom);
+        for (const auto& [size, base] : {std::pair{zoomed.sizeHint(), plain.sizeHint()},
+                                         std::pair{zoomed.picker().sizeHint(), plain.picker().sizeHint()}}) {
+            EXPECT_GE(size.width(), base.width() * zoom * 0.9);
+            EXPECT_LE(size.width(), base.width() * zoom * 1.15);
+            EXPECT_GE(size.height(), base.height() * zoom * 0.9);
+            EXPECT_LE(size.height(), base.height() * zoom * 1.15);
+        }
+    }
+}
+
 TEST(ClockMenu, LoadedSettingsSetTheTicks) {
     WindowRig rig;
     rig.writeSettings("Top=1\nBottom=1\nCharaTop=1\nDate=1\nRandom=1\nChara=11\nTime=10\n");

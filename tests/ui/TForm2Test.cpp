@@ -109,23 +109,27 @@ const Designed kDesigned[] = {
     {"Button4", "Form2", {256, 232, 75, 25}},    {"CheckBox2", "Form2", {16, 128, 145, 17}},
 };
 
-TEST_F(Form2Test, ControlsStandWhereDesignedWithRoomForTheirText) {
+// Under a zoom, every place is that many times the designed one, for a text
+// that many times as tall.
+void ExpectPlacedAsDesigned(TForm2& form, int zoom) {
+    SCOPED_TRACE(zoom);
     const int lineHeight = form.fontMetrics().height();
-    EXPECT_EQ(form.size(), GrownRect({0, 0, 346, 266}, lineHeight).size());
+    EXPECT_EQ(form.font().pixelSize(), 12 * zoom);
+    EXPECT_EQ(form.size(), GrownRect({0, 0, 346, 266}, lineHeight, zoom).size());
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     for (const auto& d : kDesigned) {
         SCOPED_TRACE(d.name);
         auto* control = form.findChild<QWidget*>(QLatin1String(d.name));
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(d.parent));
-        const QRect placed = GrownRect(d.rect, lineHeight);
+        const QRect placed = GrownRect(d.rect, lineHeight, zoom);
         EXPECT_EQ(control->pos(), placed.topLeft());
         // Texts may take more room than designed; the other controls keep their size.
         const bool text = qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control);
         if (text) {
             EXPECT_GE(control->width(), placed.width());
             EXPECT_GE(control->height(), placed.height());
-            EXPECT_LE(control->height(), placed.height() + 2);
+            EXPECT_LE(control->height(), placed.height() + 2 * zoom);
         } else {
             EXPECT_EQ(control->size(), placed.size());
         }
@@ -144,6 +148,17 @@ TEST_F(Form2Test, ControlsStandWhereDesignedWithRoomForTheirText) {
             EXPECT_LE(button->fontMetrics().height(), contents.height());
         }
     }
+}
+
+TEST_F(Form2Test, ControlsStandWhereDesignedWithRoomForTheirText) {
+    ExpectPlacedAsDesigned(form, 1);
+    state.Zoom = 2;
+    AnsweredForm2 zoomed{state, player, files};
+    ExpectPlacedAsDesigned(zoomed, 2);
+    auto* check = zoomed.findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+    EXPECT_EQ(check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check),
+              2 * form.CheckBox1->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, form.CheckBox1));
+    EXPECT_EQ(zoomed.BitBtn1->iconSize(), 2 * form.BitBtn1->iconSize());
 }
 
 TEST_F(Form2Test, CaptionTextsAndSettingsAreExact) {

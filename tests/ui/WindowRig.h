@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        QFont font;
     };
 
     ErrorBoxes() {
@@ -29,7 +31,7 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr || !box->isVisible()) return;
-            seen.push_back({box->windowTitle(), box->text(), box->icon()});
+            seen.push_back({box->windowTitle(), box->text(), box->icon(), box->font()});
             box->accept();
         });
         timer_.start();
@@ -49,10 +51,11 @@ struct WindowRig {
     FakeCharaFile charaFile;
     FixedFormats formats;
     std::string settingsPath = folder.file("Brontal.ini");
-    TForm1 form{ClockServices{clock, player, files, charaFile, formats, settingsPath}};
+    std::optional<int> givenZoom;  // as by the command line
+    TForm1 form{ClockServices{clock, player, files, charaFile, formats, settingsPath, givenZoom}};
 
     // The tests run the ticks by hand, at the times they set.
-    WindowRig() {
+    explicit WindowRig(std::optional<int> zoom = std::nullopt) : givenZoom(zoom) {
         clock.set(10, 20, 30);
         form.heartbeat().stop();
     }

@@ -9,6 +9,7 @@
 #include "ui/application/Application.h"
 #include "ui/application/ProgramIcon.h"
 #include "ui/ports/FramePictures.h"
+#include "ui/window/RoundShape.h"
 
 namespace brontal {
 namespace {
@@ -80,6 +81,51 @@ TEST(ClockWindow, ShapeLetsThroughRingAndFaceOnly) {
             EXPECT_EQ(shape.contains(QPoint(x, y)), shape.contains(QPoint(x, 139 - y))) << x << "," << y;
         }
     EXPECT_GT(edge, 500);
+}
+
+// Zoom 2: a 280 x 280 window whose every pixel is the one of the 140 x 140
+// frame under it, a circle of whole enlarged pixels, and the zoom given for
+// the run saved in place of the file's.
+TEST(ClockWindow, ZoomShowsTheFrameEnlargedByWholePixels) {
+    WindowRig rig(2);
+    rig.writeSettings("Zoom=3\nX=2000\nY=2000\n");
+    rig.charaFile.failing = true;
+    ErrorBoxes boxes;
+    rig.create();
+    rig.form.show();
+    Settle();
+    // The error box of the number file: its text as large as the clock's.
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.seen[0].font.pointSizeF(), 2 * QApplication::font().pointSizeF());
+    rig.charaFile.failing = false;
+    rig.clock.set(10, 8, 37);
+    rig.form.engine().Timer1Timer();
+    EXPECT_EQ(rig.form.size(), QSize(280, 280));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(rig.form.pos(), QPoint(screen.right() + 1 - 280, screen.bottom() + 1 - 280))
+        << "brought back by its zoomed size";
+    EXPECT_EQ(rig.form.state().CentreX, 70) << "the engine composes the frame as ever";
+    const QImage& frame = rig.form.shownFrame();
+    ASSERT_EQ(frame.size(), QSize(140, 140));
+    const QImage& shown = rig.form.shownPixels();
+    ASSERT_EQ(shown.size(), QSize(280, 280));
+    const QRegion shape = rig.form.windowHandle()->mask();
+    const QRegion frameShape = InscribedEllipse(140, 140);
+    int wrong = 0;
+    int wrongShape = 0;
+    for (int y = 0; y < 280; ++y)
+        for (int x = 0; x < 280; ++x) {
+            wrong += shown.pixel(x, y) != frame.pixel(x / 2, y / 2);
+            wrongShape += shape.contains(QPoint(x, y)) != frameShape.contains(QPoint(x / 2, y / 2));
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrongShape, 0);
+    EXPECT_EQ(rig.form.grab().toImage().convertToFormat(QImage::Format_RGB32), shown) << "Qt's paint shows it too";
+    // The menu's texts are twice as large.
+    EXPECT_EQ(rig.form.PopupMenu1().font().pointSizeF(), 2 * QApplication::font(&rig.form.PopupMenu1()).pointSizeF());
+    CallHandler([&] { rig.form.FormDestroy(); });
+    EXPECT_NE(ReadFile(rig.settingsPath).find("\nZoom=2\n"), std::string::npos) << ReadFile(rig.settingsPath);
 }
 
 TEST(ClockWindow, FirstStartIsCentredWithCharacterZero) {

@@ -37,6 +37,10 @@ public:
     // their lines are on the standard error output already.
     static void ShowErrorsAtOnce();
 
+    // The error boxes' texts and icon `zoom` times their size, as the zoomed
+    // clock's own windows.
+    static void SetBoxZoom(int zoom);
+
 private:
     static void ShowWaiting();
 };

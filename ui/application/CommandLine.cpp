@@ -19,7 +19,13 @@ const CommandLineOption* Find(std::span<const CommandLineOption> options, std::s
     return nullptr;
 }
 
+std::span<const char* const> ArgumentsOf(int argc, char** argv) {
+    return {argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)};
+}
+
 }  // namespace
+
+bool IsZoomValue(std::string_view value) { return value.size() == 1 && value[0] >= '1' && value[0] <= '4'; }
 
 std::optional<std::string> CommandLine::value(std::string_view name) const {
     const auto found = given_.find(name);
@@ -113,9 +119,8 @@ std::optional<int> RunEndingOptions(const ParsedCommandLine& parsed, std::string
 std::optional<int> RunEndingOptions(int argc, char** argv) {
     std::string_view program = argc > 0 && argv[0] != nullptr ? argv[0] : "brontal";
     if (const std::size_t slash = program.rfind('/'); slash != std::string_view::npos) program.remove_prefix(slash + 1);
-    const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0), argc > 0 ? argc - 1 : 0);
     const std::optional<int> code = RunEndingOptions(
-        ParseCommandLine(arguments), program,
+        ParseCommandLine(ArgumentsOf(argc, argv)), program,
         [] {
             try {
                 return ChooseSettingsFolder().folder;
@@ -126,6 +131,16 @@ std::optional<int> RunEndingOptions(int argc, char** argv) {
         std::cout, std::cerr);
     std::cout.flush();
     return code;
+}
+
+std::optional<int> GivenZoom(const CommandLine& line) {
+    const std::optional<std::string> zoom = line.value("--zoom");
+    if (!zoom || !IsZoomValue(*zoom)) return std::nullopt;
+    return (*zoom)[0] - '0';
+}
+
+std::optional<int> GivenZoom(int argc, char** argv) {
+    return GivenZoom(ParseCommandLine(ArgumentsOf(argc, argv)).line);
 }
 
 }  // namespace brontal

@@ -25,9 +25,13 @@ struct CommandLineOption {
     bool (*accepts)(std::string_view value) = nullptr;
 };
 
+// Whether a value is a zoom the clock takes: a whole number from 1 to 4.
+bool IsZoomValue(std::string_view value);
+
 inline constexpr CommandLineOption kOptions[] = {
     {"--help", "-h", "", "show this help and the settings folder, and exit"},
     {"--version", "", "", "show the program's name and version, and exit"},
+    {"--zoom", "", "N", "show the clock N times larger (N from 1 to 4) from now on", IsZoomValue},
 };
 
 // The options given, by their long names; a value given twice counts once, the last.
@@ -69,5 +73,10 @@ std::optional<int> RunEndingOptions(const ParsedCommandLine& parsed, std::string
 // The same for the program's own arguments, on its standard output and error
 // and with its settings folder.
 std::optional<int> RunEndingOptions(int argc, char** argv);
+
+// The zoom given with --zoom, if any; the line is a good one.
+std::optional<int> GivenZoom(const CommandLine& line);
+// The same for the program's own arguments.
+std::optional<int> GivenZoom(int argc, char** argv);
 
 }  // namespace brontal

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     // --help, --version and a bad command line end here, before anything
     // needs a display or touches a settings file.
     if (const std::optional<int> ended = brontal::RunEndingOptions(argc, argv)) return *ended;
+    const std::optional<int> zoom = brontal::GivenZoom(argc, argv);
     // Both files lie in one folder, chosen once for the whole run.
     const brontal::SettingsFolder settings = brontal::ChooseSettingsFolder();
     brontal::PrepareToolkitEnvironment();
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
     brontal::QuivenlyFile charaFile(settings.charaPath());
 
     // The program's clock window.
-    brontal::TForm1 Form1(brontal::ClockServices{clock, player, files, charaFile, formats, settings.settingsPath()});
+    brontal::TForm1 Form1(
+        brontal::ClockServices{clock, player, files, charaFile, formats, settings.settingsPath(), zoom});
     // Every ending comes here: closing the window (the menu, the window
     // manager), a signal and the end of the desktop session all end the loop,
     // also while an error box or the dialog is open. Only a lost display ends

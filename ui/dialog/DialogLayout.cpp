@@ -8,22 +8,24 @@ namespace brontal {
 
 namespace {
 
-int Stretched(int y, int lineHeight) {
-    return static_cast<int>(std::lround(static_cast<double>(y) * lineHeight / kDesignedLineHeight));
+int Stretched(int y, int lineHeight, int designedHeight) {
+    return static_cast<int>(std::lround(static_cast<double>(y) * lineHeight / designedHeight));
 }
 
 }  // namespace
 
-QRect GrownRect(const QRect& designed, int lineHeight) {
-    if (lineHeight <= kDesignedLineHeight) return designed;
-    const int top = Stretched(designed.top(), lineHeight);
-    const int bottom = Stretched(designed.top() + designed.height(), lineHeight);
-    return {designed.left(), top, designed.width(), bottom - top};
+QRect GrownRect(const QRect& designed, int lineHeight, int zoom) {
+    const QRect zoomed(designed.topLeft() * zoom, designed.size() * zoom);
+    const int designedHeight = kDesignedLineHeight * zoom;
+    if (lineHeight <= designedHeight) return zoomed;
+    const int top = Stretched(zoomed.top(), lineHeight, designedHeight);
+    const int bottom = Stretched(zoomed.top() + zoomed.height(), lineHeight, designedHeight);
+    return {zoomed.left(), top, zoomed.width(), bottom - top};
 }
 
-QFont DialogFont() {
+QFont DialogFont(int zoom) {
     QFont font = FrameFont(96.0);
-    font.setPixelSize(kDesignedLineHeight);
+    font.setPixelSize(kDesignedLineHeight * zoom);
     return font;
 }
 

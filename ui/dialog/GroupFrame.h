@@ -11,8 +11,14 @@ class GroupFrame final : public QGroupBox {
 public:
     explicit GroupFrame(QWidget* parent = nullptr);
 
+    // The etched line `zoom` pixels wide, for a zoomed dialog.
+    void setZoom(int zoom) { lineWidth_ = zoom; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int lineWidth_ = 1;
 };
 
 }  // namespace brontal

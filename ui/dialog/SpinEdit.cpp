@@ -33,13 +33,19 @@ std::optional<int> ParseInteger(const QString& text) {
 }
 
 SpinEdit::SpinEdit(int minValue, int maxValue, QWidget* parent)
-    : QLineEdit(parent), min_(minValue), max_(maxValue), beep_(&QApplication::beep) {
+    : QLineEdit(parent), min_(minValue), max_(maxValue), arrowWidth_(kArrowWidth), beep_(&QApplication::beep) {
     // Only digits belong here; keys go through the typing filter, not an input method.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     up_ = makeArrow(Qt::UpArrow, +1);
     down_ = makeArrow(Qt::DownArrow, -1);
-    setTextMargins(0, 0, kArrowWidth, 0);
+    setTextMargins(0, 0, arrowWidth_, 0);
     setValue(minValue);
+}
+
+void SpinEdit::setZoom(int zoom) {
+    arrowWidth_ = kArrowWidth * zoom;
+    setTextMargins(0, 0, arrowWidth_, 0);
+    placeArrows();
 }
 
 QToolButton* SpinEdit::makeArrow(Qt::ArrowType arrow, int steps) {
@@ -103,11 +109,15 @@ void SpinEdit::focusOutEvent(QFocusEvent* event) {
 
 void SpinEdit::resizeEvent(QResizeEvent* event) {
     QLineEdit::resizeEvent(event);
+    placeArrows();
+}
+
+void SpinEdit::placeArrows() {
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     const int inner = height() - 2 * frame;
-    const int x = width() - frame - kArrowWidth;
-    up_->setGeometry(x, frame, kArrowWidth, inner / 2);
-    down_->setGeometry(x, frame + inner / 2, kArrowWidth, inner - inner / 2);
+    const int x = width() - frame - arrowWidth_;
+    up_->setGeometry(x, frame, arrowWidth_, inner / 2);
+    down_->setGeometry(x, frame + inner / 2, arrowWidth_, inner - inner / 2);
 }
 
 }  // namespace brontal

@@ -28,6 +28,8 @@ public:
 
     QToolButton* upButton() const { return up_; }
     QToolButton* downButton() const { return down_; }
+    // Arrows `zoom` times as wide, for a zoomed dialog.
+    void setZoom(int zoom);
     // The sound of a dropped key: QApplication::beep unless replaced.
     void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
@@ -39,11 +41,13 @@ protected:
 private:
     bool typingAccepted(const QString& typed) const;
     QToolButton* makeArrow(Qt::ArrowType arrow, int steps);
+    void placeArrows();
 
     int min_;
     int max_;
     QToolButton* up_;
     QToolButton* down_;
+    int arrowWidth_;
     std::function<void()> beep_;
 };
 

@@ -1,5 +1,6 @@
 #include "TForm2.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -20,6 +21,8 @@
 #include "ui/dialog/PathText.h"
 #include "ui/dialog/PlayPicture.h"
 #include "ui/dialog/SpinEdit.h"
+#include "ui/dialog/ZoomStyle.h"
+#include "ui/ports/ZoomedFont.h"
 
 namespace brontal {
 
@@ -58,10 +61,13 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) 
     return button;
 }
 
-QPushButton* MakePlayButton(QWidget* parent, const char* name) {
+// The picture enlarged by whole pixels under a zoom: crisp, as the clock's frame.
+QPushButton* MakePlayButton(QWidget* parent, const char* name, int zoom) {
     auto* button = MakeButton(parent, name, QString());
-    button->setIcon(QIcon(TransparentByBottomLeft(PlayPicture())));
-    button->setIconSize(kPlayPictureSize);
+    const QImage picture = PlayPicture();
+    button->setIcon(QIcon(TransparentByBottomLeft(
+        zoom == 1 ? picture : picture.scaled(picture.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation))));
+    button->setIconSize(kPlayPictureSize * zoom);
     return button;
 }
 
@@ -84,12 +90,17 @@ SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int maxValue) {
 }  // namespace
 
 TForm2::TForm2(ClockState& state, Player& player, FileProbe& files, QWidget* parent)
-    : QDialog(parent), state_(state), player_(player), files_(files) {
+    : QDialog(parent),
+      state_(state),
+      zoom_(state.Zoom >= kZoomMin && state.Zoom <= kZoomMax ? state.Zoom : 1),
+      player_(player),
+      files_(files) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("響鬧設定      "));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont());
+    setFont(DialogFont(zoom_));
     makeControls();
+    applyZoom();
     placeControls();
     orderTabs();
     connectHandlers();
@@ -105,18 +116,30 @@ void TForm2::makeControls() {
     Label2 = MakeLabel(GroupBox1, "Label2", QStringLiteral("WAV檔案名稱  "));
     Edit1 = MakePathBox(GroupBox1, "Edit1", true);
     Button1 = MakeButton(GroupBox1, "Button1", QStringLiteral("瀏覽..."));
-    BitBtn1 = MakePlayButton(GroupBox1, "BitBtn1");
+    BitBtn1 = MakePlayButton(GroupBox1, "BitBtn1", zoom_);
     GroupBox2 = Make<GroupFrame>(this, "GroupBox2");
     Label3 = MakeLabel(GroupBox2, "Label3", QStringLiteral("WAV檔案名稱  "));
     Edit2 = MakePathBox(GroupBox2, "Edit2", false);
     Button2 = MakeButton(GroupBox2, "Button2", QStringLiteral("瀏覽..."));
-    BitBtn2 = MakePlayButton(GroupBox2, "BitBtn2");
+    BitBtn2 = MakePlayButton(GroupBox2, "BitBtn2", zoom_);
     Button3 = MakeButton(this, "Button3", QStringLiteral("OK"));
     Button4 = MakeButton(this, "Button4", QStringLiteral("取消 "));
     CheckBox2 = MakeSwitch(this, "CheckBox2", QStringLiteral("每一個小時響鬧        "));
     // Each switch lies in front of its group's top edge.
     CheckBox1->raise();
     CheckBox2->raise();
+}
+
+// Under a zoom the style's sizes, the arrows and the frames' lines grow too.
+void TForm2::applyZoom() {
+    if (zoom_ == 1) return;
+    auto* style = new ZoomStyle(zoom_);
+    style->setParent(this);
+    style->applyTo(*this);
+    SpinEdit1->setZoom(zoom_);
+    SpinEdit2->setZoom(zoom_);
+    GroupBox1->setZoom(zoom_);
+    GroupBox2->setZoom(zoom_);
 }
 
 void TForm2::placeControls() {
@@ -133,8 +156,8 @@ void TForm2::placeControls() {
         {Button3, {168, 232, 75, 25}}, {Button4, {256, 232, 75, 25}},  {CheckBox2, {16, 128, 145, 17}},
     };
     const int lineHeight = fontMetrics().height();
-    setFixedSize(GrownRect(kClientArea, lineHeight).size());
-    for (const auto& [control, designed] : placements) control->setGeometry(GrownRect(designed, lineHeight));
+    setFixedSize(GrownRect(kClientArea, lineHeight, zoom_).size());
+    for (const auto& [control, designed] : placements) control->setGeometry(GrownRect(designed, lineHeight, zoom_));
     // Texts take the room they need, as self-sizing labels do.
     for (QWidget* text : std::initializer_list<QWidget*>{Label4, Label1, Label2, Label3, CheckBox1, CheckBox2})
         text->resize(text->size().expandedTo(text->sizeHint()));
@@ -259,6 +282,13 @@ bool TForm2::runOpenDialog(QString& fileName) {
         OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
         OpenDialog1->setFileMode(QFileDialog::ExistingFile);
         OpenDialog1->setNameFilter(QStringLiteral("WAV檔案 (*.wav)"));
+        if (zoom_ != 1) {
+            // The file chooser grows with the dialog that opens it.
+            const QSize plainSize = OpenDialog1->sizeHint();
+            OpenDialog1->setFont(ZoomedFont(QApplication::font(OpenDialog1), zoom_));
+            if (auto* zoomStyle = findChild<ZoomStyle*>()) zoomStyle->applyTo(*OpenDialog1);
+            OpenDialog1->resize(plainSize * zoom_);
+        }
     }
     OpenDialog1->selectFile(fileName);
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return false;

@@ -24,7 +24,8 @@ class TForm2 : public QDialog {
     Q_OBJECT
 public:
     // Reads the six alarm and chime fields of the state when shown, writes
-    // them on OK only, and previews through the clock's one player.
+    // them on OK only, and previews through the clock's one player. It is as
+    // many times larger as the clock's zoom when it is made.
     TForm2(ClockState& state, Player& player, FileProbe& files, QWidget* parent = nullptr);
 
     // Controls, each in its parent's tab order.
@@ -74,6 +75,7 @@ protected:
 
 private:
     void makeControls();
+    void applyZoom();
     void placeControls();
     void orderTabs();
     void connectHandlers();
@@ -85,6 +87,7 @@ private:
     void chimeTextEdited(const QString& text);
 
     ClockState& state_;
+    const int zoom_;
     Player& player_;
     FileProbe& files_;
     // The file name that OpenDialog1 returned last during this run.

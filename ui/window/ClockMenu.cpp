@@ -1,9 +1,10 @@
 #include "ClockMenu.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidgetAction>
 
-#include "ui/window/MenuTickStyle.h"
+#include "ui/ports/ZoomedFont.h"
 
 namespace brontal {
 namespace {
@@ -21,12 +22,12 @@ int IndexOf(const Table& table, MenuItem item) {
 
 }  // namespace
 
-ClockMenu::ClockMenu(QWidget* parent) : QMenu(parent), characterMenu_(new QMenu(this)), picker_(new CharacterPicker) {
-    auto* ticks = new MenuTickStyle;
-    ticks->setParent(this);
+ClockMenu::ClockMenu(QWidget* parent)
+    : QMenu(parent), style_(new MenuTickStyle), characterMenu_(new QMenu(this)), picker_(new CharacterPicker) {
+    style_->setParent(this);
     for (QWidget* widget :
          {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_), static_cast<QWidget*>(picker_)})
-        widget->setStyle(ticks);
+        widget->setStyle(style_);
     auto* pickerAction = new QWidgetAction(characterMenu_);
     pickerAction->setDefaultWidget(picker_);
     characterMenu_->addAction(pickerAction);
@@ -67,6 +68,17 @@ ClockMenu::ClockMenu(QWidget* parent) : QMenu(parent), characterMenu_(new QMenu(
             break;
         }
         actions_[i] = action;
+    }
+}
+
+void ClockMenu::setZoom(int zoom) {
+    style_->setZoom(zoom);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_), static_cast<QWidget*>(picker_)}) {
+        widget->setFont(ZoomedFont(QApplication::font(widget), zoom));
+        // The metrics of the style changed with the zoom: the menu measures anew.
+        QEvent styleChange(QEvent::StyleChange);
+        QApplication::sendEvent(widget, &styleChange);
     }
 }
 

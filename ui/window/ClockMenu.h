@@ -12,6 +12,7 @@
 #include "clock/EnginePorts.h"
 #include "ui/window/CharacterPicker.h"
 #include "ui/window/MenuTable.h"
+#include "ui/window/MenuTickStyle.h"
 
 class QWidgetAction;
 
@@ -29,6 +30,9 @@ public:
     QMenu& characterMenu() { return *characterMenu_; }
     CharacterPicker& picker() { return *picker_; }
 
+    // The menu, its submenu and their texts `zoom` times their size.
+    void setZoom(int zoom);
+
     // Called with every chosen item, after the menu has closed.
     std::function<void(MenuItem)> onChosen;
 
@@ -38,6 +42,7 @@ protected:
 private:
     void chosen(MenuItem item);
 
+    MenuTickStyle* style_;     // child of this menu
     QMenu* characterMenu_;     // child of this menu
     CharacterPicker* picker_;  // owned by its action in characterMenu_
     std::array<QAction*, kTopLevelCount> actions_{};

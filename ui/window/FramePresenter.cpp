@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
+#include <cstring>
 
 namespace brontal {
 namespace {
@@ -23,6 +24,21 @@ QImage InTargetFormat(const QImage& frame, QPainter& painter) {
 
 }  // namespace
 
+// Nearest neighbour by hand: each row of the frame is widened once and copied
+// to the rows below it, with no filtering and no thread pool.
+void Enlarge(const QImage& frame, int zoom, QImage& into) {
+    const QSize size = frame.size() * zoom;
+    if (into.size() != size || into.format() != QImage::Format_RGB32) into = QImage(size, QImage::Format_RGB32);
+    const auto rowBytes = static_cast<std::size_t>(size.width()) * 4;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+        auto* target = reinterpret_cast<QRgb*>(into.scanLine(y * zoom));
+        for (int x = 0; x < frame.width(); ++x)
+            for (int i = 0; i < zoom; ++i) *target++ = source[x];
+        for (int i = 1; i < zoom; ++i) std::memcpy(into.scanLine(y * zoom + i), into.constScanLine(y * zoom), rowBytes);
+    }
+}
+
 FramePresenter::FramePresenter(QWidget& window, const QImage& first)
     : window_(window), kept_(first), directOutput_(XcbFrameOutput::ForThisDisplay()) {
     if (directOutput_) window_.setAttribute(Qt::WA_PaintOnScreen);
@@ -32,9 +48,10 @@ FramePresenter::FramePresenter(QWidget& window, const QImage& first)
 // is the program's own and no repaint request of the window system.
 void FramePresenter::present(const Surface& frame) {
     kept_.present(frame);
-    // On X the new frame goes straight onto the window, without a paint.
-    if (directOutput_ && window_.isVisible() &&
-        directOutput_->put(window_.windowHandle()->winId(), kept_.image(), true))
+    if (zoom_ != 1) Enlarge(kept_.image(), zoom_, enlarged_);
+    // On X the new frame goes straight onto the window, without a paint:
+    // only the band of rows that changed, which holds whole enlarged rows.
+    if (directOutput_ && window_.isVisible() && directOutput_->put(window_.windowHandle()->winId(), shown(), true))
         return;
     presenting_ = true;
     window_.repaint();
@@ -47,7 +64,7 @@ bool FramePresenter::paint() {
     if (directOutput_) {
         // The window's own handle: a change of the flags gives it a new
         // native window, which QWidget::winId() does not follow.
-        if (directOutput_->put(window_.windowHandle()->winId(), kept_.image(), false)) return asked;
+        if (directOutput_->put(window_.windowHandle()->winId(), shown(), false)) return asked;
         // This window's pixels are laid out otherwise (a deeper display, say):
         // Qt paints the kept frame from now on.
         directOutput_.reset();
@@ -57,8 +74,16 @@ bool FramePresenter::paint() {
         return asked;
     }
     QPainter painter(&window_);
-    painter.drawImage(0, 0, InTargetFormat(kept_.image(), painter));
+    painter.drawImage(0, 0, InTargetFormat(shown(), painter));
     return asked;
+}
+
+void FramePresenter::setZoom(int zoom) {
+    zoom_ = zoom;
+    if (zoom_ != 1)
+        Enlarge(kept_.image(), zoom_, enlarged_);
+    else
+        enlarged_ = QImage();
 }
 
 }  // namespace brontal

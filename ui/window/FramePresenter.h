@@ -3,7 +3,8 @@
 // shows each new one at once, and paints the kept one again whenever the
 // window system asks, by whichever output fits: straight onto the X window
 // with one PutImage where the window's pixels are laid out as the frame's,
-// else through Qt's paint of the widget.
+// else through Qt's paint of the widget. A zoomed window shows the frame
+// enlarged, each pixel of it a square of zoom x zoom screen pixels.
 #include <QImage>
 #include <memory>
 
@@ -14,6 +15,10 @@ class QPaintEngine;
 class QWidget;
 
 namespace brontal {
+
+// The frame (Format_RGB32) enlarged `zoom` times by whole pixels, into
+// `into`, which keeps its buffer from one frame to the next.
+void Enlarge(const QImage& frame, int zoom, QImage& into);
 
 class FramePresenter final : public FrameWindow {
 public:
@@ -29,13 +34,21 @@ public:
     // Whether the window paints itself, without Qt's paint engine.
     bool paintsOnScreen() const { return directOutput_ != nullptr; }
 
+    // How many times the frame is enlarged on the window: 1 shows it as it is.
+    void setZoom(int zoom);
+    int zoom() const { return zoom_; }
+
+    // The frame as composed, and as the window shows it: enlarged under a zoom.
     const QImage& frame() const { return kept_.image(); }
+    const QImage& shown() const { return zoom_ == 1 ? kept_.image() : enlarged_; }
 
 private:
     QWidget& window_;
     KeptFrame kept_;
     // On X, the frame goes onto the window directly; null where Qt paints it.
     std::unique_ptr<XcbFrameOutput> directOutput_;
+    int zoom_ = 1;
+    QImage enlarged_;                // the kept frame enlarged, under a zoom
     bool presenting_ = false;        // while the window shows a new frame
     bool repaintKeptFrame_ = false;  // the next paint shows the same frame again
 };

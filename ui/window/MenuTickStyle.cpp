@@ -34,11 +34,45 @@ void MenuTickStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     painter->restore();
 }
 
+int MenuTickStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    const int base = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+    case PM_MenuHMargin:
+    case PM_MenuVMargin:
+    case PM_MenuPanelWidth:
+    case PM_MenuDesktopFrameWidth:
+    case PM_MenuScrollerHeight:
+    case PM_SubMenuOverlap:
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_DefaultFrameWidth: return base * zoom_;
+    default: return base;
+    }
+}
+
+// Under a zoom an item's text is measured in the zoomed font; the room the
+// style gives around it (margins, the check column, a separator's height)
+// grows here too. The style draws the check column about 0.79 of the item's
+// height wide: the item is at least that much wider than its text.
+QSize MenuTickStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                                      const QWidget* widget) const {
+    const QSize base = QProxyStyle::sizeFromContents(type, option, contents, widget);
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (type != CT_MenuItem || zoom_ == 1 || item == nullptr) return base;
+    if (item->menuItemType == QStyleOptionMenuItem::Separator) return {base.width(), base.height() * zoom_};
+    QSize size(contents.width() + (base.width() - contents.width()) * zoom_,
+               contents.height() + (base.height() - contents.height()) * zoom_);
+    const int measured = std::max(item->maxIconWidth, 20) * zoom_;
+    const int drawn = std::max(static_cast<int>(size.height() * 0.79), std::max(item->maxIconWidth, 21));
+    size.rwidth() += std::max(0, drawn - measured);
+    return size;
+}
+
 // A small solid triangle in the colour the item gives its text, pointing to
 // where the submenu opens.
-void MenuTickStyle::drawArrow(PrimitiveElement element, const QStyleOption* option, QPainter* painter) {
+void MenuTickStyle::drawArrow(PrimitiveElement element, const QStyleOption* option, QPainter* painter) const {
     const QRectF box = option->rect;
-    const qreal side = std::min<qreal>({8.0, box.width(), box.height()});
+    const qreal side = std::min<qreal>({8.0 * zoom_, box.width(), box.height()});
     if (side <= 0) return;
     const QRectF r(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     const bool right = element == PE_IndicatorArrowRight;

@@ -12,4 +12,9 @@ namespace brontal {
 
 QRegion InscribedEllipse(int width, int height);
 
+// The shape of a window that shows the frame enlarged `zoom` times: the
+// frame's ellipse with each pixel `zoom` x `zoom` screen pixels, so that it
+// lets through exactly the enlarged pixels of ring and face.
+QRegion EnlargedEllipse(int frameWidth, int frameHeight, int zoom);
+
 }  // namespace brontal

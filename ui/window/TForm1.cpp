@@ -56,7 +56,8 @@ void TForm1::FormCreate() {
     random_ = SeededRandom(SeedFromTimeOfDay(services_.clock.now()));
     const std::uint16_t hour = services_.clock.now().hour;
     setRoundShape();
-    LoadSettings(services_.settingsPath, state_, placement_, hour, random_);
+    LoadSettings(services_.settingsPath, state_, placement_, hour, random_, services_.zoom);
+    applyZoom();
     engine_.BringOntoScreen();
     setTicksFromState();
     // A failed write is shown once the remaining steps have run: they apply
@@ -74,7 +75,8 @@ void TForm1::FormCreate() {
         state_.Floating = 0;
         K19Click();
     }
-    InitialiseClockState(state_, width(), height(), services_.clock.now().second);
+    // The frame's size, which a zoom leaves as it is.
+    InitialiseClockState(state_, kClientWidth, kClientHeight, services_.clock.now().second);
     heartbeat_.rearm();
     if (charaFailure) std::rethrow_exception(charaFailure);
 }
@@ -148,8 +150,22 @@ void TForm1::menuCommand(MenuItem item) {
 // frame to the ellipse, which hands each copy to Qt's thread pool.
 void TForm1::setRoundShape() {
     if (windowHandle() == nullptr) create();
-    windowHandle()->setMask(InscribedEllipse(width(), height()));
+    windowHandle()->setMask(EnlargedEllipse(kClientWidth, kClientHeight, presenter_.zoom()));
     UseScreenColormap(windowHandle()->winId());
+}
+
+// The window, its circle, its menu and the error boxes take the zoom; the engine keeps its
+// floating motion and the rescue to the window's size on the screen. The
+// window's place is its top-left corner, in screen pixels, under any zoom.
+void TForm1::applyZoom() {
+    const int zoom = state_.Zoom;
+    Application::SetBoxZoom(zoom);
+    if (zoom == presenter_.zoom()) return;
+    presenter_.setZoom(zoom);
+    setFixedSize(kClientWidth * zoom, kClientHeight * zoom);
+    engine_.setWindowSize({width(), height()});
+    PopupMenu1_.setZoom(zoom);
+    setRoundShape();
 }
 
 // Takes the window out of the above-others state in place, without moving,

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "clock/ClockEngine.h"
@@ -33,11 +34,14 @@ struct ClockServices {
     CharaFile& charaFile;
     TextFormats& formats;
     std::string settingsPath;
+    // A zoom given for this run (the command line's), in the saved one's place.
+    std::optional<int> zoom = std::nullopt;
 };
 
 // The clock window: a frameless 140 x 140 window clipped to a circle that
 // shows the frames the engine composes, moved with the left button, with the
-// context menu on the right button. It owns the clock's state, its pictures,
+// context menu on the right button. Under a zoom the window, its circle and
+// its menu are that many times larger, and the frame is shown enlarged. It owns the clock's state, its pictures,
 // the timer and the menu.
 class TForm1 final : public QWidget {
 public:
@@ -69,8 +73,9 @@ public:
     ClockMenu& PopupMenu1() { return PopupMenu1_; }
     QTimer& Timer1() { return Timer1_; }
     Heartbeat& heartbeat() { return heartbeat_; }
-    // The frame the window shows.
+    // The frame the window shows, as composed and as on the window.
     const QImage& shownFrame() const { return presenter_.frame(); }
+    const QImage& shownPixels() const { return presenter_.shown(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,6 +95,7 @@ private:
     void toggle(MenuItem item);
     void setTicksFromState();
     void setRoundShape();
+    void applyZoom();
     void dropTopmost();
     void applyWindowLayer(Layer layer);
 

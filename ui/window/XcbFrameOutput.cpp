@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,7 +43,10 @@ std::unique_ptr<XcbFrameOutput> XcbFrameOutput::ForThisDisplay() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr) return nullptr;
     if (xcb_get_setup(x11->connection())->image_byte_order != kHostImageOrder) return nullptr;
-    return std::unique_ptr<XcbFrameOutput>(new XcbFrameOutput(x11->connection()));
+    auto output = std::unique_ptr<XcbFrameOutput>(new XcbFrameOutput(x11->connection()));
+    // Known to the connection since it was opened.
+    output->requestBytes_ = xcb_get_maximum_request_length(x11->connection()) * 4;
+    return output;
 }
 
 XcbFrameOutput::~XcbFrameOutput() {
@@ -92,11 +96,19 @@ bool XcbFrameOutput::put(WId window, const QImage& frame, bool windowHoldsLastFr
         sent_ = QImage(frame.size(), QImage::Format_RGB32);
     }
     for (int y = top; y < bottom; ++y) std::memcpy(sent_.scanLine(y), frame.constScanLine(y), rowBytes);
+    // A zoomed frame can be larger than one request may carry: it goes in
+    // as few requests of whole rows as the server takes.
     const auto bytesPerLine = static_cast<std::uint32_t>(frame.bytesPerLine());
-    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window), gc_,
-                  static_cast<std::uint16_t>(frame.width()), static_cast<std::uint16_t>(bottom - top), 0,
-                  static_cast<std::int16_t>(top), 0, depth_, bytesPerLine * static_cast<std::uint32_t>(bottom - top),
-                  frame.constScanLine(top));
+    const std::uint32_t headerBytes = sizeof(xcb_put_image_request_t);
+    const int rowsPerRequest =
+        std::max(1, static_cast<int>((requestBytes_ > headerBytes ? requestBytes_ - headerBytes : 0) / bytesPerLine));
+    for (int y = top; y < bottom; y += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, bottom - y);
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window), gc_,
+                      static_cast<std::uint16_t>(frame.width()), static_cast<std::uint16_t>(rows), 0,
+                      static_cast<std::int16_t>(y), 0, depth_, bytesPerLine * static_cast<std::uint32_t>(rows),
+                      frame.constScanLine(y));
+    }
     xcb_flush(connection_);
     return true;
 }

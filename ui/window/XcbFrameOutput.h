@@ -40,7 +40,8 @@ private:
     std::uint32_t gc_ = 0;
     std::uint8_t depth_ = 0;
     bool suits_ = false;
-    QImage sent_;  // the frame last sent to window_, in a buffer of its own
+    std::uint32_t requestBytes_ = 0;  // the most one request may carry
+    QImage sent_;                     // the frame last sent to window_, in a buffer of its own
 };
 
 }  // namespace brontal
