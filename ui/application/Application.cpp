@@ -3,10 +3,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QProxyStyle>
 #include <cstdio>
 #include <deque>
 
+#include "ui/ports/ZoomStyle.h"
 #include "ui/ports/ZoomedFont.h"
 
 namespace brontal {
@@ -17,33 +17,14 @@ std::deque<QString> gWaiting;  // errors whose boxes are still to come, oldest f
 bool gShowing = false;         // a box of the waiting ones is open
 int gBoxZoom = 1;
 
-// The margins and frames of a zoomed box that many times larger. (Its icon
-// keeps the size of the largest picture the style has of it.)
-class BoxZoomStyle final : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        const int base = QProxyStyle::pixelMetric(metric, option, widget);
-        switch (metric) {
-        case PM_LayoutLeftMargin:
-        case PM_LayoutTopMargin:
-        case PM_LayoutRightMargin:
-        case PM_LayoutBottomMargin:
-        case PM_LayoutHorizontalSpacing:
-        case PM_LayoutVerticalSpacing:
-        case PM_ButtonMargin:
-        case PM_DefaultFrameWidth: return base * gBoxZoom;
-        default: return base;
-        }
-    }
-};
-
 void ShowBox(const QString& message) {
     QMessageBox box(QMessageBox::Critical, Application::Title(), message + QLatin1Char('.'), QMessageBox::Ok);
-    BoxZoomStyle style;
+    // Its margins and frames too; its icon keeps the size of the largest
+    // picture the style has of it.
+    ZoomStyle style(gBoxZoom);
     if (gBoxZoom != 1) {
         box.setFont(ZoomedFont(QApplication::font(&box), gBoxZoom));
-        box.setStyle(&style);
-        for (QWidget* child : box.findChildren<QWidget*>()) child->setStyle(&style);
+        style.applyTo(box);
     }
     box.exec();
 }

@@ -21,7 +21,7 @@
 #include "ui/dialog/PathText.h"
 #include "ui/dialog/PlayPicture.h"
 #include "ui/dialog/SpinEdit.h"
-#include "ui/dialog/ZoomStyle.h"
+#include "ui/ports/ZoomStyle.h"
 #include "ui/ports/ZoomedFont.h"
 
 namespace brontal {

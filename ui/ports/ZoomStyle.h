@@ -1,5 +1,5 @@
 #pragma once
-// The style of a zoomed dialog: the sizes of indicators, frames, margins and
+// The style of a zoomed dialog or error box: the sizes of indicators, frames, margins and
 // icons that the style gives grow with the zoom, as the dialog's font and
 // layout do, so that check boxes, arrows and frames keep their proportions.
 #include <QProxyStyle>
