@@ -63,6 +63,22 @@ public:
     virtual void close() = 0;  // errors ignored
 };
 
+// --- The desktop's notifications ---------------------------------------------
+
+// Notifications of the alarm on the desktop. Every call returns at once: a
+// notification that cannot be shown costs the clock nothing but one line on
+// the standard error output, and the alarm rings all the same.
+class AlarmNotices {
+public:
+    virtual ~AlarmNotices() = default;
+    // The alarm of hour:minute rings; the notification offers stop and snooze.
+    virtual void ringing(int hour, int minute) = 0;
+    // The alarm of hour:minute was passed over too long ago to ring, and did not.
+    virtual void missed(int hour, int minute) = 0;
+    // The ringing alarm was stopped or snoozed: its notification goes.
+    virtual void stopped() = 0;
+};
+
 // --- The menu's check marks -------------------------------------------------
 
 // The items of the clock's context menu, by their component names.
