@@ -17,6 +17,7 @@
 
 #include "Unprivileged.h"
 #include "clock/ClockError.h"
+#include "settings/ExecutableDir.h"
 #include "tests/support/TempDir.h"
 
 namespace brontal {
@@ -152,11 +153,17 @@ TEST(SettingsFolderChoice, AProgramFolderNotKnownSendsBothFilesToTheConfigFolder
     EXPECT_EQ(choice.startingValues, "");
 }
 
-TEST(SettingsFolderChoice, ThisProgramWithItsOwnFolderWritableStaysBesideIt) {
-    // The test program's folder is the build tree, which its builder may write.
+TEST(SettingsFolderChoice, ThisProgramStaysBesideItsFolderWhenItIsTheBuildersOwn) {
+    // The test program's folder is the build tree, its builder's own unless
+    // a umask of 002 let the group write it.
+    const std::string folder = ExecutableDirectory();
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    const bool own = info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
+    ASSERT_TRUE(FolderWritable(folder));
     const SettingsFolder choice = ChooseSettingsFolder();
-    ASSERT_TRUE(FolderWritable(choice.folder));
-    EXPECT_TRUE(choice.besideProgram);
+    EXPECT_EQ(choice.besideProgram, own);
+    EXPECT_EQ(choice.folder == folder, own);
 }
 
 class PrepareSettingsFolderTest : public testing::Test {
