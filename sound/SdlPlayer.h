@@ -9,6 +9,7 @@
 // again from the start, close() is always fine.
 //
 // Use on the user-interface thread only; the sound plays on SDL's own thread.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,8 +31,11 @@ public:
 
     void setFileName(const std::string& path) override;
     void open() override;
+    void openAlarmTone() override;
     void play() override;
     void close() override;
+    bool isPlaying() override;
+    void stop() override;
 
     // The text of the last failed play(), empty if none failed since the last open.
     const std::string& lastPlayError() const { return lastPlayError_; }
@@ -46,17 +50,22 @@ private:
         Released,  // a sound was open and has played out; its device is given back
     };
 
+    void openDecoded(DecodedWave (*decode)(const std::string& path));
+    DecodedWave decodeOpened() const;
     void startDevice(DecodedWave wave);
     void silenceDevice();
     bool takeOnDevice(DecodedWave& wave);
     void closeDevice();
     void quitAudio();
     void scheduleRelease();
+    std::chrono::milliseconds tailTime() const;
     void releaseIfDone();
 
     ReleaseTimer& releaseTimer_;
     std::string fileName_;
     std::string openedFile_;
+    bool openedTone_ = false;  // the clock's own alarm sound is open, not a file
+    bool playing_ = false;     // play() has started the open sound
     State state_ = State::Closed;
     bool audioStarted_ = false;
     std::uint32_t device_ = 0;
