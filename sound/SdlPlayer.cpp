@@ -76,7 +76,7 @@ struct SdlPlayer::Playback {
     }
 };
 
-SdlPlayer::SdlPlayer(ReleaseTimer& releaseTimer) : releaseTimer_(releaseTimer) {}
+SdlPlayer::SdlPlayer(OneShotTimer& releaseTimer) : releaseTimer_(releaseTimer) {}
 
 SdlPlayer::~SdlPlayer() { close(); }
 

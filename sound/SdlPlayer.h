@@ -14,7 +14,6 @@
 #include <string>
 
 #include "clock/EnginePorts.h"
-#include "sound/ReleaseTimer.h"
 
 namespace brontal {
 
@@ -23,7 +22,7 @@ struct DecodedWave;
 class SdlPlayer final : public Player {
 public:
     // The timer must outlive the player.
-    explicit SdlPlayer(ReleaseTimer& releaseTimer);
+    explicit SdlPlayer(OneShotTimer& releaseTimer);
     ~SdlPlayer() override;
     SdlPlayer(const SdlPlayer&) = delete;
     SdlPlayer& operator=(const SdlPlayer&) = delete;
@@ -54,7 +53,7 @@ private:
     void scheduleRelease();
     void releaseIfDone();
 
-    ReleaseTimer& releaseTimer_;
+    OneShotTimer& releaseTimer_;
     std::string fileName_;
     std::string openedFile_;
     State state_ = State::Closed;

@@ -14,7 +14,7 @@
 #include "ui/application/SystemServices.h"
 #include "ui/dialog/TForm2.h"
 #include "ui/ports/LocaleFormats.h"
-#include "ui/ports/QtReleaseTimer.h"
+#include "ui/ports/QtOneShotTimer.h"
 #include "ui/window/TForm1.h"
 
 #include <cstdio>
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     brontal::SystemClock clock;
     brontal::PosixFileProbe files;
     brontal::LocaleFormats formats;
-    brontal::QtReleaseTimer releaseTimer;
+    brontal::QtOneShotTimer releaseTimer;
     brontal::SdlPlayer player(releaseTimer);
     brontal::QuivenlyFile charaFile(settings.charaPath());
 

@@ -48,7 +48,6 @@ TForm1::TForm1(ClockServices services)
     pictures_.Image4.setFont(FrameFont(logicalDpiY()));
     PopupMenu1_.onChosen = [this](MenuItem item) { menuCommand(item); };
 
-    connect(&Timer1_, &QTimer::timeout, this, [this] { heartbeat_.fire(); });
     heartbeat_.start();
 }
 
