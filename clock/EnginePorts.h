@@ -1,12 +1,13 @@
 #pragma once
 // Everything the engine needs of the platform, in one place: the interfaces
-// (ports) through which ClockEngine reaches the wall clock, the window's
+// (ports) through which ClockEngine reaches the wall clock, the timer, the window's
 // place, the sound player, the menu's check marks, the file system, the
 // character-number file, chance, the locale's texts, the drawing surfaces
 // and the window the frames go to. The program implements them with Qt, SDL and POSIX (ui/ports/,
 // sound/, settings/, ui/application/SystemServices); the tests with plain
 // fakes (tests/support/).
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -34,6 +35,20 @@ class WallClock {
 public:
     virtual ~WallClock() = default;
     virtual LocalTime now() = 0;
+};
+
+// A one-shot timer on the user-interface thread that goes on firing inside
+// modal loops. The heartbeat arms it for the next tick, and the player for
+// giving the audio device back once a sound has played out.
+class OneShotTimer {
+public:
+    virtual ~OneShotTimer() = default;
+    // Calls callback once, on the user-interface thread, about milliseconds
+    // (>= 0) from now. A start while one is pending replaces it. The callback
+    // may call startOnce() or stop() itself.
+    virtual void startOnce(int milliseconds, std::function<void()> callback) = 0;
+    // Drops a pending callback, if any; the callback is not called.
+    virtual void stop() = 0;
 };
 
 // --- The window's place -----------------------------------------------------

@@ -93,7 +93,7 @@ struct SdlPlayer::Playback {
     }
 };
 
-SdlPlayer::SdlPlayer(ReleaseTimer& releaseTimer) : releaseTimer_(releaseTimer) {}
+SdlPlayer::SdlPlayer(OneShotTimer& releaseTimer) : releaseTimer_(releaseTimer) {}
 
 SdlPlayer::~SdlPlayer() { close(); }
 

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "clock/EnginePorts.h"
-#include "sound/ReleaseTimer.h"
 
 namespace brontal {
 
@@ -24,7 +23,7 @@ struct DecodedWave;
 class SdlPlayer final : public Player {
 public:
     // The timer must outlive the player.
-    explicit SdlPlayer(ReleaseTimer& releaseTimer);
+    explicit SdlPlayer(OneShotTimer& releaseTimer);
     ~SdlPlayer() override;
     SdlPlayer(const SdlPlayer&) = delete;
     SdlPlayer& operator=(const SdlPlayer&) = delete;
@@ -61,7 +60,7 @@ private:
     std::chrono::milliseconds tailTime() const;
     void releaseIfDone();
 
-    ReleaseTimer& releaseTimer_;
+    OneShotTimer& releaseTimer_;
     std::string fileName_;
     std::string openedFile_;
     bool openedTone_ = false;  // the clock's own alarm sound is open, not a file

@@ -82,7 +82,7 @@ protected:
     // Runs the release timer, as the event loop would, until the device is given back.
     bool runUntilReleased(std::chrono::milliseconds limit = 5s) {
         const auto deadline = Clock::now() + limit;
-        while (player.holdsDevice() && timer.runNext(deadline)) {}
+        while (player.holdsDevice() && timer.runWhenDue(deadline)) {}
         return !player.holdsDevice();
     }
 
@@ -98,7 +98,7 @@ protected:
     test::EnvVar outputFile{"SDL_DISKAUDIOFILE", output};
     test::EnvVar delay{"SDL_DISKAUDIODELAY", "2"};  // ms per buffer of 23 ms
     const int baselineThreads = threadCount();
-    test::SteppedReleaseTimer timer;
+    test::FakeOneShotTimer timer;
     SdlPlayer player{timer};
 };
 
@@ -263,7 +263,7 @@ TEST_F(SdlPlayerTest, GivesTheDeviceBackOnceTheSoundHasPlayedOut) {
     // frames) for its tail, are over.
     EXPECT_GE(timer.lastRun() - started, 250ms + 23ms);
     EXPECT_TRUE(contains(test::readFile(output), sound));
-    EXPECT_LE(timer.starts(), 4);  // a check near the end, not a poll
+    EXPECT_LE(timer.starts, 4);  // a check near the end, not a poll
     expectNoAudioLeft();
 
     // Still open as far as the caller can tell: play starts the sound again.

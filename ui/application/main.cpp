@@ -15,7 +15,7 @@
 #include "ui/application/SystemServices.h"
 #include "ui/dialog/TForm2.h"
 #include "ui/ports/LocaleFormats.h"
-#include "ui/ports/QtReleaseTimer.h"
+#include "ui/ports/QtOneShotTimer.h"
 #include "ui/window/TForm1.h"
 
 #include <cstdio>
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     brontal::SystemClock clock;
     brontal::PosixFileProbe files;
     brontal::LocaleFormats formats;
-    brontal::QtReleaseTimer releaseTimer;
+    brontal::QtOneShotTimer releaseTimer;
     brontal::SdlPlayer player(releaseTimer);
     // The alarm's notices, for now on the standard error output alone.
     brontal::AlarmNoticeLog notices;

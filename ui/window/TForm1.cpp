@@ -12,8 +12,8 @@
 #include "ui/application/Application.h"
 #include "ui/application/ProgramIcon.h"
 #include "ui/window/RoundShape.h"
-#include "ui/window/XcbScreenColormap.h"
-#include "ui/window/XcbWindowDrag.h"
+#include "ui/xcb/XcbScreenColormap.h"
+#include "ui/xcb/XcbWindowDrag.h"
 
 namespace brontal {
 
@@ -50,7 +50,6 @@ TForm1::TForm1(ClockServices services)
     pictures_.Image4.setFont(FrameFont(logicalDpiY()));
     PopupMenu1_.onChosen = [this](MenuItem item) { menuCommand(item); };
 
-    connect(&Timer1_, &QTimer::timeout, this, [this] { heartbeat_.fire(); });
     heartbeat_.start();
 }
 

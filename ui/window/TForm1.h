@@ -1,7 +1,6 @@
 #pragma once
 // Names here follow the clock's form convention: components are their kind plus a number (Timer1, PopupMenu1, K3) and
 // each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name.
-#include <QTimer>
 #include <QWidget>
 #include <exception>
 #include <functional>
@@ -16,7 +15,7 @@
 #include "clock/RandomPick.h"
 #include "ui/ports/ClockChangeNotice.h"
 #include "ui/ports/FramePictures.h"
-#include "ui/ports/QtTickTimer.h"
+#include "ui/ports/QtOneShotTimer.h"
 #include "ui/ports/QtWindowPlacement.h"
 #include "ui/window/ClockMenu.h"
 #include "ui/window/FramePresenter.h"
@@ -76,7 +75,7 @@ public:
     ClockState& state() { return state_; }
     ClockEngine& engine() { return engine_; }
     ClockMenu& PopupMenu1() { return PopupMenu1_; }
-    QTimer& Timer1() { return Timer1_; }
+    QtOneShotTimer& Timer1() { return Timer1_; }
     Heartbeat& heartbeat() { return heartbeat_; }
     // The frame the window shows, as composed and as on the window.
     const QImage& shownFrame() const { return presenter_.frame(); }
@@ -115,9 +114,8 @@ private:
     ClockEngine engine_;
     // A change of the screens may leave the clock where it cannot be reached.
     ScreenChanges screenChanges_{[this] { engine_.BringOntoScreen(); }};
-    QTimer Timer1_;
-    QtTickTimer tickTimer_{Timer1_};
-    Heartbeat heartbeat_{engine_, services_.clock, tickTimer_};
+    QtOneShotTimer Timer1_;
+    Heartbeat heartbeat_{engine_, services_.clock, Timer1_};
     ClockChangeNotice clockChange_{[this] { heartbeat_.clockWasSet(); }};
     std::function<QDialog*()> makeForm2_;
     QDialog* Form2_ = nullptr;
