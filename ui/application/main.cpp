@@ -3,6 +3,7 @@
 #include "settings/QuivenlyFile.h"
 #include "settings/SettingsFolder.h"
 #include "sound/SdlPlayer.h"
+#include "ui/application/AlarmNoticeLog.h"
 #include "ui/application/Application.h"
 #include "ui/application/CommandLine.h"
 #include "ui/application/DesktopSession.h"
@@ -15,7 +16,7 @@
 #include "ui/application/SystemServices.h"
 #include "ui/dialog/TForm2.h"
 #include "ui/ports/LocaleFormats.h"
-#include "ui/ports/QtReleaseTimer.h"
+#include "ui/ports/QtOneShotTimer.h"
 #include "ui/window/TForm1.h"
 
 #include <cstdio>
@@ -39,13 +40,15 @@ int main(int argc, char** argv) {
     brontal::SystemClock clock;
     brontal::PosixFileProbe files;
     brontal::LocaleFormats formats;
-    brontal::QtReleaseTimer releaseTimer;
+    brontal::QtOneShotTimer releaseTimer;
     brontal::SdlPlayer player(releaseTimer);
+    // The alarm's notices, for now on the standard error output alone.
+    brontal::AlarmNoticeLog notices;
     brontal::QuivenlyFile charaFile(settings.charaPath());
 
     // The program's clock window.
     brontal::TForm1 Form1(
-        brontal::ClockServices{clock, player, files, charaFile, formats, settings.settingsPath(), zoom});
+        brontal::ClockServices{clock, player, notices, files, charaFile, formats, settings.settingsPath(), zoom});
     // Every ending comes here: closing the window (the menu, the window
     // manager), a signal and the end of the desktop session all end the loop,
     // also while an error box or the dialog is open. Only a lost display ends
