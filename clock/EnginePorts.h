@@ -74,7 +74,7 @@ public:
     virtual ~Player() = default;
     virtual void setFileName(const std::string& path) = 0;
     virtual void open() = 0;   // closes a device that is open, then loads the file
-    virtual void play() = 0;   // returns at once; errors are recorded, not raised
+    virtual void play() = 0;   // returns at once; a sound that cannot play stays silent, unraised
     virtual void close() = 0;  // errors ignored
 };
 

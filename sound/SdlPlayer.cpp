@@ -24,7 +24,7 @@ constexpr int kMaxDeviceRate = 192000;
 
 // A device buffer of about 1/40 s. Closing a device blocks for two buffers
 // (SDL lets the last ones drain), so larger buffers would hold up the caller.
-Uint16 bufferFrames(int rate) {
+Uint16 BufferFrames(int rate) {
     Uint16 frames = 256;
     while (frames < 8192 && frames * 2 <= rate / 40) {
         frames = static_cast<Uint16>(frames * 2);
@@ -86,7 +86,6 @@ void SdlPlayer::open() {
     releaseTimer_.stop();
     silenceDevice();
     state_ = State::Closed;
-    lastPlayError_.clear();
     try {
         DecodedWave wave = Decode(fileName_);
         if (!takeOnDevice(wave)) {
@@ -104,12 +103,11 @@ void SdlPlayer::open() {
 
 void SdlPlayer::play() {
     switch (state_) {
-    case State::Closed: lastPlayError_ = "No sound is open"; return;
+    case State::Closed: return;
     case State::Released: try { startDevice(Decode(openedFile_));
-        } catch (const std::exception& error) {
+        } catch (const std::exception&) {
             closeDevice();
             quitAudio();
-            lastPlayError_ = error.what();
             return;
         }
         state_ = State::Open;
@@ -150,7 +148,7 @@ void SdlPlayer::startDevice(DecodedWave wave) {
     desired.freq = format.rate;
     desired.format = format.format;
     desired.channels = format.channels;
-    desired.samples = bufferFrames(desired.freq);
+    desired.samples = BufferFrames(desired.freq);
     desired.callback = &Playback::feed;
     desired.userdata = playback_.get();
     SDL_AudioSpec obtained{};
@@ -216,13 +214,17 @@ void SdlPlayer::scheduleRelease() {
     const std::optional<Clock::time_point> endedAt = playback_->endedAt;
     const int left = playback_->stream->millisecondsLeft();
     Sdl().SDL_UnlockAudioDevice(device_);
-    const auto tail = std::chrono::milliseconds(2 * bufferMilliseconds_ + 20);
+    const auto tail = tailTime();
     int delay = left + static_cast<int>(tail.count());
     if (endedAt) {
         const auto wait = *endedAt + tail - Clock::now();
         delay = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
     }
     releaseTimer_.startOnce(std::max(delay, 1), [this] { releaseIfDone(); });
+}
+
+std::chrono::milliseconds SdlPlayer::tailTime() const {
+    return std::chrono::milliseconds(2 * bufferMilliseconds_ + 20);
 }
 
 void SdlPlayer::releaseIfDone() {
@@ -232,7 +234,7 @@ void SdlPlayer::releaseIfDone() {
     Sdl().SDL_LockAudioDevice(device_);
     const std::optional<Clock::time_point> endedAt = playback_->endedAt;
     Sdl().SDL_UnlockAudioDevice(device_);
-    const auto tail = std::chrono::milliseconds(2 * bufferMilliseconds_ + 20);
+    const auto tail = tailTime();
     const bool played = endedAt && Clock::now() >= *endedAt + tail;
     // A device that went away (unplugged, say) plays no more either.
     const bool lost = Sdl().SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;

@@ -9,6 +9,7 @@
 // again from the start, close() is always fine.
 //
 // Use on the user-interface thread only; the sound plays on SDL's own thread.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,8 +33,6 @@ public:
     void play() override;
     void close() override;
 
-    // The text of the last failed play(), empty if none failed since the last open.
-    const std::string& lastPlayError() const { return lastPlayError_; }
     // Whether SDL's audio and a device are held right now.
     bool holdsDevice() const { return device_ != 0; }
 
@@ -51,6 +50,7 @@ private:
     void closeDevice();
     void quitAudio();
     void scheduleRelease();
+    std::chrono::milliseconds tailTime() const;
     void releaseIfDone();
 
     OneShotTimer& releaseTimer_;
@@ -61,7 +61,6 @@ private:
     std::uint32_t device_ = 0;
     int bufferMilliseconds_ = 0;
     std::unique_ptr<Playback> playback_;
-    std::string lastPlayError_;
 };
 
 }  // namespace brontal
