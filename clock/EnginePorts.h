@@ -68,14 +68,21 @@ public:
 
 // --- Sound ------------------------------------------------------------------
 
-// The one wave-audio player. open() throws PlayerError with a readable text.
+// The one wave-audio player. open() and openAlarmTone() throw PlayerError
+// with a readable text.
 class Player {
 public:
     virtual ~Player() = default;
     virtual void setFileName(const std::string& path) = 0;
-    virtual void open() = 0;   // closes a device that is open, then loads the file
+    virtual void open() = 0;  // closes a device that is open, then loads the file
+    // As open(), with the clock's own alarm sound in place of a file.
+    virtual void openAlarmTone() = 0;
     virtual void play() = 0;   // returns at once; a sound that cannot play stays silent, unraised
     virtual void close() = 0;  // errors ignored
+    // Whether a sound that play() started is still to be heard.
+    virtual bool isPlaying() = 0;
+    // Silences the sound at once; play() then starts nothing until the next open.
+    virtual void stop() = 0;
 };
 
 // --- The desktop's notifications ---------------------------------------------
@@ -96,11 +103,12 @@ public:
 
 // --- The menu's check marks -------------------------------------------------
 
-// The items of the clock's context menu, by their component names.
+// The items of the clock's context menu, by their component names, and the
+// two that it shows at its top while a sound plays.
 // clang-format off
 enum class MenuItem : std::uint8_t {
     K1, K2, K3, K4, K5, K6, K7, K8, K9, K10, K11, K12, K13, K14, K15, K16, K17,
-    K18, K19, K20, K21, K22, N1, N2, Close1,
+    K18, K19, K20, K21, K22, N1, N2, Close1, StopSound, Snooze,
 };
 // clang-format on
 
@@ -198,6 +206,7 @@ struct EnginePorts {
     WallClock& clock;
     WindowPlacement& window;
     Player& player;
+    AlarmNotices& notices;
     MenuTicks& ticks;
     FileProbe& files;
     CharaFile& charaFile;

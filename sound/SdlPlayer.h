@@ -30,8 +30,11 @@ public:
 
     void setFileName(const std::string& path) override;
     void open() override;
+    void openAlarmTone() override;
     void play() override;
     void close() override;
+    bool isPlaying() override;
+    void stop() override;
 
     // Whether SDL's audio and a device are held right now.
     bool holdsDevice() const { return device_ != 0; }
@@ -44,6 +47,8 @@ private:
         Released,  // a sound was open and has played out; its device is given back
     };
 
+    void openDecoded(DecodedWave (*decode)(const std::string& path));
+    DecodedWave decodeOpened() const;
     void startDevice(DecodedWave wave);
     void silenceDevice();
     bool takeOnDevice(DecodedWave& wave);
@@ -56,6 +61,8 @@ private:
     OneShotTimer& releaseTimer_;
     std::string fileName_;
     std::string openedFile_;
+    bool openedTone_ = false;  // the clock's own alarm sound is open, not a file
+    bool playing_ = false;     // play() has started the open sound
     State state_ = State::Closed;
     bool audioStarted_ = false;
     std::uint32_t device_ = 0;

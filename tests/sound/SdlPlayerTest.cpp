@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "clock/ClockError.h"
+#include "sound/AlarmTone.h"
 #include "sound/WaveFile.h"
 
 namespace brontal {
@@ -193,6 +194,57 @@ TEST_F(SdlPlayerTest, CloseStopsTheSoundAndGivesTheAudioBack) {
     EXPECT_FALSE(timer.pending());
     expectNoAudioLeft();
     player.close();  // a second close is harmless
+}
+
+TEST_F(SdlPlayerTest, StopSilencesTheDeviceAtOnceAndEndsThePlaying) {
+    delay.set("8");
+    const std::string path = wave("two-seconds.wav", test::pcm16Wave(2 * 44100, 2, 44100));
+    const Bytes sound = decoded(path);
+    player.setFileName(path);
+    player.open();
+    EXPECT_FALSE(player.isPlaying()) << "open alone plays nothing";
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(waitForOutput(output, Bytes(sound.begin(), sound.begin() + 4096)));
+    player.stop();
+    EXPECT_FALSE(player.isPlaying());
+    const Bytes stopped = test::readFile(output);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(test::readFile(output), stopped) << "the device writes nothing more";
+    EXPECT_LT(soundBytesIn(stopped, sound), sound.size() / 2);
+    expectNoAudioLeft();
+    player.play();
+    EXPECT_FALSE(player.isPlaying()) << "a stopped sound does not start again";
+    expectNoAudioLeft();
+}
+
+TEST_F(SdlPlayerTest, PlayingUntilThePlayedOutSoundIsGivenBack) {
+    delay.set(std::nullopt);  // real time
+    const std::string path = wave("short.wav", test::pcm16Wave(11025, 2, 44100));
+    openAndPlay(path);
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(runUntilReleased());
+    EXPECT_FALSE(player.isPlaying());
+    player.play();
+    EXPECT_TRUE(player.isPlaying()) << "played again from the start";
+    player.close();
+    EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(SdlPlayerTest, TheAlarmTonePlaysWithoutAFileAndAgainAfterItsRelease) {
+    player.setFileName("");
+    player.openAlarmTone();
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    const std::vector<std::uint8_t> file = AlarmToneWave();
+    const Bytes tone(file.begin() + 44, file.end());
+    EXPECT_TRUE(waitForOutput(output, tone, 10s));
+    ASSERT_TRUE(runUntilReleased(10s));
+    std::filesystem::remove(output);
+    player.play();
+    EXPECT_TRUE(waitForOutput(output, tone, 10s)) << "a released tone is made again for the next play";
+    player.close();
+    expectNoAudioLeft();
 }
 
 TEST_F(SdlPlayerTest, GivesTheDeviceBackOnceTheSoundHasPlayedOut) {

@@ -3,6 +3,7 @@
 #include "settings/QuivenlyFile.h"
 #include "settings/SettingsFolder.h"
 #include "sound/SdlPlayer.h"
+#include "ui/application/AlarmNoticeLog.h"
 #include "ui/application/Application.h"
 #include "ui/application/CommandLine.h"
 #include "ui/application/DisplayLoss.h"
@@ -40,11 +41,13 @@ int main(int argc, char** argv) {
     brontal::LocaleFormats formats;
     brontal::QtOneShotTimer releaseTimer;
     brontal::SdlPlayer player(releaseTimer);
+    // The alarm's notices, for now on the standard error output alone.
+    brontal::AlarmNoticeLog notices;
     brontal::QuivenlyFile charaFile(settings.charaPath());
 
     // The program's clock window.
     brontal::TForm1 Form1(
-        brontal::ClockServices{clock, player, files, charaFile, formats, settings.settingsPath(), zoom});
+        brontal::ClockServices{clock, player, notices, files, charaFile, formats, settings.settingsPath(), zoom});
     // Every ending comes here: closing the window (the menu, the window
     // manager), a signal and the end of the desktop session all end the loop,
     // also while an error box or the dialog is open. Only a lost display ends

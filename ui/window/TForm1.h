@@ -29,6 +29,7 @@ namespace brontal {
 struct ClockServices {
     WallClock& clock;
     Player& player;
+    AlarmNotices& notices;
     FileProbe& files;
     CharaFile& charaFile;
     TextFormats& formats;
@@ -61,6 +62,10 @@ public:
     void K21Click();
     void K22Click() { toggle(MenuItem::K22); }
     void Close1Click() { close(); }
+    // Stop the sound that plays, snooze the ringing alarm: the menu's items
+    // while a sound plays, a click on the clock and the alarm's notification.
+    void StopSoundClick();
+    void SnoozeClick();
 
     // Makes the dialog K21 shows, the first time it is asked for; the dialog
     // is a child of this window. Until then no control of it takes memory.
@@ -116,6 +121,7 @@ private:
     QDialog* Form2_ = nullptr;
     Drag drag_ = Drag::None;
     QPoint dragOffset_;  // from the window's corner to the pointer at the press
+    QPoint pressedAt_;   // the pointer at the press, on the screen
 };
 
 }  // namespace brontal
