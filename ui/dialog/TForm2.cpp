@@ -93,7 +93,7 @@ SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int maxValue) {
 TForm2::TForm2(ClockState& state, Player& player, FileProbe& files, QWidget* parent)
     : QDialog(parent),
       state_(state),
-      zoom_(state.Zoom >= kZoomMin && state.Zoom <= kZoomMax ? state.Zoom : 1),
+      zoom_(IsZoomInRange(state.Zoom) ? state.Zoom : 1),
       player_(player),
       files_(files) {
     setObjectName(QStringLiteral("Form2"));
