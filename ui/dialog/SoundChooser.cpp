@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "ui/ports/ZoomStyle.h"
 #include "ui/ports/ZoomedFont.h"
@@ -29,6 +30,10 @@ QMargins FrameMargins(const QWidget& window) {
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
 }
+
+const QString kSharedSettings = QStringLiteral("QtProject");
+const QString kHeaderKey = QStringLiteral("FileDialog/treeViewHeader");
+const QString kSidebarKey = QStringLiteral("FileDialog/sidebarWidth");
 
 int Clamped(int value, int low, int high) { return std::clamp(value, low, std::max(low, high)); }
 
@@ -50,37 +55,25 @@ SoundChooser::SoundChooser(QWidget* parent, int zoom, ZoomStyle* style) : QFileD
     if (zoom_ != 1) zoomWidgets(style);
 }
 
-SoundChooser::~SoundChooser() {
-    // Qt saves the shared settings as the dialog goes: give it back the
-    // unzoomed sizes it read, so that no zoomed size outlives this run.
-    if (sharedHeaderState_.isEmpty()) return;
-    findChild<QTreeView*>()->header()->restoreState(sharedHeaderState_);
-    auto* splitter = findChild<QSplitter*>();
-    const QList<int> sizes = splitter->sizes();
-    splitter->setSizes({sharedSidebarWidth_, std::max(0, sizes.value(0) + sizes.value(1) - sharedSidebarWidth_)});
-}
-
 // Everything is that many times the size that an unzoomed dialog gives it,
 // with the sizes that Qt keeps in its shared settings taken as unzoomed ones.
 void SoundChooser::zoomWidgets(ZoomStyle* style) {
     auto* list = findChild<QTreeView*>();
     auto* splitter = findChild<QSplitter*>();
     if (!list || !splitter) return;  // the desktop's own file dialog, which follows the desktop's scale
+    keepSharedSizes();
     QHeaderView* header = list->header();
-    sharedHeaderState_ = header->saveState();
     QList<int> columns;
     for (int i = 0; i < header->count(); ++i) columns.append(header->isSectionHidden(i) ? 0 : header->sectionSize(i));
-    // The sidebar is as wide as the settings say, else as wide as it asks to be.
-    const QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
-    sharedSidebarWidth_ = shared.value(QStringLiteral("FileDialog/sidebarWidth"), -1).toInt();
-    if (sharedSidebarWidth_ < 0) sharedSidebarWidth_ = splitter->widget(0)->sizeHint().width();
+    // The sidebar is as wide as the shared settings say, else as wide as it asks to be.
+    const QSettings shared(QSettings::UserScope, kSharedSettings);
+    plainSidebarWidth_ = shared.value(kSidebarKey, splitter->widget(0)->sizeHint().width()).toInt();
     const QSize plainSize = sizeHint();
 
     setFont(ZoomedFont(QApplication::font(this), zoom_));
     if (style) style->applyTo(*this);
     for (int i = 0; i < header->count(); ++i)
         if (columns[i] > 0) header->resizeSection(i, columns[i] * zoom_);
-    splitter->setSizes({sharedSidebarWidth_ * zoom_, (plainSize.width() - sharedSidebarWidth_) * zoom_});
     // The completion popup is a window of its own, which takes no font from the dialog.
     if (auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); nameBox && nameBox->completer()) {
         QAbstractItemView* popup = nameBox->completer()->popup();
@@ -88,6 +81,24 @@ void SoundChooser::zoomWidgets(ZoomStyle* style) {
         if (style) style->applyTo(*popup);
     }
     resize(plainSize * zoom_);
+}
+
+// Qt writes the sizes of the list and the sidebar to the settings that it
+// shares between the user's Qt programs as the dialog goes. Once it has, they
+// go back to what they were, so that only unzoomed sizes are ever kept there.
+void SoundChooser::keepSharedSizes() {
+    const QSettings shared(QSettings::UserScope, kSharedSettings);
+    const QVariant header = shared.value(kHeaderKey);
+    const QVariant sidebar = shared.value(kSidebarKey);
+    connect(this, &QObject::destroyed, [header, sidebar] {
+        QSettings shared(QSettings::UserScope, kSharedSettings);
+        for (const auto& [key, value] : {std::pair{kHeaderKey, header}, {kSidebarKey, sidebar}}) {
+            if (value.isValid())
+                shared.setValue(key, value);
+            else
+                shared.remove(key);
+        }
+    });
 }
 
 bool SoundChooser::choose(const QString& folder, QString& fileName) {
@@ -125,6 +136,13 @@ void SoundChooser::fitToScreen() {
 
 void SoundChooser::showEvent(QShowEvent* event) {
     QFileDialog::showEvent(event);
+    if (plainSidebarWidth_ >= 0) {
+        // Laid out now at its size: the list takes what the sidebar leaves.
+        auto* splitter = findChild<QSplitter*>();
+        const int sidebar = plainSidebarWidth_ * zoom_;
+        splitter->setSizes({sidebar, std::max(0, splitter->width() - splitter->handleWidth() - sidebar)});
+        plainSidebarWidth_ = -1;
+    }
     // The window manager's frame is known once the window is on the screen:
     // fit once more by it, for a frame larger than the one guessed.
     if (QWindow* window = windowHandle()) window->installEventFilter(this);

@@ -5,9 +5,7 @@
 // completion popup are that many times larger; those sizes are its own for the
 // run and never reach the file dialog settings that Qt shares between all the
 // user's Qt programs, which keep the sizes of an unzoomed dialog.
-#include <QByteArray>
 #include <QFileDialog>
-#include <QList>
 
 namespace brontal {
 
@@ -17,7 +15,6 @@ class SoundChooser final : public QFileDialog {
 public:
     // `style` is the zoomed dialog's style, or null at zoom 1.
     SoundChooser(QWidget* parent, int zoom, ZoomStyle* style);
-    ~SoundChooser() override;
 
     // Runs modally in `folder` with the name box holding `fileName` (the name
     // alone when the file lies in that folder). On confirmation puts the
@@ -35,12 +32,12 @@ private:
     void preFill(const QString& folder, const QString& fileName);
     void hidePopups();
 
+    void keepSharedSizes();
+
     const int zoom_;
-    // Under a zoom, the unzoomed sizes that Qt restored from its shared
-    // settings, put back before Qt saves them again, so that a zoomed dialog
-    // stores no sizes of its own.
-    QByteArray sharedHeaderState_;
-    int sharedSidebarWidth_ = -1;
+    // Under a zoom, the sidebar's unzoomed width, which it takes that many
+    // times over once the dialog is laid out at its first showing.
+    int plainSidebarWidth_ = -1;
 };
 
 // Where the chooser opens for a sound: the folder of `soundPath` when that is
