@@ -108,9 +108,9 @@ def case_chooser_leaves_no_popup(binary):
             shoot(desktop, "chooser-popup-open")
             desktop.xdotool("key", "Return")
             wait_for(lambda: chooser not in desktop.windows_of(clock.process.pid), what="the chooser to close")
+            # The completion popup goes with the chooser: the clock and the dialog are all that stay.
             wait_for(lambda: set(desktop.windows_of(clock.process.pid)) == {clock.window(), dialog},
-                     what="no window but the clock and the dialog (left: %s)"
-                     % sorted(set(desktop.windows_of(clock.process.pid)) - {clock.window(), dialog}))
+                     what="no window but the clock and the dialog")
             shoot(desktop, "chooser-closed")
 
             x, y, width, height = desktop.geometry(dialog)
