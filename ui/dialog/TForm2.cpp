@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "clock/ClockError.h"
+#include "clock/SoundErrorText.h"
 #include "ui/dialog/DialogLayout.h"
 #include "ui/dialog/GroupFrame.h"
 #include "ui/dialog/PathText.h"
@@ -90,7 +91,7 @@ SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int maxValue) {
 TForm2::TForm2(ClockState& state, Player& player, FileProbe& files, QWidget* parent)
     : QDialog(parent),
       state_(state),
-      zoom_(state.Zoom >= kZoomMin && state.Zoom <= kZoomMax ? state.Zoom : 1),
+      zoom_(IsZoomInRange(state.Zoom) ? state.Zoom : 1),
       player_(player),
       files_(files) {
     setObjectName(QStringLiteral("Form2"));
@@ -283,8 +284,12 @@ bool TForm2::runOpenDialog(const QString& folder, QString& fileName) {
 void TForm2::preview(const QLineEdit& box, const std::string& shownFrom) {
     const std::string path = PathBytes(box.text(), shownFrom);
     if (!files_.isRegularFile(path)) return;
-    player_.setFileName(path);
-    player_.open();
+    try {
+        player_.setFileName(path);
+        player_.open();
+    } catch (const PlayerError& error) {
+        throw PlayerError(SoundErrorText(SoundUse::Preview, path, error.what()));
+    }
     player_.play();
 }
 
