@@ -13,6 +13,8 @@
 //
 // A rewrite that changes no byte writes the same text back over the file in
 // place instead: the file keeps its inode and links, and gets a new time.
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,13 @@ void ReplaceFile(const std::string& path, FlushToDisk flush,
 // Those of a running process stay. Nothing else is touched; failures to
 // remove are ignored.
 void RemoveStaleTemporaries(const std::string& path);
+
+// Opens the file that ReplaceFile would rewrite, its links followed as there,
+// for a caller that keeps it open to rewrite it in place: a descriptor open
+// for reading and writing, with what fstat gives for it in info, or -1 when
+// the file is missing, no regular file or may not be read and written, or a
+// link on the way may not be followed.
+int OpenRewriteTarget(const std::string& path, struct stat& info);
 
 // The path as an absolute one, for messages.
 std::string FullPath(const std::string& path);
