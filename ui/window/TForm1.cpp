@@ -12,8 +12,8 @@
 #include "ui/application/Application.h"
 #include "ui/application/ProgramIcon.h"
 #include "ui/window/RoundShape.h"
-#include "ui/window/XcbScreenColormap.h"
-#include "ui/window/XcbWindowDrag.h"
+#include "ui/xcb/XcbScreenColormap.h"
+#include "ui/xcb/XcbWindowDrag.h"
 
 namespace brontal {
 
