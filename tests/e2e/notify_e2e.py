@@ -206,7 +206,7 @@ def case_notification_at_the_alarm(binary):
         closed = rig.bus.wait_for_call("CloseNotification")
         check(closed["id"] == notify["id"], "another notification was closed")
         rig.audio.check_silent("the alarm sounds on after its notification's stop")
-        check("could not be shown" not in rig.end(), "a notification failed")
+        check("通知無法顯示" not in rig.end(), "a notification failed")
 
 
 def case_notification_snooze(binary):
@@ -255,7 +255,7 @@ def case_notification_without_session_bus(binary):
         rig.click_clock()
         rig.audio.check_silent("the alarm sounds on after the click")
         output = rig.end()
-        lines = [line for line in output.splitlines() if "notification" in line]
+        lines = [line for line in output.splitlines() if "通知無法顯示" in line]
         check(len(lines) == 1 and lines[0].startswith("brontal: ") and "07:00" in lines[0],
               "the lines about the notification: %r" % lines)
 
@@ -280,7 +280,7 @@ def case_notification_in_dunst(binary):
         check(shown["urgency"]["data"] == "CRITICAL", "urgency %r" % shown["urgency"]["data"])
         check(rig.bus.run(["dunstctl", "count", "displayed"]).strip() == "0", "the notification stayed")
         rig.audio.check_silent("the alarm sounds on after the click")
-        check("could not be shown" not in rig.end(), "the notification failed")
+        check("通知無法顯示" not in rig.end(), "the notification failed")
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

@@ -114,7 +114,7 @@ TEST_F(DesktopNotifierTest, RingingSendsTheAlarmWithItsActionsAfterAskingForThem
     EXPECT_EQ(notify.value("summary").toString(), QStringLiteral("響鬧 07:05"));
     EXPECT_EQ(notify.value("body").toString(), QStringLiteral("已到響鬧時間 07:05。"));
     EXPECT_EQ(notify.value("actions").toArray(),
-              QJsonArray({"stop", QStringLiteral("停止"), "snooze", QStringLiteral("5 分鐘後再響")}));
+              QJsonArray({"stop", QStringLiteral("停止響鬧"), "snooze", QStringLiteral("5分鐘後再響")}));
     const QJsonObject hints = notify.value("hints").toObject();
     EXPECT_EQ(hints.value("urgency").toObject().value("byte").toInt(-1), 2);
     EXPECT_EQ(hints.value("desktop-entry").toString(), QStringLiteral("brontal"));
@@ -310,8 +310,7 @@ TEST_F(DesktopNotifierTest, FailuresCostOneLineEach) {
         }
         const QStringList lines = errors.lines();
         ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(lines[0].contains(QStringLiteral(": the notification of the alarm of 07:00 could not be shown: ")))
-            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral(": 07:00 的響鬧通知無法顯示："))) << lines[0].toStdString();
         EXPECT_TRUE(lines[0].contains(QLatin1String(c.reason))) << lines[0].toStdString();
         TearDown();
     }

@@ -167,8 +167,9 @@ void DesktopNotifier::notify(const Notice& notice, bool withActions) {
     const bool ringing = notice.kind == Kind::Ringing;
     QStringList actions;
     if (withActions) {
-        actions << QStringLiteral("stop") << QStringLiteral("停止") << QStringLiteral("snooze")
-                << QStringLiteral("5 分鐘後再響");
+        // The labels of the menu's items that do the same.
+        actions << QStringLiteral("stop") << QStringLiteral("停止響鬧") << QStringLiteral("snooze")
+                << QStringLiteral("5分鐘後再響");
     }
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kCritical));
@@ -209,8 +210,7 @@ void DesktopNotifier::close(std::uint32_t id) {
 
 void DesktopNotifier::fail(const Notice& notice, const QString& why) const {
     if (notice.kind == Kind::Ringing && notice.ticket != ticket_) return;  // stopped: nothing is missing
-    WriteLine(QStringLiteral("the notification of the alarm of %1 could not be shown: %2")
-                  .arg(ClockTime(notice.hour, notice.minute), why));
+    WriteLine(QStringLiteral("%1 的響鬧通知無法顯示：%2").arg(ClockTime(notice.hour, notice.minute), why));
 }
 
 void DesktopNotifier::actionInvoked(std::uint32_t id, const QString& key, const QDBusMessage& signal) {
