@@ -260,6 +260,21 @@ def case_notification_without_session_bus(binary):
               "the lines about the notification: %r" % lines)
 
 
+def case_notification_of_a_missed_alarm(binary):
+    """A jump of the wall clock from before 7:00 to 7:06 (a suspend over the alarm): the alarm does not ring, and
+    a notification without actions says that it was missed."""
+    with AlarmRig(binary, start="06:59:50") as rig:
+        rig.bus.start_server()
+        rig.start()
+        rig.time.set("07:06:00")
+        notify = rig.bus.wait_for_call("Notify")
+        check(notify["summary"] == "錯過了響鬧 07:00", "summary %r" % notify["summary"])
+        check(notify["actions"] == [], "actions %r" % notify["actions"])
+        check(not rig.bus.calls("GetCapabilities"), "capabilities asked for a notification without actions")
+        rig.audio.check_silent("the missed alarm rang")
+        rig.end()
+
+
 def case_notification_in_dunst(binary):
     """Debian's dunst, on the test's display and bus, shows the alarm's notification and keeps it in its
     history once the alarm is stopped."""
@@ -277,7 +292,7 @@ def case_notification_in_dunst(binary):
             return [e for e in entries if e["appname"]["data"] == "Brontal"]
         shown = wait_for(history, timeout=20, what="the notification in dunst's history")[0]
         check(shown["summary"]["data"] == "響鬧 07:00", "summary %r" % shown["summary"]["data"])
-        check(shown["urgency"]["data"] == "CRITICAL", "urgency %r" % shown["urgency"]["data"])
+        check(shown["body"]["data"] == "已到響鬧時間 07:00。", "body %r" % shown["body"]["data"])
         check(rig.bus.run(["dunstctl", "count", "displayed"]).strip() == "0", "the notification stayed")
         rig.audio.check_silent("the alarm sounds on after the click")
         check("通知無法顯示" not in rig.end(), "the notification failed")
