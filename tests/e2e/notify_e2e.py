@@ -117,14 +117,17 @@ class Audio:
             return 0
 
     def sound_after(self, mark):
-        with open(self.path, "rb") as f:
-            if self.size() >= mark:
-                f.seek(mark)
-            return any(f.read())
+        try:
+            with open(self.path, "rb") as f:
+                if self.size() >= mark:
+                    f.seek(mark)
+                return any(f.read())
+        except FileNotFoundError:
+            return False  # no device was ever opened
 
     def wait_for_sound(self, what, timeout=20):
         mark = self.size()
-        wait_for(lambda: os.path.exists(self.path) and self.sound_after(mark), timeout=timeout, what=what)
+        wait_for(lambda: self.sound_after(mark), timeout=timeout, what=what)
 
     def check_silent(self, what):
         """Nothing is heard for a second and a half: a stopped device writes
