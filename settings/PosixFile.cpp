@@ -55,6 +55,19 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+bool MayWriteThroughLink(const struct stat& link, const struct stat& folder) {
+    return !S_ISLNK(link.st_mode) || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+bool MayWriteThroughLink(const std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && MayWriteThroughLink(link, info);
+}
+
 std::optional<std::string> ReadFile(const std::string& path) {
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat info {};

@@ -28,11 +28,13 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 // Follows symbolic links to the file they name, which need not exist yet.
+// A link that another user planted is followed no further.
 std::string ResolveLinks(const std::string& path, const std::string& fullPath) {
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info {};
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        if (!MayWriteThroughLink(current)) throw WriteError(fullPath);
         std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
         const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
         if (length < 0) throw WriteError(fullPath);

@@ -17,8 +17,8 @@ struct FileRig {
 
     explicit FileRig(const std::string& path)
         : quivenly(path),
-          engine(fakes.state, {fakes.clock, fakes.place, fakes.player, fakes.ticks, fakes.files, quivenly, fakes.random,
-                               fakes.formats, fakes.surfaces}) {}
+          engine(fakes.state, {fakes.clock, fakes.place, fakes.player, fakes.notices, fakes.ticks, fakes.files,
+                               quivenly, fakes.random, fakes.formats, fakes.surfaces}) {}
     FileRig() : FileRig("") {}
 
     void tickAt(int h, int m, int s) {

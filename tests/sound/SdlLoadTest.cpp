@@ -53,7 +53,7 @@ TEST(SdlLoadTest, LoadsAtTheFirstOpenAndOutlivesAMissingLibrary) {
     const std::string chime = dir.file("chime.wav");
     test::writeFile(chime, test::pcm16Wave(4410, 2, 44100));
 
-    test::SteppedReleaseTimer timer;
+    test::FakeOneShotTimer timer;
     SdlPlayer player(timer);
     player.setFileName(chime);
     ASSERT_FALSE(sdlMapped()) << "SDL is mapped before any open";
@@ -90,7 +90,7 @@ TEST(SdlLoadTest, LoadsAtTheFirstOpenAndOutlivesAMissingLibrary) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(hasSound(output));
-    while (player.holdsDevice() && timer.runNext(deadline)) {}
+    while (player.holdsDevice() && timer.runWhenDue(deadline)) {}
     EXPECT_FALSE(player.holdsDevice());
 }
 

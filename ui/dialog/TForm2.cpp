@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "clock/ClockError.h"
+#include "clock/SoundErrorText.h"
 #include "ui/dialog/DialogLayout.h"
 #include "ui/dialog/GroupFrame.h"
 #include "ui/dialog/PathText.h"
@@ -299,8 +300,12 @@ bool TForm2::runOpenDialog(QString& fileName) {
 void TForm2::preview(const QLineEdit& box, const std::string& shownFrom) {
     const std::string path = PathBytes(box.text(), shownFrom);
     if (!files_.isRegularFile(path)) return;
-    player_.setFileName(path);
-    player_.open();
+    try {
+        player_.setFileName(path);
+        player_.open();
+    } catch (const PlayerError& error) {
+        throw PlayerError(SoundErrorText(SoundUse::Preview, path, error.what()));
+    }
     player_.play();
 }
 

@@ -20,6 +20,8 @@ namespace brontal {
 namespace {
 
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::FramelessWindowHint;
+// A press and release whose pointer moved no further than this is a click, not a drag.
+constexpr int kClickSlop = 2;
 
 std::uint32_t SeedFromTimeOfDay(const LocalTime& t) {
     return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.millisecond;
@@ -33,8 +35,8 @@ TForm1::TForm1(ClockServices services)
       placement_(*this),
       PopupMenu1_(this),
       surfaces_{pictures_.Image1, pictures_.Image2, pictures_.Image3, pictures_.Image4, presenter_},
-      engine_(state_, EnginePorts{services_.clock, placement_, services_.player, PopupMenu1_, services_.files,
-                                  services_.charaFile, random_, services_.formats, surfaces_}) {
+      engine_(state_, EnginePorts{services_.clock, placement_, services_.player, services_.notices, PopupMenu1_,
+                                  services_.files, services_.charaFile, random_, services_.formats, surfaces_}) {
     setWindowFlags(kWindowFlags);
     setFixedSize(kClientWidth, kClientHeight);
     // The window's text shows in task bars and window lists.
@@ -48,7 +50,6 @@ TForm1::TForm1(ClockServices services)
     pictures_.Image4.setFont(FrameFont(logicalDpiY()));
     PopupMenu1_.onChosen = [this](MenuItem item) { menuCommand(item); };
 
-    connect(&Timer1_, &QTimer::timeout, this, [this] { heartbeat_.fire(); });
     heartbeat_.start();
 }
 
@@ -89,6 +90,10 @@ void TForm1::FormDestroy() {
         Player& player;
         ~ClosePlayer() { player.close(); }
     } closePlayer{services_.player};
+    saveSettings();
+}
+
+void TForm1::saveSettings() {
     SaveSettings(services_.settingsPath, state_, placement_.position(), services_.clock.now().hour);
 }
 
@@ -124,7 +129,13 @@ void TForm1::K21Click() {
     placement_.settle();  // the dialog comes up over the clock
     if (Form2_ == nullptr && makeForm2_) Form2_ = makeForm2_();
     if (Form2_ != nullptr) Form2_->exec();
+    // Switched off in the dialog, a ringing alarm stops.
+    if (!state_.AlarmOn) engine_.AlarmSwitchedOff();
 }
+
+void TForm1::StopSoundClick() { engine_.StopSound(); }
+
+void TForm1::SnoozeClick() { engine_.Snooze(); }
 
 // A toggle without more to it: its flag flips and its tick shows it.
 void TForm1::toggle(MenuItem item) {
@@ -213,7 +224,8 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
 void TForm1::WMLButtonDown(QMouseEvent* event) {
     placement_.settle();
     drag_ = Drag::Pending;
-    dragOffset_ = event->globalPosition().toPoint() - pos();
+    pressedAt_ = event->globalPosition().toPoint();
+    dragOffset_ = pressedAt_ - pos();
 }
 
 void TForm1::mouseMoveEvent(QMouseEvent* event) {
@@ -222,6 +234,7 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
     // over from there, once it has the window where it was put; where it
     // cannot, the window follows the pointer itself.
     const QPoint pointer = event->globalPosition().toPoint();
+    if (drag_ == Drag::Pending && (pointer - pressedAt_).manhattanLength() <= kClickSlop) return;
     move(pointer - dragOffset_);
     if (drag_ == Drag::Pending) {
         // The window manager's move starts from where it has the window: the
@@ -233,9 +246,17 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
+// A click of the left button, without a drag, stops a sound that plays.
 void TForm1::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) drag_ = Drag::None;
-    if (event->button() == Qt::RightButton) PopupMenu1_.popup(event->globalPosition().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        const bool clicked = drag_ == Drag::Pending;
+        drag_ = Drag::None;
+        if (clicked && engine_.SoundPlaying()) StopSoundClick();
+    }
+    if (event->button() == Qt::RightButton) {
+        PopupMenu1_.showSoundCommands(engine_.SoundPlaying(), engine_.AlarmRinging());
+        PopupMenu1_.popup(event->globalPosition().toPoint());
+    }
 }
 
 void TForm1::moveEvent(QMoveEvent* event) { placement_.windowMoved(event->pos()); }

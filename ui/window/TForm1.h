@@ -1,7 +1,6 @@
 #pragma once
 // Names here follow the clock's form convention: components are their kind plus a number (Timer1, PopupMenu1, K3) and
 // each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name.
-#include <QTimer>
 #include <QWidget>
 #include <exception>
 #include <functional>
@@ -16,7 +15,7 @@
 #include "clock/RandomPick.h"
 #include "ui/ports/ClockChangeNotice.h"
 #include "ui/ports/FramePictures.h"
-#include "ui/ports/QtTickTimer.h"
+#include "ui/ports/QtOneShotTimer.h"
 #include "ui/ports/QtWindowPlacement.h"
 #include "ui/window/ClockMenu.h"
 #include "ui/window/FramePresenter.h"
@@ -30,6 +29,7 @@ namespace brontal {
 struct ClockServices {
     WallClock& clock;
     Player& player;
+    AlarmNotices& notices;
     FileProbe& files;
     CharaFile& charaFile;
     TextFormats& formats;
@@ -51,6 +51,9 @@ public:
     // them and closes the player. The program runs each once.
     void FormCreate();
     void FormDestroy();
+    // Saves the settings as they are now and goes on; FormDestroy saves them
+    // again at the end.
+    void saveSettings();
 
     // Menu commands.
     void K2Click() { toggle(MenuItem::K2); }
@@ -62,6 +65,10 @@ public:
     void K21Click();
     void K22Click() { toggle(MenuItem::K22); }
     void Close1Click() { close(); }
+    // Stop the sound that plays, snooze the ringing alarm: the menu's items
+    // while a sound plays, a click on the clock and the alarm's notification.
+    void StopSoundClick();
+    void SnoozeClick();
 
     // Makes the dialog K21 shows, the first time it is asked for; the dialog
     // is a child of this window. Until then no control of it takes memory.
@@ -71,7 +78,7 @@ public:
     ClockState& state() { return state_; }
     ClockEngine& engine() { return engine_; }
     ClockMenu& PopupMenu1() { return PopupMenu1_; }
-    QTimer& Timer1() { return Timer1_; }
+    QtOneShotTimer& Timer1() { return Timer1_; }
     Heartbeat& heartbeat() { return heartbeat_; }
     // The frame the window shows, as composed and as on the window.
     const QImage& shownFrame() const { return presenter_.frame(); }
@@ -110,14 +117,14 @@ private:
     ClockEngine engine_;
     // A change of the screens may leave the clock where it cannot be reached.
     ScreenChanges screenChanges_{[this] { engine_.BringOntoScreen(); }};
-    QTimer Timer1_;
-    QtTickTimer tickTimer_{Timer1_};
-    Heartbeat heartbeat_{engine_, services_.clock, tickTimer_};
+    QtOneShotTimer Timer1_;
+    Heartbeat heartbeat_{engine_, services_.clock, Timer1_};
     ClockChangeNotice clockChange_{[this] { heartbeat_.clockWasSet(); }};
     std::function<QDialog*()> makeForm2_;
     QDialog* Form2_ = nullptr;
     Drag drag_ = Drag::None;
     QPoint dragOffset_;  // from the window's corner to the pointer at the press
+    QPoint pressedAt_;   // the pointer at the press, on the screen
 };
 
 }  // namespace brontal
