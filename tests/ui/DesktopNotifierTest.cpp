@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "tests/ui/NotificationBus.h"
+#include "tests/support/NotificationBus.h"
 
 namespace brontal {
 namespace {

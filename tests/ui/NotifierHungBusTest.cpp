@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/ui/NotificationBus.h"
+#include "tests/support/NotificationBus.h"
 #include "ui/ports/DesktopNotifier.h"
 
 namespace brontal {
