@@ -56,12 +56,13 @@ std::vector<Call> ParseTrace(const std::string& log) {
     std::vector<Call> calls;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
-        const std::size_t space = line.find(' ');
-        const std::size_t paren = line.find('(', space);
+        // strace pads the process id with blanks to a width of its own.
+        const std::size_t name = line.find_first_not_of(' ', line.find(' '));
+        const std::size_t paren = line.find('(', name);
         const std::size_t result = line.rfind(" = ");
-        if (space == std::string::npos || paren == std::string::npos || result == std::string::npos) continue;
+        if (name == std::string::npos || paren == std::string::npos || result == std::string::npos) continue;
         if (line.compare(result, 5, " = -1") == 0) continue;
-        Call call{line.substr(space + 1, paren - space - 1), "", ""};
+        Call call{line.substr(name, paren - name), "", ""};
         if (call.name.starts_with("rename")) {
             const std::vector<std::string> paths = Quoted(line);
             if (paths.size() < 2) continue;
