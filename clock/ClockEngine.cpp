@@ -15,7 +15,7 @@ void ClockEngine::Timer1Timer() {
         if (state_.RandomChara && topOfHour) state_.Chara = RandomPick(state_.Chara, ports_.random);
         charaFailure = TrySelectChara();
         try {
-            ComposeFrame(state_, ports_.surfaces, ports_.formats, t);
+            frames_.ComposeFrame(state_, ports_.surfaces, ports_.formats, t);
             SoundIfDue(state_.ChimeOn && topOfHour, state_.ChimeFile);
             SoundIfDue(state_.AlarmOn && t.hour == state_.AlarmHour && t.minute == state_.AlarmMinute && t.second == 0,
                        state_.AlarmFile);
@@ -37,7 +37,10 @@ void ClockEngine::SoundIfDue(bool due, const std::string& file) {
     ports_.player.play();
 }
 
-void ClockEngine::FormPaint() { state_.ShownSecond = static_cast<std::uint16_t>(state_.ShownSecond + 5); }
+void ClockEngine::FormPaint() {
+    state_.ShownSecond = static_cast<std::uint16_t>(state_.ShownSecond + 5);
+    frames_.composeWholeNext();
+}
 
 std::exception_ptr ClockEngine::TrySelectChara() {
     try {

@@ -25,7 +25,8 @@ public:
     // first failure to write the character-number file (after the rest of the
     // tick has run).
     void Timer1Timer();
-    // The window system asked for a repaint: the next tick draws again.
+    // The window system asked for a repaint: the next tick draws the whole
+    // frame again.
     void FormPaint();
 
     // Publishes Chara to the character-number file and ticks its menu item.
@@ -57,6 +58,7 @@ private:
 
     ClockState& state_;
     EnginePorts ports_;
+    FrameComposer frames_;
     bool charaFailureReported_ = false;
     Size windowSize_{kClientWidth, kClientHeight};
 };
