@@ -4,37 +4,98 @@
 #include "RandomPick.h"
 #include "Roster.h"
 #include "Screens.h"
+#include "SoundErrorText.h"
 
 namespace brontal {
 void ClockEngine::Timer1Timer() {
     const LocalTime t = ports_.clock.now();
     std::exception_ptr charaFailure;
-    if (t.second != state_.ShownSecond) {
+    const bool drawn = t.second != state_.ShownSecond;
+    if (drawn) {
         state_.ShownSecond = t.second;
         const bool topOfHour = t.minute == 0 && t.second == 0;
         if (state_.RandomChara && topOfHour) state_.Chara = RandomPick(state_.Chara, ports_.random);
         charaFailure = TrySelectChara();
-        try {
-            frames_.ComposeFrame(state_, ports_.surfaces, ports_.formats, t);
-            SoundIfDue(state_.ChimeOn && topOfHour, state_.ChimeFile);
-            SoundIfDue(state_.AlarmOn && t.hour == state_.AlarmHour && t.minute == state_.AlarmMinute && t.second == 0,
-                       state_.AlarmFile);
-        } catch (...) {
-            // The player's error ends the tick here; a write failure of the
-            // same tick is then still unreported and comes up next second.
-            if (charaFailure) charaFailureReported_ = false;
-            throw;
-        }
+    }
+    try {
+        if (drawn) frames_.ComposeFrame(state_, ports_.surfaces, ports_.formats, t);
+        SoundDue(t);
+    } catch (...) {
+        // The player's error ends the tick here; a write failure of the
+        // same tick is then still unreported and comes up next second.
+        if (charaFailure) charaFailureReported_ = false;
+        throw;
     }
     if (state_.Floating) FloatStep();
     if (charaFailure) std::rethrow_exception(charaFailure);
 }
 
-void ClockEngine::SoundIfDue(bool due, const std::string& file) {
-    if (!due || !ports_.files.isRegularFile(file)) return;
-    ports_.player.setFileName(file);
-    ports_.player.open();
-    ports_.player.play();
+// Checked on every tick, drawn or not: a clock set on by whole minutes shows
+// the same second but has passed moments all the same.
+void ClockEngine::SoundDue(const LocalTime& time) {
+    const DueSounds due = schedule_.advance(state_, SecondsOf(time));
+    switch (due.alarm) {
+    case AlarmDue::Ring: RingAlarm(); return;  // only the alarm is heard
+    case AlarmDue::Missed: ports_.notices.missed(state_.AlarmHour, state_.AlarmMinute); break;
+    case AlarmDue::None: break;
+    }
+    // The alarm's sound is not cut off by the hour.
+    if (due.chime && !(alarmRinging_ && ports_.player.isPlaying())) Chime();
+}
+
+void ClockEngine::Chime() {
+    if (!ports_.files.isRegularFile(state_.ChimeFile)) return;
+    alarmRinging_ = false;
+    try {
+        ports_.player.setFileName(state_.ChimeFile);
+        ports_.player.open();
+        ports_.player.play();
+    } catch (const PlayerError& error) {
+        throw PlayerError(SoundErrorText(SoundUse::Chime, state_.ChimeFile, error.what()));
+    }
+}
+
+// The alarm always sounds: with its own file where that plays, else with the
+// clock's own sound, and the file's error is shown all the same.
+void ClockEngine::RingAlarm() {
+    alarmRinging_ = true;
+    ports_.notices.ringing(state_.AlarmHour, state_.AlarmMinute);
+    std::string fileError;
+    if (ports_.files.isRegularFile(state_.AlarmFile)) {
+        try {
+            ports_.player.setFileName(state_.AlarmFile);
+            ports_.player.open();
+            ports_.player.play();
+            return;
+        } catch (const PlayerError& error) {
+            fileError = error.what();
+        }
+    }
+    try {
+        ports_.player.openAlarmTone();
+        ports_.player.play();
+    } catch (const PlayerError& error) {
+        if (!fileError.empty()) throw PlayerError(SoundErrorText(SoundUse::Alarm, state_.AlarmFile, fileError));
+        throw PlayerError(SoundErrorText(SoundUse::AlarmTone, {}, error.what()));
+    }
+    if (!fileError.empty()) throw PlayerError(SoundErrorText(SoundUse::AlarmInstead, state_.AlarmFile, fileError));
+}
+
+void ClockEngine::StopSound() {
+    if (ports_.player.isPlaying()) ports_.player.stop();
+    if (!alarmRinging_) return;
+    alarmRinging_ = false;
+    ports_.notices.stopped();
+}
+
+void ClockEngine::Snooze() {
+    if (alarmRinging_) schedule_.snoozeUntil(SecondsOf(ports_.clock.now()) + kSnoozeSeconds);
+    StopSound();
+}
+
+void ClockEngine::AlarmSwitchedOff() {
+    schedule_.cancelSnooze();
+    if (alarmRinging_) StopSound();
 }
 
 void ClockEngine::FormPaint() {

@@ -1,13 +1,15 @@
 #pragma once
-// The clock's behaviour over its state: the 50 ms tick with the hourly
-// character change, chime and alarm, the repaint notice, the character
-// selection and the floating motion. It reaches the platform only through the
-// ports in EnginePorts.h, so every operation runs against plain fakes.
+// The clock's behaviour over its state: the tick with the hourly character
+// change, chime and alarm, the stop and snooze of a sound, the repaint
+// notice, the character selection and the floating motion. It reaches the
+// platform only through the ports in EnginePorts.h, so every operation runs
+// against plain fakes.
 #include <exception>
 
 #include "ClockState.h"
 #include "ComposeFrame.h"
 #include "EnginePorts.h"
+#include "SoundSchedule.h"
 
 namespace brontal {
 
@@ -21,13 +23,29 @@ public:
     // rescue keep on the screen: the frame's size unless the window is zoomed.
     void setWindowSize(Size size) { windowSize_ = size; }
 
-    // The 50 ms tick. Throws the player's error (ending the tick there) and a
-    // first failure to write the character-number file (after the rest of the
-    // tick has run).
+    // The tick, which the heartbeat runs once a second and every 50 ms while
+    // floating (Heartbeat.h). Throws the player's error (ending the tick
+    // there) and a first failure to write the character-number file (after
+    // the rest of the tick has run). The chime and the alarm sound when their
+    // moment has passed since the previous tick (see SoundSchedule.h); an
+    // alarm whose file is missing or cannot be played rings with the clock's
+    // own sound.
     void Timer1Timer();
     // The window system asked for a repaint: the next tick draws the whole
     // frame again.
     void FormPaint();
+
+    // Whether a sound plays, and whether it is the alarm that rang and was
+    // neither stopped nor snoozed (its sound may have ended by itself).
+    bool SoundPlaying() { return ports_.player.isPlaying(); }
+    bool AlarmRinging() const { return alarmRinging_; }
+    // Silences whatever plays; a ringing alarm is stopped for today.
+    void StopSound();
+    // Stops the ringing alarm and rings it again kSnoozeSeconds from now;
+    // with no alarm ringing, only stops the sound.
+    void Snooze();
+    // The alarm was switched off: a ringing or snoozed alarm is done with.
+    void AlarmSwitchedOff();
 
     // Publishes Chara to the character-number file and ticks its menu item.
     // A failed write leaves the ticks as they were and throws, but only the
@@ -54,11 +72,15 @@ public:
     void BringOntoScreen();
 
 private:
-    void SoundIfDue(bool due, const std::string& file);
+    void SoundDue(const LocalTime& time);
+    void Chime();
+    void RingAlarm();
 
     ClockState& state_;
     EnginePorts ports_;
     FrameComposer frames_;
+    SoundSchedule schedule_;
+    bool alarmRinging_ = false;
     bool charaFailureReported_ = false;
     Size windowSize_{kClientWidth, kClientHeight};
 };

@@ -1,12 +1,13 @@
 #pragma once
 // Everything the engine needs of the platform, in one place: the interfaces
-// (ports) through which ClockEngine reaches the wall clock, the window's
+// (ports) through which ClockEngine reaches the wall clock, the timer, the window's
 // place, the sound player, the menu's check marks, the file system, the
 // character-number file, chance, the locale's texts, the drawing surfaces
 // and the window the frames go to. The program implements them with Qt, SDL and POSIX (ui/ports/,
 // sound/, settings/, ui/application/SystemServices); the tests with plain
 // fakes (tests/support/).
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -37,6 +38,20 @@ public:
     virtual LocalTime now() = 0;
 };
 
+// A one-shot timer on the user-interface thread that goes on firing inside
+// modal loops. The heartbeat arms it for the next tick, and the player for
+// giving the audio device back once a sound has played out.
+class OneShotTimer {
+public:
+    virtual ~OneShotTimer() = default;
+    // Calls callback once, on the user-interface thread, about milliseconds
+    // (>= 0) from now. A start while one is pending replaces it. The callback
+    // may call startOnce() or stop() itself.
+    virtual void startOnce(int milliseconds, std::function<void()> callback) = 0;
+    // Drops a pending callback, if any; the callback is not called.
+    virtual void stop() = 0;
+};
+
 // --- The window's place -----------------------------------------------------
 
 // Where the clock window stands and which screens there are.
@@ -54,14 +69,21 @@ public:
 
 // --- Sound ------------------------------------------------------------------
 
-// The one wave-audio player. open() throws PlayerError with a readable text.
+// The one wave-audio player. open() and openAlarmTone() throw PlayerError
+// with a readable text.
 class Player {
 public:
     virtual ~Player() = default;
     virtual void setFileName(const std::string& path) = 0;
-    virtual void open() = 0;   // closes a device that is open, then loads the file
-    virtual void play() = 0;   // returns at once; errors are recorded, not raised
+    virtual void open() = 0;  // closes a device that is open, then loads the file
+    // As open(), with the clock's own alarm sound in place of a file.
+    virtual void openAlarmTone() = 0;
+    virtual void play() = 0;   // returns at once; a sound that cannot play stays silent, unraised
     virtual void close() = 0;  // errors ignored
+    // Whether a sound that play() started is still to be heard.
+    virtual bool isPlaying() = 0;
+    // Silences the sound at once; play() then starts nothing until the next open.
+    virtual void stop() = 0;
 };
 
 // --- The desktop's notifications ---------------------------------------------
@@ -82,11 +104,12 @@ public:
 
 // --- The menu's check marks -------------------------------------------------
 
-// The items of the clock's context menu, by their component names.
+// The items of the clock's context menu, by their component names, and the
+// two that it shows at its top while a sound plays.
 // clang-format off
 enum class MenuItem : std::uint8_t {
     K1, K2, K3, K4, K5, K6, K7, K8, K9, K10, K11, K12, K13, K14, K15, K16, K17,
-    K18, K19, K20, K21, K22, N1, N2, Close1,
+    K18, K19, K20, K21, K22, N1, N2, Close1, StopSound, Snooze,
 };
 // clang-format on
 
@@ -199,6 +222,7 @@ struct EnginePorts {
     WallClock& clock;
     WindowPlacement& window;
     Player& player;
+    AlarmNotices& notices;
     MenuTicks& ticks;
     FileProbe& files;
     CharaFile& charaFile;

@@ -10,9 +10,13 @@ int MillisecondsToNextTick(const ClockState& state, const LocalTime& now) {
     return 1000 - now.millisecond;
 }
 
+void Heartbeat::arm(int milliseconds) {
+    timer_.startOnce(milliseconds, [this] { fire(); });
+}
+
 void Heartbeat::start() {
     running_ = true;
-    timer_.startOnce(0);
+    arm(0);
 }
 
 void Heartbeat::stop() {
@@ -29,11 +33,11 @@ void Heartbeat::fire() {
 }
 
 void Heartbeat::rearm() {
-    if (running_) timer_.startOnce(MillisecondsToNextTick(engine_.state(), clock_.now()));
+    if (running_) arm(MillisecondsToNextTick(engine_.state(), clock_.now()));
 }
 
 void Heartbeat::clockWasSet() {
-    if (running_) timer_.startOnce(0);
+    if (running_) arm(0);
 }
 
 }  // namespace brontal

@@ -13,15 +13,6 @@
 
 namespace brontal {
 
-// A one-shot timer on the user-interface thread that keeps running in modal
-// loops. A start while one is pending replaces it.
-class TickTimer {
-public:
-    virtual ~TickTimer() = default;
-    virtual void startOnce(int milliseconds) = 0;
-    virtual void stop() = 0;
-};
-
 inline constexpr int kFloatingTickMilliseconds = 50;
 
 // The wait from now to the next tick that can act.
@@ -29,7 +20,7 @@ int MillisecondsToNextTick(const ClockState& state, const LocalTime& now);
 
 class Heartbeat {
 public:
-    Heartbeat(ClockEngine& engine, WallClock& clock, TickTimer& timer)
+    Heartbeat(ClockEngine& engine, WallClock& clock, OneShotTimer& timer)
         : engine_(engine), clock_(clock), timer_(timer) {}
 
     // Starts the ticks; the first one is armed at once.
@@ -47,9 +38,11 @@ public:
     void clockWasSet();
 
 private:
+    void arm(int milliseconds);
+
     ClockEngine& engine_;
     WallClock& clock_;
-    TickTimer& timer_;
+    OneShotTimer& timer_;
     bool running_ = false;
 };
 

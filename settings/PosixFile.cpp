@@ -17,6 +17,12 @@ void FileDescriptor::reset(int fd) {
     fd_ = fd;
 }
 
+int FileDescriptor::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
 bool FileDescriptor::close() {
     const int fd = fd_;
     fd_ = -1;
@@ -43,6 +49,39 @@ bool ReadAll(int fd, std::string& contents, std::size_t sizeHint) {
     return true;
 }
 
+bool ReadRegularFileAt0(int fd, std::string& contents, std::size_t sizeHint) {
+    // Resizing keeps the string's room, so a caller that reuses it reads a
+    // file of the same size without an allocation.
+    contents.resize(sizeHint + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, contents.data() + filled, contents.size() - filled, static_cast<off_t>(filled));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            contents.clear();
+            return false;
+        }
+        filled += static_cast<std::size_t>(got);
+        if (filled < contents.size()) break;
+        contents.resize(contents.size() * 2);
+    }
+    contents.resize(filled);
+    return true;
+}
+
+bool WriteAllAt0(int fd, std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t put = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t put = ::write(fd, data.data(), data.size());
@@ -53,6 +92,19 @@ bool WriteAll(int fd, std::string_view data) {
         data.remove_prefix(static_cast<std::size_t>(put));
     }
     return true;
+}
+
+bool MayWriteThroughLink(const struct stat& link, const struct stat& folder) {
+    return !S_ISLNK(link.st_mode) || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+bool MayWriteThroughLink(const std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && MayWriteThroughLink(link, info);
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {

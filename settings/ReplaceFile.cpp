@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,11 +29,13 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 // Follows symbolic links to the file they name, which need not exist yet.
+// A link that another user planted is followed no further.
 std::string ResolveLinks(const std::string& path, const std::string& fullPath) {
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info {};
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        if (!MayWriteThroughLink(current)) throw WriteError(fullPath);
         std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
         const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
         if (length < 0) throw WriteError(fullPath);
@@ -117,6 +120,15 @@ std::string FullPath(const std::string& path) {
     return directory + path;
 }
 
+bool UnchangedForLong(const struct stat& info) {
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    // A time ahead of this machine's clock (another machine's) is no age.
+    const auto age = std::chrono::seconds(now.tv_sec - info.st_mtim.tv_sec) +
+                     std::chrono::nanoseconds(now.tv_nsec - info.st_mtim.tv_nsec);
+    return age >= kStaleAfter;
+}
+
 void RemoveStaleTemporaries(const std::string& path) {
     std::string target;
     try {
@@ -134,8 +146,23 @@ void RemoveStaleTemporaries(const std::string& path) {
         if (owner <= 0 || (owner != ::getpid() && ProcessRuns(owner))) continue;
         const std::string name = directory + entry->d_name;
         struct stat info {};
-        if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(name.c_str());
+        if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && UnchangedForLong(info)) {
+            ::unlink(name.c_str());
+        }
     }
+}
+
+int OpenRewriteTarget(const std::string& path, struct stat& info) {
+    std::string target;
+    try {
+        target = ResolveLinks(path, path);
+    } catch (const WriteError&) {
+        return -1;
+    }
+    // A link put in the target's place since it was resolved is not followed.
+    FileDescriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return fd.release();
 }
 
 void SetReplaceStepHookForTesting(ReplaceStepHook hook) { stepHook = hook; }

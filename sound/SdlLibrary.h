@@ -32,6 +32,7 @@
     X(SDL_GetAudioDeviceStatus)                                                 \
     /* reading and decoding files */                                            \
     X(SDL_RWFromFile)                                                           \
+    X(SDL_RWFromConstMem)                                                       \
     X(SDL_RWsize)                                                               \
     X(SDL_RWseek)                                                               \
     X(SDL_RWtell)                                                               \

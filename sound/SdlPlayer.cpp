@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "clock/ClockError.h"
+#include "sound/AlarmTone.h"
 #include "sound/SdlError.h"
 #include "sound/SdlLibrary.h"
 #include "sound/WaveFile.h"
@@ -24,7 +25,7 @@ constexpr int kMaxDeviceRate = 192000;
 
 // A device buffer of about 1/40 s. Closing a device blocks for two buffers
 // (SDL lets the last ones drain), so larger buffers would hold up the caller.
-Uint16 bufferFrames(int rate) {
+Uint16 BufferFrames(int rate) {
     Uint16 frames = 256;
     while (frames < 8192 && frames * 2 <= rate / 40) {
         frames = static_cast<Uint16>(frames * 2);
@@ -46,6 +47,22 @@ DecodedWave Decode(const std::string& path) {
         throw PlayerError("No file name is set");
     }
     return DecodeWaveFile(path);
+}
+
+// The clock's own alarm sound, synthesised for each open and decoded as a
+// file would be; SDL keeps its own copy of the samples.
+DecodedWave DecodeAlarmTone(const std::string&) {
+    const std::vector<std::uint8_t> bytes = AlarmToneWave();
+    Sdl().SDL_ClearError();
+    SDL_RWops* src = Sdl().SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (src == nullptr) {
+        ThrowSdlError();
+    }
+    struct Close {
+        SDL_RWops* src;
+        ~Close() { Sdl().SDL_RWclose(src); }
+    } close{src};
+    return DecodeWave(src);
 }
 
 DeviceFormat DeviceFormatOf(const SDL_AudioSpec& audio) {
@@ -76,19 +93,30 @@ struct SdlPlayer::Playback {
     }
 };
 
-SdlPlayer::SdlPlayer(ReleaseTimer& releaseTimer) : releaseTimer_(releaseTimer) {}
+SdlPlayer::SdlPlayer(OneShotTimer& releaseTimer) : releaseTimer_(releaseTimer) {}
 
 SdlPlayer::~SdlPlayer() { close(); }
 
 void SdlPlayer::setFileName(const std::string& path) { fileName_ = path; }
 
 void SdlPlayer::open() {
+    openDecoded(&Decode);
+    openedFile_ = fileName_;
+    openedTone_ = false;
+}
+
+void SdlPlayer::openAlarmTone() {
+    openDecoded(&DecodeAlarmTone);
+    openedTone_ = true;
+}
+
+void SdlPlayer::openDecoded(DecodedWave (*decode)(const std::string& path)) {
     releaseTimer_.stop();
     silenceDevice();
     state_ = State::Closed;
-    lastPlayError_.clear();
+    playing_ = false;
     try {
-        DecodedWave wave = Decode(fileName_);
+        DecodedWave wave = decode(fileName_);
         if (!takeOnDevice(wave)) {
             closeDevice();
             startDevice(std::move(wave));
@@ -98,18 +126,18 @@ void SdlPlayer::open() {
         quitAudio();
         throw;
     }
-    openedFile_ = fileName_;
     state_ = State::Open;
 }
 
+DecodedWave SdlPlayer::decodeOpened() const { return openedTone_ ? DecodeAlarmTone({}) : Decode(openedFile_); }
+
 void SdlPlayer::play() {
     switch (state_) {
-    case State::Closed: lastPlayError_ = "No sound is open"; return;
-    case State::Released: try { startDevice(Decode(openedFile_));
-        } catch (const std::exception& error) {
+    case State::Closed: return;
+    case State::Released: try { startDevice(decodeOpened());
+        } catch (const std::exception&) {
             closeDevice();
             quitAudio();
-            lastPlayError_ = error.what();
             return;
         }
         state_ = State::Open;
@@ -123,6 +151,7 @@ void SdlPlayer::play() {
     }
     Sdl().SDL_UnlockAudioDevice(device_);
     Sdl().SDL_PauseAudioDevice(device_, 0);
+    playing_ = true;
     scheduleRelease();
 }
 
@@ -131,6 +160,23 @@ void SdlPlayer::close() {
     closeDevice();
     quitAudio();
     state_ = State::Closed;
+    playing_ = false;
+}
+
+// Played out means the last of it has reached the listener too (see
+// scheduleRelease), so a sound whose tail still sounds is playing.
+bool SdlPlayer::isPlaying() {
+    if (state_ != State::Open || !playing_) return false;
+    Sdl().SDL_LockAudioDevice(device_);
+    const std::optional<Clock::time_point> endedAt = playback_->endedAt;
+    Sdl().SDL_UnlockAudioDevice(device_);
+    return !endedAt || Clock::now() < *endedAt + tailTime();
+}
+
+// Paused first, the device hands out nothing more while it closes.
+void SdlPlayer::stop() {
+    silenceDevice();
+    close();
 }
 
 void SdlPlayer::startDevice(DecodedWave wave) {
@@ -150,7 +196,7 @@ void SdlPlayer::startDevice(DecodedWave wave) {
     desired.freq = format.rate;
     desired.format = format.format;
     desired.channels = format.channels;
-    desired.samples = bufferFrames(desired.freq);
+    desired.samples = BufferFrames(desired.freq);
     desired.callback = &Playback::feed;
     desired.userdata = playback_.get();
     SDL_AudioSpec obtained{};
@@ -216,13 +262,17 @@ void SdlPlayer::scheduleRelease() {
     const std::optional<Clock::time_point> endedAt = playback_->endedAt;
     const int left = playback_->stream->millisecondsLeft();
     Sdl().SDL_UnlockAudioDevice(device_);
-    const auto tail = std::chrono::milliseconds(2 * bufferMilliseconds_ + 20);
+    const auto tail = tailTime();
     int delay = left + static_cast<int>(tail.count());
     if (endedAt) {
         const auto wait = *endedAt + tail - Clock::now();
         delay = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
     }
     releaseTimer_.startOnce(std::max(delay, 1), [this] { releaseIfDone(); });
+}
+
+std::chrono::milliseconds SdlPlayer::tailTime() const {
+    return std::chrono::milliseconds(2 * bufferMilliseconds_ + 20);
 }
 
 void SdlPlayer::releaseIfDone() {
@@ -232,7 +282,7 @@ void SdlPlayer::releaseIfDone() {
     Sdl().SDL_LockAudioDevice(device_);
     const std::optional<Clock::time_point> endedAt = playback_->endedAt;
     Sdl().SDL_UnlockAudioDevice(device_);
-    const auto tail = std::chrono::milliseconds(2 * bufferMilliseconds_ + 20);
+    const auto tail = tailTime();
     const bool played = endedAt && Clock::now() >= *endedAt + tail;
     // A device that went away (unplugged, say) plays no more either.
     const bool lost = Sdl().SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;

@@ -9,12 +9,12 @@
 // again from the start, close() is always fine.
 //
 // Use on the user-interface thread only; the sound plays on SDL's own thread.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "clock/EnginePorts.h"
-#include "sound/ReleaseTimer.h"
 
 namespace brontal {
 
@@ -23,18 +23,19 @@ struct DecodedWave;
 class SdlPlayer final : public Player {
 public:
     // The timer must outlive the player.
-    explicit SdlPlayer(ReleaseTimer& releaseTimer);
+    explicit SdlPlayer(OneShotTimer& releaseTimer);
     ~SdlPlayer() override;
     SdlPlayer(const SdlPlayer&) = delete;
     SdlPlayer& operator=(const SdlPlayer&) = delete;
 
     void setFileName(const std::string& path) override;
     void open() override;
+    void openAlarmTone() override;
     void play() override;
     void close() override;
+    bool isPlaying() override;
+    void stop() override;
 
-    // The text of the last failed play(), empty if none failed since the last open.
-    const std::string& lastPlayError() const { return lastPlayError_; }
     // Whether SDL's audio and a device are held right now.
     bool holdsDevice() const { return device_ != 0; }
 
@@ -46,23 +47,27 @@ private:
         Released,  // a sound was open and has played out; its device is given back
     };
 
+    void openDecoded(DecodedWave (*decode)(const std::string& path));
+    DecodedWave decodeOpened() const;
     void startDevice(DecodedWave wave);
     void silenceDevice();
     bool takeOnDevice(DecodedWave& wave);
     void closeDevice();
     void quitAudio();
     void scheduleRelease();
+    std::chrono::milliseconds tailTime() const;
     void releaseIfDone();
 
-    ReleaseTimer& releaseTimer_;
+    OneShotTimer& releaseTimer_;
     std::string fileName_;
     std::string openedFile_;
+    bool openedTone_ = false;  // the clock's own alarm sound is open, not a file
+    bool playing_ = false;     // play() has started the open sound
     State state_ = State::Closed;
     bool audioStarted_ = false;
     std::uint32_t device_ = 0;
     int bufferMilliseconds_ = 0;
     std::unique_ptr<Playback> playback_;
-    std::string lastPlayError_;
 };
 
 }  // namespace brontal

@@ -14,8 +14,11 @@ namespace {
 struct SilentPlayer final : brontal::Player {
     void setFileName(const std::string&) override {}
     void open() override {}
+    void openAlarmTone() override {}
     void play() override {}
     void close() override {}
+    bool isPlaying() override { return false; }
+    void stop() override {}
 };
 
 }  // namespace

@@ -16,9 +16,9 @@
 
 namespace {
 
-using brontal::ReleaseTimer;
+using brontal::OneShotTimer;
 
-class IdleTimer final : public ReleaseTimer {
+class IdleTimer final : public OneShotTimer {
 public:
     void startOnce(int, std::function<void()>) override {}
     void stop() override {}

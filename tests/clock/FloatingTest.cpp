@@ -199,8 +199,8 @@ TEST(Floating, TicksFloatEveryTimeAndDirectionsAreFair) {
     ClockState state;
     test::EngineRig fakes;
     ClockEngine engine{state,
-                       {fakes.clock, fakes.place, fakes.player, fakes.ticks, fakes.files, fakes.charaFile, seeded,
-                        fakes.formats, fakes.surfaces}};
+                       {fakes.clock, fakes.place, fakes.player, fakes.notices, fakes.ticks, fakes.files,
+                        fakes.charaFile, seeded, fakes.formats, fakes.surfaces}};
     std::map<std::pair<int, int>, int> seen;
     for (int i = 0; i < 4000; ++i) {
         engine.K19Click();  // on: new directions

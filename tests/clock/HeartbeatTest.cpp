@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "clock/Heartbeat.h"
+#include "tests/support/FakeOneShotTimer.h"
 #include "tests/support/Fakes.h"
 
 namespace brontal {
 namespace {
 
 using test::EngineRig;
+using test::FakeOneShotTimer;
 
 // The wall clock as milliseconds since midnight.
 LocalTime At(long milliseconds) {
@@ -49,20 +51,10 @@ TEST(Heartbeat, WaitsUntilTheNextTickCanAct) {
     }
 }
 
-struct FakeTickTimer final : TickTimer {
-    int armed = -1;  // -1: not armed
-    int starts = 0;
-    void startOnce(int milliseconds) override {
-        armed = milliseconds;
-        ++starts;
-    }
-    void stop() override { armed = -1; }
-};
-
 // The engine's fakes with a heartbeat over a fake timer. run() lets the
 // timer fire on the fake clock, off by a given error each time.
 struct HeartbeatRig : EngineRig {
-    FakeTickTimer timer;
+    FakeOneShotTimer timer;
     Heartbeat heartbeat{engine, clock, timer};
     long now = kTen + 3'250;
     int wakeups = 0;
@@ -86,7 +78,7 @@ struct HeartbeatRig : EngineRig {
             if (wake > until) return;
             advanceTo(wake);
             ++wakeups;
-            heartbeat.fire();
+            timer.fire();
             ASSERT_LT(wakeups, 100000) << "the heartbeat spins";
         }
     }
@@ -178,7 +170,7 @@ TEST(Heartbeat, FailingTickStillArmsTheNextAndStopEndsTicks) {
     rig.heartbeat.start();
     rig.run(rig.now);
     rig.advanceTo(kTen + 1);
-    EXPECT_THROW(rig.heartbeat.fire(), PlayerError);
+    EXPECT_THROW(rig.timer.fire(), PlayerError);
     EXPECT_EQ(rig.timer.armed, 999) << "the next second comes although the alarm failed";
     rig.run(kTen + 2'000);
     EXPECT_EQ(rig.state.ShownSecond, 2);

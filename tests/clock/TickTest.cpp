@@ -62,7 +62,7 @@ TEST(Tick, PublishesTheCharacterBeforeTheFrame) {
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "chara file: write 0"), 1);
 }
 
-TEST(Tick, RepaintOnTheHourRunsTheHourlyStepsAgain) {
+TEST(Tick, RepaintOnTheHourChangesTheCharacterAgainButSoundsOnce) {
     EngineRig rig;
     rig.state.RandomChara = 1;
     rig.state.ChimeOn = 1;
@@ -73,8 +73,8 @@ TEST(Tick, RepaintOnTheHourRunsTheHourlyStepsAgain) {
     EXPECT_EQ(rig.state.Chara, 4);
     rig.engine.FormPaint();
     rig.tickAt(12, 0, 0);
-    EXPECT_EQ(rig.state.Chara, 7);
-    EXPECT_EQ(std::count(rig.player.calls.begin(), rig.player.calls.end(), "play"), 2);
+    EXPECT_EQ(rig.state.Chara, 7) << "the character rule of the drawn frame stays";
+    EXPECT_EQ(std::count(rig.player.calls.begin(), rig.player.calls.end(), "play"), 1) << "the hour sounds once";
 }
 
 TEST(Tick, ChimeAndAlarm) {
@@ -95,16 +95,7 @@ TEST(Tick, ChimeAndAlarm) {
         {"a folder is no chime file", true, false, "/s", 8, 0, 14, 0, 0, {}},
         {"alarm at its minute", false, true, chime, 7, 45, 7, 45, 0, {"file " + alarm, "open", "play"}},
         {"alarm only at second 0", false, true, chime, 7, 45, 7, 45, 1, {}},
-        {"alarm at midnight after the chime",
-         true,
-         true,
-         chime,
-         0,
-         0,
-         0,
-         0,
-         0,
-         {"file " + chime, "open", "play", "file " + alarm, "open", "play"}},
+        {"alarm at midnight: only the alarm", true, true, chime, 0, 0, 0, 0, 0, {"file " + alarm, "open", "play"}},
         {"alarm hour 24 never sounds", false, true, chime, 24, 0, 0, 0, 0, {}},
         {"alarm minute 60 never sounds", false, true, chime, 7, 60, 8, 0, 0, {}},
     };
@@ -123,39 +114,26 @@ TEST(Tick, ChimeAndAlarm) {
     }
 }
 
-TEST(Tick, MissedSecondAndClockSetBack) {
+TEST(Tick, FailingChimeEndsTheTickBeforeFloatingAndNamesItsFile) {
     EngineRig rig;
-    rig.state.ChimeOn = 1;
-    rig.state.ChimeFile = "/s/chime.wav";
-    rig.files.files = {"/s/chime.wav"};
-    rig.tickAt(12, 59, 59);
-    rig.tickAt(13, 0, 1);  // no tick ran during 13:00:00
-    EXPECT_TRUE(rig.player.calls.empty()) << "no late chime";
-    rig.tickAt(13, 59, 59);
-    rig.tickAt(14, 0, 0);
-    rig.tickAt(13, 59, 58);  // the clock set back an hour
-    rig.tickAt(14, 0, 0);
-    EXPECT_EQ(std::count(rig.player.calls.begin(), rig.player.calls.end(), "play"), 2);
-}
-
-TEST(Tick, FailingChimeEndsTheTickBeforeAlarmAndFloating) {
-    EngineRig rig;
-    rig.files.files = {"/s/bad.wav", "/s/alarm.wav"};
+    rig.files.files = {"/s/bad.wav"};
     rig.player.unplayable = {"/s/bad.wav"};
-    rig.state.ChimeOn = rig.state.AlarmOn = 1;
+    rig.state.ChimeOn = 1;
     rig.state.ChimeFile = "/s/bad.wav";
-    rig.state.AlarmFile = "/s/alarm.wav";
-    rig.state.AlarmHour = 9;
     rig.state.Floating = 1;
     rig.state.DriftX = rig.state.DriftY = 1;
     rig.clock.set(9, 0, 0);
-    EXPECT_THROW(rig.engine.Timer1Timer(), PlayerError);
+    try {
+        rig.engine.Timer1Timer();
+        ADD_FAILURE() << "the chime's error is raised";
+    } catch (const PlayerError& e) {
+        EXPECT_STREQ(e.what(), "報時的聲音檔「/s/bad.wav」無法播放：cannot play /s/bad.wav");
+    }
     EXPECT_EQ(rig.frames(), 1) << "the frame was already presented";
-    EXPECT_EQ(rig.player.calls, (std::vector<std::string>{"file /s/bad.wav", "open"}));
     EXPECT_EQ(rig.place.moves.size(), 0u) << "no floating step after the error";
-    EXPECT_EQ(rig.state.ShownSecond, 0);
     rig.engine.Timer1Timer();
     EXPECT_EQ(rig.place.moves.size(), 1u) << "the next tick goes on";
+    EXPECT_EQ(rig.player.calls.size(), 2u) << "and does not try the hour again";
 }
 
 TEST(Tick, CharaFileFailureKeepsTheClockRunningAndIsReportedOnce) {

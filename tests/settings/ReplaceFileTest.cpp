@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,6 +44,12 @@ using test::WriteWhole;
 std::string WithValue(const std::string& value) { return "; kept\r\n[S]\r\nKey=" + value + "\r\nOther=1\r\n"; }
 
 const std::string kOld = WithValue("old value");
+
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
 const std::string kNew = WithValue("new value");
 
 // Clears the step hook when the test ends.
@@ -262,6 +270,107 @@ INSTANTIATE_TEST_SUITE_P(Links, SymbolicLinkTest,
                                          LinkCase{"target not yet there", "real/file.ini", false, false}),
                          [](const testing::TestParamInfo<LinkCase>& info) { return test::CaseName(info.param.name); });
 // clang-format on
+
+// A link planted by another user is no way in; one of the folder's owner is,
+// as the kernel's protected_symlinks has it for sticky folders.
+struct LinkOwnerCase {
+    std::string_view name;
+    uid_t folderOwner;  // of the folder that holds "link.ini"
+    uid_t linkOwner;    // of "link.ini"
+    uid_t hopOwner;     // of "hop.ini", which link.ini names and which names the file
+    bool followed;
+};
+
+void PrintTo(const LinkOwnerCase& c, std::ostream* out) { *out << c.name; }
+
+class LinkOwnerTest : public testing::TestWithParam<LinkOwnerCase> {};
+
+constexpr uid_t kSelf = 0;  // the tests of link owners run as root, who may hand links to others
+constexpr uid_t kOther = 4242;
+
+TEST_P(LinkOwnerTest, OnlyTheUsersOrTheFolderOwnersLinksAreFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a link of another user";
+    const LinkOwnerCase& c = GetParam();
+    test::TempDir dir;
+    const std::string folder = dir.file("shared");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+    const std::string privateFile = dir.file("private.ini");
+    WriteWhole(privateFile, kOld);
+    ASSERT_EQ(::chmod(privateFile.c_str(), 0600), 0);
+    const std::string link = folder + "/link.ini";
+    const std::string hop = folder + "/hop.ini";
+    ASSERT_EQ(::symlink(privateFile.c_str(), hop.c_str()), 0);
+    ASSERT_EQ(::symlink("hop.ini", link.c_str()), 0);
+    ASSERT_EQ(::lchown(hop.c_str(), c.hopOwner, c.hopOwner), 0);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+    if (c.followed) {
+        IniFile(link).WriteString("S", "Key", "new value");
+        EXPECT_EQ(ReadWhole(privateFile), kNew);
+    } else {
+        try {
+            IniFile(link).WriteString("S", "Key", "new value");
+            ADD_FAILURE() << "the write went through";
+        } catch (const WriteError& error) {
+            EXPECT_EQ(error.what(), link + " に書き込めません");
+        }
+        EXPECT_EQ(ReadWhole(privateFile), kOld);
+    }
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"private.ini", "shared"}));
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"hop.ini", "link.ini"}));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Owners, LinkOwnerTest,
+    testing::Values(LinkOwnerCase{"the users own links", kOther, kSelf, kSelf, true},
+                    LinkOwnerCase{"links of the folders owner", kOther, kOther, kOther, true},
+                    LinkOwnerCase{"another users link in the users folder", kSelf, kOther, kSelf, false},
+                    LinkOwnerCase{"another users link in a shared folder", kSelf + 1, kOther, kOther, false},
+                    LinkOwnerCase{"the users link to another users link", kSelf + 1, kSelf, kOther, false}),
+    [](const testing::TestParamInfo<LinkOwnerCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
+
+// A leftover goes only when its process does not run here and it has not
+// changed for ten minutes: a live rewrite of a clock that this one cannot see
+// (another pid namespace, another machine) is younger than that.
+TEST_F(ReplaceFileTest, OnlyStaleTemporariesOfProcessesGoneAreRemoved) {
+    const std::string self = std::to_string(::getpid());
+    const std::string running = std::to_string(::getppid());
+    constexpr std::time_t kHours2 = 2 * 3600;
+    struct Case {
+        std::string name;
+        std::time_t age;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".test.ini.999999999-1.tmp", 0, false},  // a fresh one of a process not seen here
+        {".test.ini.999999999-2.tmp", 9 * 60, false},
+        {".test.ini.999999999-3.tmp", 11 * 60, true},
+        {".test.ini.999999998-1.tmp", kHours2, true},
+        {".test.ini." + running + "-1.tmp", kHours2, false},  // its process runs
+        {".test.ini." + self + "-1.tmp", kHours2, true},      // no rewrite of this one is under way
+        {".test.ini." + self + "-2.tmp", 0, false},
+        {".other.ini.999999998-1.tmp", kHours2, false},  // of another file
+        {".test.ini.999999998-1.tmp~", kHours2, false},
+        {"test.ini.999999998-1.tmp", kHours2, false},
+    };
+    std::set<std::string> kept = onlyTheFile;
+    for (const Case& c : cases) {
+        WriteWhole(dir.file(c.name), "partial");
+        test::SetAge(dir.file(c.name), c.age);
+        if (!c.removed) kept.insert(c.name);
+    }
+    const std::string folderOfTheName = ".test.ini.999999997-1.tmp";
+    ASSERT_EQ(::mkdir(dir.file(folderOfTheName).c_str(), 0700), 0);
+    test::SetAge(dir.file(folderOfTheName), kHours2);
+    kept.insert(folderOfTheName);
+
+    RemoveStaleTemporaries(path);
+    EXPECT_EQ(dir.names(), kept);
+    EXPECT_EQ(ReadWhole(path), kOld);
+}
 
 TEST_F(ReplaceFileTest, MissingFolderFailsWithThePath) {
     const std::string missing = dir.file("missing/test.ini");

@@ -53,7 +53,7 @@ TEST(SdlLoadTest, LoadsAtTheFirstOpenAndOutlivesAMissingLibrary) {
     const std::string chime = dir.file("chime.wav");
     test::writeFile(chime, test::pcm16Wave(4410, 2, 44100));
 
-    test::SteppedReleaseTimer timer;
+    test::FakeOneShotTimer timer;
     SdlPlayer player(timer);
     player.setFileName(chime);
     ASSERT_FALSE(sdlMapped()) << "SDL is mapped before any open";
@@ -75,8 +75,9 @@ TEST(SdlLoadTest, LoadsAtTheFirstOpenAndOutlivesAMissingLibrary) {
         EXPECT_FALSE(SdlLoaded());
         EXPECT_FALSE(sdlMapped());
         EXPECT_FALSE(player.holdsDevice());
-        player.play();
-        EXPECT_EQ(player.lastPlayError(), "No sound is open");
+        player.play();  // nothing is open: no second try at loading SDL
+        EXPECT_FALSE(SdlLoaded());
+        EXPECT_FALSE(player.holdsDevice());
         player.close();
     }
 
@@ -90,7 +91,7 @@ TEST(SdlLoadTest, LoadsAtTheFirstOpenAndOutlivesAMissingLibrary) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(hasSound(output));
-    while (player.holdsDevice() && timer.runNext(deadline)) {}
+    while (player.holdsDevice() && timer.runWhenDue(deadline)) {}
     EXPECT_FALSE(player.holdsDevice());
 }
 

@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "clock/ClockError.h"
+#include "sound/AlarmTone.h"
 #include "sound/WaveFile.h"
 
 namespace brontal {
@@ -81,7 +82,7 @@ protected:
     // Runs the release timer, as the event loop would, until the device is given back.
     bool runUntilReleased(std::chrono::milliseconds limit = 5s) {
         const auto deadline = Clock::now() + limit;
-        while (player.holdsDevice() && timer.runNext(deadline)) {}
+        while (player.holdsDevice() && timer.runWhenDue(deadline)) {}
         return !player.holdsDevice();
     }
 
@@ -97,7 +98,7 @@ protected:
     test::EnvVar outputFile{"SDL_DISKAUDIOFILE", output};
     test::EnvVar delay{"SDL_DISKAUDIODELAY", "2"};  // ms per buffer of 23 ms
     const int baselineThreads = threadCount();
-    test::SteppedReleaseTimer timer;
+    test::FakeOneShotTimer timer;
     SdlPlayer player{timer};
 };
 
@@ -195,6 +196,57 @@ TEST_F(SdlPlayerTest, CloseStopsTheSoundAndGivesTheAudioBack) {
     player.close();  // a second close is harmless
 }
 
+TEST_F(SdlPlayerTest, StopSilencesTheDeviceAtOnceAndEndsThePlaying) {
+    delay.set("8");
+    const std::string path = wave("two-seconds.wav", test::pcm16Wave(2 * 44100, 2, 44100));
+    const Bytes sound = decoded(path);
+    player.setFileName(path);
+    player.open();
+    EXPECT_FALSE(player.isPlaying()) << "open alone plays nothing";
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(waitForOutput(output, Bytes(sound.begin(), sound.begin() + 4096)));
+    player.stop();
+    EXPECT_FALSE(player.isPlaying());
+    const Bytes stopped = test::readFile(output);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(test::readFile(output), stopped) << "the device writes nothing more";
+    EXPECT_LT(soundBytesIn(stopped, sound), sound.size() / 2);
+    expectNoAudioLeft();
+    player.play();
+    EXPECT_FALSE(player.isPlaying()) << "a stopped sound does not start again";
+    expectNoAudioLeft();
+}
+
+TEST_F(SdlPlayerTest, PlayingUntilThePlayedOutSoundIsGivenBack) {
+    delay.set(std::nullopt);  // real time
+    const std::string path = wave("short.wav", test::pcm16Wave(11025, 2, 44100));
+    openAndPlay(path);
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(runUntilReleased());
+    EXPECT_FALSE(player.isPlaying());
+    player.play();
+    EXPECT_TRUE(player.isPlaying()) << "played again from the start";
+    player.close();
+    EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(SdlPlayerTest, TheAlarmTonePlaysWithoutAFileAndAgainAfterItsRelease) {
+    player.setFileName("");
+    player.openAlarmTone();
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    const std::vector<std::uint8_t> file = AlarmToneWave();
+    const Bytes tone(file.begin() + 44, file.end());
+    EXPECT_TRUE(waitForOutput(output, tone, 10s));
+    ASSERT_TRUE(runUntilReleased(10s));
+    std::filesystem::remove(output);
+    player.play();
+    EXPECT_TRUE(waitForOutput(output, tone, 10s)) << "a released tone is made again for the next play";
+    player.close();
+    expectNoAudioLeft();
+}
+
 TEST_F(SdlPlayerTest, GivesTheDeviceBackOnceTheSoundHasPlayedOut) {
     delay.set(std::nullopt);  // real time
     const std::string path = wave("short.wav", test::pcm16Wave(11025, 2, 44100));
@@ -210,16 +262,22 @@ TEST_F(SdlPlayerTest, GivesTheDeviceBackOnceTheSoundHasPlayedOut) {
     // frames) for its tail, are over.
     EXPECT_GE(timer.lastRun() - started, 250ms + 23ms);
     EXPECT_TRUE(contains(test::readFile(output), sound));
-    EXPECT_LE(timer.starts(), 4);  // a check near the end, not a poll
+    EXPECT_LE(timer.starts, 4);  // a check near the end, not a poll
     expectNoAudioLeft();
 
     // Still open as far as the caller can tell: play starts the sound again.
     std::filesystem::remove(output);
     player.play();
-    EXPECT_TRUE(player.lastPlayError().empty());
     EXPECT_TRUE(waitForOutput(output, sound));
-    player.close();
+    ASSERT_TRUE(runUntilReleased());
+
+    // A sound whose file went away meanwhile plays nothing and holds nothing.
+    std::filesystem::remove(path);
+    std::filesystem::remove(output);
+    player.play();
+    EXPECT_FALSE(std::filesystem::exists(output));
     expectNoAudioLeft();
+    player.close();
 }
 
 TEST_F(SdlPlayerTest, BadFilesRaiseAReadableErrorAndLeaveThePlayerUsable) {
@@ -247,10 +305,12 @@ TEST_F(SdlPlayerTest, BadFilesRaiseAReadableErrorAndLeaveThePlayerUsable) {
             EXPECT_THAT(error.what(), HasSubstr(c.error));
         }
         expectNoAudioLeft();
-        player.play();
-        EXPECT_FALSE(player.lastPlayError().empty());
-
+        // Nothing is open after the failed open: play starts nothing.
         std::filesystem::remove(output);
+        player.play();
+        EXPECT_FALSE(std::filesystem::exists(output));
+        expectNoAudioLeft();
+
         openAndPlay(good);
         EXPECT_TRUE(waitForOutput(output, decoded(good)));
         player.close();
@@ -287,9 +347,10 @@ TEST_F(SdlPlayerTest, MissingAudioRaisesSdlsText) {
     EXPECT_TRUE(waitForOutput(output, decoded(path)));
 }
 
-TEST_F(SdlPlayerTest, PlayWithNothingOpenRecordsAnError) {
+TEST_F(SdlPlayerTest, PlayWithNothingOpenPlaysNothing) {
     player.play();
-    EXPECT_EQ(player.lastPlayError(), "No sound is open");
+    EXPECT_FALSE(std::filesystem::exists(output));
+    expectNoAudioLeft();
     player.close();
     expectNoAudioLeft();
 }

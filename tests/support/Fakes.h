@@ -1,6 +1,7 @@
 #pragma once
 // Plain fakes of the engine's ports, each recording what it was asked, and
 // an engine wired to them.
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <set>
@@ -17,6 +18,11 @@ namespace brontal::test {
 struct FakeClock final : WallClock {
     LocalTime time;
     LocalTime now() override { return time; }
+    void setDate(int y, int mo, int d) {
+        time.year = y;
+        time.month = mo;
+        time.day = d;
+    }
     void set(int h, int m, int s) {
         time.hour = static_cast<std::uint16_t>(h);
         time.minute = static_cast<std::uint16_t>(m);
@@ -47,20 +53,53 @@ private:
     Rect single_;
 };
 
+// A sound plays from play() until stop(), close() or the next open, or until
+// a test ends it (playing = false).
 struct FakePlayer final : Player {
     std::vector<std::string> calls;
     std::set<std::string> unplayable;  // files whose open fails
+    bool toneFails = false;            // the built-in sound's open fails too
     std::string file;
+    bool playing = false;
     void setFileName(const std::string& path) override {
         file = path;
         calls.push_back("file " + path);
     }
     void open() override {
         calls.push_back("open");
+        playing = false;
         if (unplayable.count(file)) throw PlayerError("cannot play " + file);
     }
-    void play() override { calls.push_back("play"); }
-    void close() override { calls.push_back("close"); }
+    void openAlarmTone() override {
+        calls.push_back("open alarm tone");
+        playing = false;
+        if (toneFails) throw PlayerError("no audio device");
+    }
+    void play() override {
+        calls.push_back("play");
+        playing = true;
+    }
+    void close() override {
+        calls.push_back("close");
+        playing = false;
+    }
+    bool isPlaying() override { return playing; }
+    void stop() override {
+        calls.push_back("stop");
+        playing = false;
+    }
+};
+
+struct FakeNotices final : AlarmNotices {
+    std::vector<std::string> calls;
+    static std::string At(int h, int m) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d:%02d", h, m);
+        return text;
+    }
+    void ringing(int h, int m) override { calls.push_back("ringing " + At(h, m)); }
+    void missed(int h, int m) override { calls.push_back("missed " + At(h, m)); }
+    void stopped() override { calls.push_back("stopped"); }
 };
 
 struct FakeTicks final : MenuTicks {
@@ -126,13 +165,14 @@ struct EngineRig {
     FakeClock clock;
     FakeWindow place;
     FakePlayer player;
+    FakeNotices notices;
     FakeTicks ticks;
     FakeFiles files;
     FakeCharaFile charaFile;
     ScriptedRandom random{{}, true};
     FixedFormats formats;
     ClockState state;
-    ClockEngine engine{state, {clock, place, player, ticks, files, charaFile, random, formats, surfaces}};
+    ClockEngine engine{state, {clock, place, player, notices, ticks, files, charaFile, random, formats, surfaces}};
 
     EngineRig() { InitialiseClockState(state, 140, 140, 0); }
 

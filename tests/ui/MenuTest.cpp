@@ -39,8 +39,11 @@ TEST(ClockMenu, CaptionsSeparatorsAndNoShortcutsInDisplayOrder) {
     const char* const expected[] = {
         "改變人物圖案    ",   "人物圖案顯示在前  ", nullptr,      "最上層顯示    ", "Nelvie模式? ", nullptr, "浮動",
         "響鬧報時設定      ", "數位時計顯示      ", "日期顯示  ", "關閉  "};
-    const QList<QAction*> actions = menu.actions();
-    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(expected)));
+    QList<QAction*> actions;
+    for (QAction* action : menu.actions())
+        if (action->isVisible()) actions.push_back(action);
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(expected)))
+        << "nothing plays: the menu is the clock's own";
     for (qsizetype i = 0; i < actions.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(actions[i]->isSeparator(), expected[i] == nullptr);
@@ -57,6 +60,33 @@ TEST(ClockMenu, CaptionsSeparatorsAndNoShortcutsInDisplayOrder) {
          {MenuItem::K2, MenuItem::K3, MenuItem::K4, MenuItem::K19, MenuItem::K18, MenuItem::K20})
         EXPECT_TRUE(menu.action(toggle)->isCheckable());
     for (const MenuItem command : {MenuItem::K21, MenuItem::Close1}) EXPECT_FALSE(menu.action(command)->isCheckable());
+}
+
+TEST(ClockMenu, WhileASoundPlaysStopAndSnoozeStandAtTheTop) {
+    ClockMenu menu;
+    struct Row {
+        const char* name;
+        bool playing, alarm;
+        bool snoozeEnabled;
+    };
+    for (const Row& row : {Row{"the alarm rings", true, true, true}, Row{"the chime sounds", true, false, false}}) {
+        SCOPED_TRACE(row.name);
+        menu.showSoundCommands(row.playing, row.alarm);
+        QList<QAction*> shown;
+        for (QAction* action : menu.actions())
+            if (action->isVisible()) shown.push_back(action);
+        ASSERT_EQ(shown.size(), 14);
+        EXPECT_EQ(shown[0], menu.action(MenuItem::StopSound));
+        EXPECT_EQ(shown[0]->text(), QString::fromUtf8("停止響鬧"));
+        EXPECT_TRUE(shown[0]->isEnabled());
+        EXPECT_EQ(shown[1], menu.action(MenuItem::Snooze));
+        EXPECT_EQ(shown[1]->text(), QString::fromUtf8("5分鐘後再響"));
+        EXPECT_EQ(shown[1]->isEnabled(), row.snoozeEnabled);
+        EXPECT_TRUE(shown[2]->isSeparator());
+        EXPECT_EQ(shown[3]->menu(), &menu.characterMenu());
+    }
+    menu.showSoundCommands(false, false);
+    for (const MenuItem item : {MenuItem::StopSound, MenuItem::Snooze}) EXPECT_FALSE(menu.action(item)->isVisible());
 }
 
 TEST(ClockMenu, CharacterSubmenuHasTwoColumnsFromHestrel) {

@@ -47,12 +47,13 @@ struct WindowRig {
     TempDir folder;
     FakeClock clock;
     FakePlayer player;
+    FakeNotices notices;
     FakeFiles files;
     FakeCharaFile charaFile;
     FixedFormats formats;
     std::string settingsPath = folder.file("Brontal.ini");
     std::optional<int> givenZoom;  // as by the command line
-    TForm1 form{ClockServices{clock, player, files, charaFile, formats, settingsPath, givenZoom}};
+    TForm1 form{ClockServices{clock, player, notices, files, charaFile, formats, settingsPath, givenZoom}};
 
     // The tests run the ticks by hand, at the times they set.
     explicit WindowRig(std::optional<int> zoom = std::nullopt) : givenZoom(zoom) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 #include <cmath>
+#include <functional>
 
 #include "WindowRig.h"
 #include "ui/application/Application.h"
@@ -210,11 +213,12 @@ TEST(ClockWindow, AlarmDialogIsMadeAtItsFirstOpeningAndKept) {
 TEST(ClockWindow, FailedSaveIsShownAndStillClosesThePlayer) {
     test::FakeClock clock;
     test::FakePlayer player;
+    test::FakeNotices notices;
     test::FakeFiles files;
     test::FakeCharaFile charaFile;
     test::FixedFormats formats;
     const std::string path = "/nonexistent-brontal-folder/Brontal.ini";
-    TForm1 form(ClockServices{clock, player, files, charaFile, formats, path});
+    TForm1 form(ClockServices{clock, player, notices, files, charaFile, formats, path});
     CallHandler([&] { form.FormCreate(); });
     ErrorBoxes boxes;
     CallHandler([&] { form.FormDestroy(); });
@@ -249,6 +253,85 @@ TEST(ClockWindow, LeftButtonDragsRightReleaseOpensTheMenu) {
     EXPECT_TRUE(rig.form.PopupMenu1().isVisible());
     EXPECT_EQ(rig.form.PopupMenu1().pos(), rig.form.mapToGlobal(QPoint(40, 90)));
     rig.form.PopupMenu1().hide();
+}
+
+// The keyboard's requests open the menu at the clock's middle, whatever place
+// they carry; the mouse's request leaves it to the release.
+TEST(ClockWindow, MenuKeyAndShiftF10OpenTheMenuAtTheClock) {
+    WindowRig rig;
+    rig.create();
+    rig.form.show();
+    Settle();
+    const QPoint middle(70, 70);
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        bool opens;
+    };
+    auto key = [&](int code, Qt::KeyboardModifiers modifiers) {
+        return [&rig, code, modifiers] {
+            QKeyEvent event(QEvent::KeyPress, code, modifiers);
+            QCoreApplication::sendEvent(&rig.form, &event);
+        };
+    };
+    auto request = [&](QContextMenuEvent::Reason reason, QPoint at) {
+        return [&rig, reason, at] {
+            QContextMenuEvent event(reason, at, rig.form.mapToGlobal(at), Qt::NoModifier);
+            QCoreApplication::sendEvent(&rig.form, &event);
+        };
+    };
+    const Case cases[] = {
+        {"the Menu key's request", request(QContextMenuEvent::Keyboard, {3, 4}), true},
+        {"Shift+F10", key(Qt::Key_F10, Qt::ShiftModifier), true},
+        {"F10 alone", key(Qt::Key_F10, Qt::NoModifier), false},
+        {"Ctrl+Shift+F10", key(Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier), false},
+        {"the right button's request", request(QContextMenuEvent::Mouse, {40, 90}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.send();
+        EXPECT_EQ(rig.form.PopupMenu1().isVisible(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(rig.form.PopupMenu1().pos(), rig.form.mapToGlobal(middle));
+        }
+        rig.form.PopupMenu1().hide();
+    }
+}
+
+TEST(ClockWindow, AClickStopsTheSoundADragDoesNot) {
+    WindowRig rig;
+    rig.create();
+    rig.form.show();
+    Settle();
+    auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, local, rig.form.mapToGlobal(local), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&rig.form, &event);
+    };
+    const QPoint start = rig.form.pos();
+    rig.player.playing = true;
+    send(QEvent::MouseButtonPress, {70, 70}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {90, 70}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {90, 70}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(rig.form.pos(), start + QPoint(20, 0));
+    EXPECT_TRUE(rig.player.playing) << "a drag goes on sounding";
+
+    send(QEvent::MouseButtonPress, {70, 70}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {71, 71}, Qt::NoButton, Qt::LeftButton);  // a hand's tremble
+    send(QEvent::MouseButtonRelease, {71, 71}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(rig.form.pos(), start + QPoint(20, 0)) << "a click does not move the clock";
+    EXPECT_FALSE(rig.player.playing);
+    EXPECT_EQ(rig.player.calls.back(), "stop");
+
+    // The menu has the sound's commands while it plays, and not once it is over.
+    for (const bool playing : {true, false}) {
+        rig.player.playing = playing;
+        send(QEvent::MouseButtonRelease, {40, 90}, Qt::RightButton, Qt::NoButton);
+        EXPECT_EQ(rig.form.PopupMenu1().action(MenuItem::StopSound)->isVisible(), playing);
+        rig.form.PopupMenu1().action(MenuItem::StopSound)->trigger();
+        rig.form.PopupMenu1().hide();
+        Settle();
+        EXPECT_FALSE(rig.player.playing);
+    }
 }
 
 }  // namespace

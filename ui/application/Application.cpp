@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -15,6 +16,7 @@ namespace {
 bool gErrorsAtOnce = false;
 std::deque<QString> gWaiting;  // errors whose boxes are still to come, oldest first
 bool gShowing = false;         // a box of the waiting ones is open
+QString gShown;                // the message of that box
 int gBoxZoom = 1;
 
 void ShowBox(const QString& message) {
@@ -71,6 +73,9 @@ void Application::ShowError(const QString& message) {
         ShowBox(message);
         return;
     }
+    // An error that repeats (a chime file that fails every hour) waits once.
+    if ((gShowing && message == gShown) || std::find(gWaiting.begin(), gWaiting.end(), message) != gWaiting.end())
+        return;
     gWaiting.push_back(message);
     if (gShowing || gWaiting.size() > 1) return;
     QMetaObject::invokeMethod(QCoreApplication::instance(), ShowWaiting, Qt::QueuedConnection);
@@ -81,11 +86,12 @@ void Application::ShowError(const QString& message) {
 void Application::ShowWaiting() {
     gShowing = true;
     while (!gWaiting.empty() && !gErrorsAtOnce) {
-        const QString message = gWaiting.front();
+        gShown = gWaiting.front();
         gWaiting.pop_front();
-        ShowBox(message);
+        ShowBox(gShown);
     }
     gShowing = false;
+    gShown.clear();
 }
 
 void Application::SetBoxZoom(int zoom) { gBoxZoom = zoom; }

@@ -29,6 +29,8 @@ public:
     // the clock behind it would stop; opened afterwards, it runs a modal loop
     // that keeps delivering the ticks. Boxes come one at a time, in the order
     // of the errors: those of errors raised while one is open come after it.
+    // An error whose box is open or waiting gets no second box; its line is
+    // written all the same.
     static void ShowError(const std::exception& error);
     static void ShowError(const QString& message);
 

@@ -3,8 +3,10 @@
 #include "settings/QuivenlyFile.h"
 #include "settings/SettingsFolder.h"
 #include "sound/SdlPlayer.h"
+#include "ui/application/AlarmNoticeLog.h"
 #include "ui/application/Application.h"
 #include "ui/application/CommandLine.h"
+#include "ui/application/DesktopSession.h"
 #include "ui/application/DisplayLoss.h"
 #include "ui/application/EndSignals.h"
 #include "ui/application/HandlerCall.h"
@@ -13,8 +15,9 @@
 #include "ui/application/QtTranslations.h"
 #include "ui/application/SystemServices.h"
 #include "ui/dialog/TForm2.h"
+#include "ui/ports/DesktopNotifier.h"
 #include "ui/ports/LocaleFormats.h"
-#include "ui/ports/QtReleaseTimer.h"
+#include "ui/ports/QtOneShotTimer.h"
 #include "ui/window/TForm1.h"
 
 #include <cstdio>
@@ -38,13 +41,28 @@ int main(int argc, char** argv) {
     brontal::SystemClock clock;
     brontal::PosixFileProbe files;
     brontal::LocaleFormats formats;
-    brontal::QtReleaseTimer releaseTimer;
+    brontal::QtOneShotTimer releaseTimer;
     brontal::SdlPlayer player(releaseTimer);
+    // The alarm's notices: on the desktop, where the notification's actions
+    // stop and snooze the alarm as the menu's items do, and a missed alarm on
+    // the standard error output too. The window they act on comes after.
+    brontal::TForm1* actionsGoTo = nullptr;
+    brontal::DesktopNotifier desktop({brontal::Application::Title(),
+                                      [&app] { return app.windowIcon().pixmap(QSize(64, 64)).toImage(); },
+                                      [&actionsGoTo] {
+                                          if (actionsGoTo != nullptr) actionsGoTo->StopSoundClick();
+                                      },
+                                      [&actionsGoTo] {
+                                          if (actionsGoTo != nullptr) actionsGoTo->SnoozeClick();
+                                      },
+                                      nullptr});
+    brontal::AlarmNoticeLog notices(&desktop);
     brontal::QuivenlyFile charaFile(settings.charaPath());
 
     // The program's clock window.
     brontal::TForm1 Form1(
-        brontal::ClockServices{clock, player, files, charaFile, formats, settings.settingsPath(), zoom});
+        brontal::ClockServices{clock, player, notices, files, charaFile, formats, settings.settingsPath(), zoom});
+    actionsGoTo = &Form1;
     // Every ending comes here: closing the window (the menu, the window
     // manager), a signal and the end of the desktop session all end the loop,
     // also while an error box or the dialog is open. Only a lost display ends
@@ -52,8 +70,22 @@ int main(int argc, char** argv) {
     brontal::EndSignals::Deliver([&Form1] { Form1.close(); });
     brontal::CallHandler([&Form1] { Form1.FormCreate(); });
     Form1.setForm2([&Form1, &player, &files] { return new brontal::TForm2(Form1.state(), player, files, &Form1); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&Form1] { Form1.close(); });
-    brontal::DisplayLoss::Install([&Form1] { Form1.FormDestroy(); });
+    brontal::DesktopSession::Install(app, [&Form1] { Form1.saveSettings(); });
+    // The exit status is 1 when the settings could not be saved at the end
+    // (the error box says so), and 0 for every other end.
+    int status = 0;
+    const auto saveAtEnd = [&Form1, &status] {
+        try {
+            Form1.FormDestroy();
+        } catch (...) {
+            status = 1;
+            throw;
+        }
+    };
+    brontal::DisplayLoss::Install([&saveAtEnd, &status] {
+        saveAtEnd();
+        return status;
+    });
     // The window comes up with a whole frame on it, not an empty face.
     brontal::CallHandler([&Form1] { Form1.engine().Timer1Timer(); });
     Form1.show();
@@ -62,11 +94,18 @@ int main(int argc, char** argv) {
     // one for a session that sent one to end it, ends the process at once,
     // also while the save's error box is open.
     brontal::Application::ShowErrorsAtOnce();
-    brontal::EndSignals::Deliver([] {
+    brontal::EndSignals::Deliver([&status] {
         std::fflush(nullptr);
-        std::_Exit(0);
+        std::_Exit(status);
     });
-    brontal::DisplayLoss::Install(nullptr);
-    brontal::CallHandler([&Form1] { Form1.FormDestroy(); });
-    return 0;
+    brontal::DisplayLoss::Install([&status] { return status; });
+    brontal::CallHandler(saveAtEnd);
+    actionsGoTo = nullptr;
+    // A session bus that took the connection and never answered would hold
+    // the process at its exit for good; the settings are saved by now.
+    if (desktop.opening()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

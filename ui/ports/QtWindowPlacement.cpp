@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "ui/ports/XcbWindowMove.h"
+#include "ui/xcb/XcbWindowMove.h"
 
 namespace brontal {
 namespace {

@@ -31,7 +31,6 @@ ClockMenu::ClockMenu(QWidget* parent)
     auto* pickerAction = new QWidgetAction(characterMenu_);
     pickerAction->setDefaultWidget(picker_);
     characterMenu_->addAction(pickerAction);
-    // The keyboard reaches the entries once the submenu is open.
     // The keyboard reaches the entries once the submenu is open; opened from
     // the keyboard, it starts on the first entry.
     connect(characterMenu_, &QMenu::aboutToShow, picker_, [this] {
@@ -44,6 +43,15 @@ ClockMenu::ClockMenu(QWidget* parent)
         hide();
         chosen(item);
     };
+
+    for (std::size_t i = 0; i < kSoundMenu.size(); ++i) {
+        QAction* action = addAction(Caption(kSoundMenu[i].caption));
+        action->setVisible(false);
+        connect(action, &QAction::triggered, this, [this, i] { chosen(kSoundMenu[i].item); });
+        soundActions_[i] = action;
+    }
+    soundSeparator_ = addSeparator();
+    soundSeparator_->setVisible(false);
 
     for (std::size_t i = 0; i < kTopLevelMenu.size(); ++i) {
         const MenuEntry& entry = kTopLevelMenu[i];
@@ -69,6 +77,12 @@ ClockMenu::ClockMenu(QWidget* parent)
         }
         actions_[i] = action;
     }
+}
+
+void ClockMenu::showSoundCommands(bool playing, bool alarm) {
+    for (QAction* action : soundActions_) action->setVisible(playing);
+    soundSeparator_->setVisible(playing);
+    soundActions_[static_cast<std::size_t>(IndexOf(kSoundMenu, MenuItem::Snooze))]->setEnabled(alarm);
 }
 
 void ClockMenu::setZoom(int zoom) {
@@ -117,6 +131,7 @@ bool ClockMenu::isChecked(MenuItem item) const {
 }
 
 QAction* ClockMenu::action(MenuItem item) const {
+    if (const int sound = IndexOf(kSoundMenu, item); sound >= 0) return soundActions_[static_cast<std::size_t>(sound)];
     const int top = IndexOf(kTopLevelMenu, item);
     return top >= 0 ? actions_[static_cast<std::size_t>(top)] : nullptr;
 }

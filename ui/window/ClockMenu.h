@@ -30,6 +30,10 @@ public:
     QMenu& characterMenu() { return *characterMenu_; }
     CharacterPicker& picker() { return *picker_; }
 
+    // Shows the sound's commands at the top (snooze only for the alarm), or
+    // hides them, so that the menu is then exactly the clock's own.
+    void showSoundCommands(bool playing, bool alarm);
+
     // The menu, its submenu and their texts `zoom` times their size.
     void setZoom(int zoom);
 
@@ -46,6 +50,8 @@ private:
     QMenu* characterMenu_;     // child of this menu
     CharacterPicker* picker_;  // owned by its action in characterMenu_
     std::array<QAction*, kTopLevelCount> actions_{};
+    std::array<QAction*, kSoundCommandCount> soundActions_{};
+    QAction* soundSeparator_ = nullptr;
     bool openedByKeyboard_ = false;
 };
 

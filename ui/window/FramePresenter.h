@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "ui/ports/QImageSurface.h"
-#include "ui/window/XcbFrameOutput.h"
+#include "ui/xcb/XcbFrameOutput.h"
 
 class QPaintEngine;
 class QWidget;

@@ -35,6 +35,11 @@ constexpr std::array<PickerEntry, kCharacterCount> kCharacterMenu{{
     {MenuItem::K22, false, &ClockState::RandomChara, &TForm1::K22Click},
 }};
 
+constexpr std::array<MenuEntry, kSoundCommandCount> kSoundMenu{{
+    {MenuItem::StopSound, EntryKind::Command, "停止響鬧", nullptr, &TForm1::StopSoundClick},
+    {MenuItem::Snooze, EntryKind::Command, "5分鐘後再響", nullptr, &TForm1::SnoozeClick},
+}};
+
 namespace {
 
 template <typename Entry, std::size_t N>
@@ -54,6 +59,7 @@ MenuFlag FlagOf(MenuItem item) {
 
 MenuHandler HandlerOf(MenuItem item) {
     if (const MenuEntry* e = Find(kTopLevelMenu, item)) return e->run;
+    if (const MenuEntry* e = Find(kSoundMenu, item)) return e->run;
     if (const PickerEntry* e = Find(kCharacterMenu, item)) return e->run;
     return nullptr;
 }

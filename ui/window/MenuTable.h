@@ -51,6 +51,11 @@ struct PickerEntry {
 inline constexpr std::size_t kCharacterCount = 14;
 extern const std::array<PickerEntry, kCharacterCount> kCharacterMenu;
 
+// The commands shown above the top level, and a line below them, only while
+// a sound plays: stop it, and snooze the alarm.
+inline constexpr std::size_t kSoundCommandCount = 2;
+extern const std::array<MenuEntry, kSoundCommandCount> kSoundMenu;
+
 // The flag an item's tick mirrors and the handler it runs, from either
 // table; null where it has none.
 MenuFlag FlagOf(MenuItem item);

@@ -1,8 +1,10 @@
 #include "TForm1.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QRegion>
@@ -12,14 +14,16 @@
 #include "ui/application/Application.h"
 #include "ui/application/ProgramIcon.h"
 #include "ui/window/RoundShape.h"
-#include "ui/window/XcbScreenColormap.h"
-#include "ui/window/XcbWindowDrag.h"
+#include "ui/xcb/XcbScreenColormap.h"
+#include "ui/xcb/XcbWindowDrag.h"
 
 namespace brontal {
 
 namespace {
 
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::FramelessWindowHint;
+// A press and release whose pointer moved no further than this is a click, not a drag.
+constexpr int kClickSlop = 2;
 
 std::uint32_t SeedFromTimeOfDay(const LocalTime& t) {
     return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.millisecond;
@@ -33,8 +37,8 @@ TForm1::TForm1(ClockServices services)
       placement_(*this),
       PopupMenu1_(this),
       surfaces_{pictures_.Image1, pictures_.Image2, pictures_.Image3, pictures_.Image4, presenter_},
-      engine_(state_, EnginePorts{services_.clock, placement_, services_.player, PopupMenu1_, services_.files,
-                                  services_.charaFile, random_, services_.formats, surfaces_}) {
+      engine_(state_, EnginePorts{services_.clock, placement_, services_.player, services_.notices, PopupMenu1_,
+                                  services_.files, services_.charaFile, random_, services_.formats, surfaces_}) {
     setWindowFlags(kWindowFlags);
     setFixedSize(kClientWidth, kClientHeight);
     // The window's text shows in task bars and window lists.
@@ -43,12 +47,14 @@ TForm1::TForm1(ClockServices services)
     // Every paint covers the whole window with the kept frame.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    // Both buttons reach the mouse handlers; the menu opens on the release.
-    setContextMenuPolicy(Qt::PreventContextMenu);
+    // Both buttons reach the mouse handlers; the menu opens on the right
+    // button's release. The keyboard's request for the menu comes as a
+    // context-menu event, to the window itself when it has the focus.
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setFocusPolicy(Qt::StrongFocus);
     pictures_.Image4.setFont(FrameFont(logicalDpiY()));
     PopupMenu1_.onChosen = [this](MenuItem item) { menuCommand(item); };
 
-    connect(&Timer1_, &QTimer::timeout, this, [this] { heartbeat_.fire(); });
     heartbeat_.start();
 }
 
@@ -89,6 +95,10 @@ void TForm1::FormDestroy() {
         Player& player;
         ~ClosePlayer() { player.close(); }
     } closePlayer{services_.player};
+    saveSettings();
+}
+
+void TForm1::saveSettings() {
     SaveSettings(services_.settingsPath, state_, placement_.position(), services_.clock.now().hour);
 }
 
@@ -124,7 +134,13 @@ void TForm1::K21Click() {
     placement_.settle();  // the dialog comes up over the clock
     if (Form2_ == nullptr && makeForm2_) Form2_ = makeForm2_();
     if (Form2_ != nullptr) Form2_->exec();
+    // Switched off in the dialog, a ringing alarm stops.
+    if (!state_.AlarmOn) engine_.AlarmSwitchedOff();
 }
+
+void TForm1::StopSoundClick() { engine_.StopSound(); }
+
+void TForm1::SnoozeClick() { engine_.Snooze(); }
 
 // A toggle without more to it: its flag flips and its tick shows it.
 void TForm1::toggle(MenuItem item) {
@@ -213,7 +229,8 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
 void TForm1::WMLButtonDown(QMouseEvent* event) {
     placement_.settle();
     drag_ = Drag::Pending;
-    dragOffset_ = event->globalPosition().toPoint() - pos();
+    pressedAt_ = event->globalPosition().toPoint();
+    dragOffset_ = pressedAt_ - pos();
 }
 
 void TForm1::mouseMoveEvent(QMouseEvent* event) {
@@ -222,6 +239,7 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
     // over from there, once it has the window where it was put; where it
     // cannot, the window follows the pointer itself.
     const QPoint pointer = event->globalPosition().toPoint();
+    if (drag_ == Drag::Pending && (pointer - pressedAt_).manhattanLength() <= kClickSlop) return;
     move(pointer - dragOffset_);
     if (drag_ == Drag::Pending) {
         // The window manager's move starts from where it has the window: the
@@ -233,9 +251,38 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
+// A click of the left button, without a drag, stops a sound that plays.
 void TForm1::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) drag_ = Drag::None;
-    if (event->button() == Qt::RightButton) PopupMenu1_.popup(event->globalPosition().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        const bool clicked = drag_ == Drag::Pending;
+        drag_ = Drag::None;
+        if (clicked && engine_.SoundPlaying()) StopSoundClick();
+    }
+    if (event->button() == Qt::RightButton) openMenu(event->globalPosition().toPoint());
+}
+
+// The keyboard's request for the menu (the Menu key) opens it at the clock's
+// middle, from the clock's own place: Qt's window may not have heard of the
+// window's last move (see QtWindowPlacement), and under openbox it was seen
+// now and then to hold (0, 0) when the key came. The mouse's request is left
+// alone: the right button's release opens the menu.
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard) return event->ignore();
+    const Point at = placement_.position();
+    openMenu(QPoint(at.x + width() / 2, at.y + height() / 2));
+}
+
+// Shift+F10 asks for the menu as the Menu key does, which Qt does not make a
+// context-menu request of.
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_F10 || event->modifiers() != Qt::ShiftModifier) return QWidget::keyPressEvent(event);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+    QCoreApplication::sendEvent(this, &request);
+}
+
+void TForm1::openMenu(QPoint where) {
+    PopupMenu1_.showSoundCommands(engine_.SoundPlaying(), engine_.AlarmRinging());
+    PopupMenu1_.popup(where);
 }
 
 void TForm1::moveEvent(QMoveEvent* event) { placement_.windowMoved(event->pos()); }

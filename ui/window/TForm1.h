@@ -1,7 +1,6 @@
 #pragma once
 // Names here follow the clock's form convention: components are their kind plus a number (Timer1, PopupMenu1, K3) and
 // each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name.
-#include <QTimer>
 #include <QWidget>
 #include <exception>
 #include <functional>
@@ -16,7 +15,7 @@
 #include "clock/RandomPick.h"
 #include "ui/ports/ClockChangeNotice.h"
 #include "ui/ports/FramePictures.h"
-#include "ui/ports/QtTickTimer.h"
+#include "ui/ports/QtOneShotTimer.h"
 #include "ui/ports/QtWindowPlacement.h"
 #include "ui/window/ClockMenu.h"
 #include "ui/window/FramePresenter.h"
@@ -30,6 +29,7 @@ namespace brontal {
 struct ClockServices {
     WallClock& clock;
     Player& player;
+    AlarmNotices& notices;
     FileProbe& files;
     CharaFile& charaFile;
     TextFormats& formats;
@@ -40,9 +40,10 @@ struct ClockServices {
 
 // The clock window: a frameless 140 x 140 window clipped to a circle that
 // shows the frames the engine composes, moved with the left button, with the
-// context menu on the right button. Under a zoom the window, its circle and
-// its menu are that many times larger, and the frame is shown enlarged. It owns the clock's state, its pictures,
-// the timer and the menu.
+// context menu on the right button, the Menu key and Shift+F10. Under a zoom
+// the window, its circle and its menu are that many times larger, and the
+// frame is shown enlarged. It owns the clock's state, its pictures, the timer
+// and the menu.
 class TForm1 final : public QWidget {
 public:
     explicit TForm1(ClockServices services);
@@ -51,6 +52,9 @@ public:
     // them and closes the player. The program runs each once.
     void FormCreate();
     void FormDestroy();
+    // Saves the settings as they are now and goes on; FormDestroy saves them
+    // again at the end.
+    void saveSettings();
 
     // Menu commands.
     void K2Click() { toggle(MenuItem::K2); }
@@ -62,6 +66,10 @@ public:
     void K21Click();
     void K22Click() { toggle(MenuItem::K22); }
     void Close1Click() { close(); }
+    // Stop the sound that plays, snooze the ringing alarm: the menu's items
+    // while a sound plays, a click on the clock and the alarm's notification.
+    void StopSoundClick();
+    void SnoozeClick();
 
     // Makes the dialog K21 shows, the first time it is asked for; the dialog
     // is a child of this window. Until then no control of it takes memory.
@@ -71,7 +79,7 @@ public:
     ClockState& state() { return state_; }
     ClockEngine& engine() { return engine_; }
     ClockMenu& PopupMenu1() { return PopupMenu1_; }
-    QTimer& Timer1() { return Timer1_; }
+    QtOneShotTimer& Timer1() { return Timer1_; }
     Heartbeat& heartbeat() { return heartbeat_; }
     // The frame the window shows, as composed and as on the window.
     const QImage& shownFrame() const { return presenter_.frame(); }
@@ -83,6 +91,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -91,6 +101,7 @@ private:
     enum class Drag { None, Pending, Own };  // a left press; a drag of our own
 
     void WMLButtonDown(QMouseEvent* event);
+    void openMenu(QPoint where);
     void menuCommand(MenuItem item);
     void toggle(MenuItem item);
     void setTicksFromState();
@@ -110,14 +121,14 @@ private:
     ClockEngine engine_;
     // A change of the screens may leave the clock where it cannot be reached.
     ScreenChanges screenChanges_{[this] { engine_.BringOntoScreen(); }};
-    QTimer Timer1_;
-    QtTickTimer tickTimer_{Timer1_};
-    Heartbeat heartbeat_{engine_, services_.clock, tickTimer_};
+    QtOneShotTimer Timer1_;
+    Heartbeat heartbeat_{engine_, services_.clock, Timer1_};
     ClockChangeNotice clockChange_{[this] { heartbeat_.clockWasSet(); }};
     std::function<QDialog*()> makeForm2_;
     QDialog* Form2_ = nullptr;
     Drag drag_ = Drag::None;
     QPoint dragOffset_;  // from the window's corner to the pointer at the press
+    QPoint pressedAt_;   // the pointer at the press, on the screen
 };
 
 }  // namespace brontal

@@ -5,6 +5,9 @@
 // placed the window itself; so the program first waits until the window
 // stands where the program put it, and then names the pointer's point of
 // that moment. The clock then follows the pointer exactly, from the press on.
+// Qt's QWindow::startSystemMove() can do neither: it sends the request at
+// once with the pointer Qt last saw, and the clock jumped by the part of its
+// own first move that the window manager had not carried out yet.
 #include <QtGui/qwindowdefs.h>
 #include <QPoint>
 

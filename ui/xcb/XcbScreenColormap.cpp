@@ -1,16 +1,15 @@
 #include "XcbScreenColormap.h"
 
 #include <xcb/xcb.h>
-#include <QGuiApplication>
 
 #include <cstdlib>
+
+#include "ui/xcb/XcbConnection.h"
 
 namespace brontal {
 
 void UseScreenColormap(WId id) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = XcbConnection();
     if (connection == nullptr) return;
     const auto window = static_cast<xcb_window_t>(id);
     xcb_get_window_attributes_reply_t* attributes =

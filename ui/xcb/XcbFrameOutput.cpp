@@ -1,11 +1,12 @@
 #include "XcbFrameOutput.h"
 
 #include <xcb/xcb.h>
-#include <QGuiApplication>
 #include <QSysInfo>
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "ui/xcb/XcbConnection.h"
 
 namespace brontal {
 namespace {
@@ -38,13 +39,12 @@ bool ThirtyTwoBitsAPixel(const xcb_setup_t* setup, std::uint8_t depth) {
 }  // namespace
 
 std::unique_ptr<XcbFrameOutput> XcbFrameOutput::ForThisDisplay() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) return nullptr;
-    if (xcb_get_setup(x11->connection())->image_byte_order != kHostImageOrder) return nullptr;
-    auto output = std::unique_ptr<XcbFrameOutput>(new XcbFrameOutput(x11->connection()));
+    xcb_connection_t* connection = XcbConnection();
+    if (connection == nullptr) return nullptr;
+    if (xcb_get_setup(connection)->image_byte_order != kHostImageOrder) return nullptr;
+    auto output = std::unique_ptr<XcbFrameOutput>(new XcbFrameOutput(connection));
     // Known to the connection since it was opened.
-    output->requestBytes_ = xcb_get_maximum_request_length(x11->connection()) * 4;
+    output->requestBytes_ = xcb_get_maximum_request_length(connection) * 4;
     return output;
 }
 

@@ -3,18 +3,15 @@
 #include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <cstdint>
+
+#include "ui/xcb/XcbConnection.h"
 
 namespace brontal {
 
 bool XcbMoveWindow(WId window, int x, int y) {
-    static xcb_connection_t* const connection = []() -> xcb_connection_t* {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        return x11 != nullptr ? x11->connection() : nullptr;
-    }();
+    static xcb_connection_t* const connection = XcbConnection();
     if (connection == nullptr || window == 0) return false;
     const std::int32_t values[] = {x, y};
     xcb_configure_window(connection, static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,

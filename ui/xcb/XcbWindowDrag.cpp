@@ -1,11 +1,12 @@
 #include "XcbWindowDrag.h"
 
 #include <xcb/xcb.h>
-#include <QGuiApplication>
 #include <QThread>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "ui/xcb/XcbConnection.h"
 
 namespace brontal {
 namespace {
@@ -45,16 +46,10 @@ xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window) {
 
 constexpr std::uint32_t kMove = 8;  // _NET_WM_MOVERESIZE_MOVE
 
-xcb_connection_t* Connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
 }  // namespace
 
 void WaitUntilWindowAt(WId id, QPoint topLeft) {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = XcbConnection();
     if (connection == nullptr) return;
     const auto window = static_cast<xcb_window_t>(id);
     const xcb_window_t root = RootOf(connection, window);
@@ -71,7 +66,7 @@ void WaitUntilWindowAt(WId id, QPoint topLeft) {
 }
 
 bool StartWindowManagerMove(WId id, QPoint pointer) {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = XcbConnection();
     if (connection == nullptr) return false;
     const auto window = static_cast<xcb_window_t>(id);
     const xcb_window_t root = RootOf(connection, window);

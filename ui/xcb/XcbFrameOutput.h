@@ -1,7 +1,9 @@
 #pragma once
 // Puts the rows of the clock's frame that changed straight onto its X window,
 // one PutImage for each band of them: no backing store in between and nothing
-// to wait for, so a new frame costs the program no wakeup of its own. It serves only an X display whose window
+// to wait for, so a new frame costs the program no wakeup of its own. Qt's
+// paint of a widget copies the frame into its backing store first and sends
+// the whole window each time. It serves only an X display whose window
 // pixels are laid out as the frame's (32 bits a pixel, 8 bits each of red,
 // green and blue in the host's byte order); everywhere else the window paints
 // through Qt as usual.

@@ -1,0 +1,288 @@
+// The alarm and the chime over the fake clock and player: the late window,
+// the miss, once per moment, stop, snooze and the clock's own alarm sound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/Fakes.h"
+
+namespace brontal {
+namespace {
+
+using test::EngineRig;
+using Calls = std::vector<std::string>;
+
+const std::string kAlarm = "/s/alarm.wav";
+const std::string kChime = "/s/chime.wav";
+
+// The alarm at 7:00 with its file, the chime on, a fresh clock.
+struct AlarmRig : EngineRig {
+    AlarmRig() {
+        files.files = {kAlarm, kChime};
+        state.AlarmOn = 1;
+        state.AlarmHour = 7;
+        state.AlarmMinute = 0;
+        state.AlarmFile = kAlarm;
+    }
+    int plays() const { return static_cast<int>(std::count(player.calls.begin(), player.calls.end(), "play")); }
+    void clear() {
+        player.calls.clear();
+        notices.calls.clear();
+    }
+    void onDay(int day, int h, int m, int s) {
+        clock.setDate(2024, 3, day);
+        tickAt(h, m, s);
+    }
+};
+
+struct Time {
+    int day, h, m, s;
+};
+
+TEST(Alarm, RingsWhenItsMomentPassedAtMostFiveMinutesAgo) {
+    struct Case {
+        const char* name;
+        Time before, after;  // the ticks on either side of the moment
+        const char* notice;  // what the notices hear at `after`
+    };
+    const Case cases[] = {
+        {"on time", {1, 6, 59, 59}, {1, 7, 0, 0}, "ringing 07:00"},
+        {"a tick three seconds late", {1, 6, 59, 59}, {1, 7, 0, 2}, "ringing 07:00"},
+        {"a jump to five minutes late", {1, 6, 59, 50}, {1, 7, 5, 0}, "ringing 07:00"},
+        {"a jump one second later than that", {1, 6, 59, 50}, {1, 7, 5, 1}, "missed 07:00"},
+        {"a suspend over the night", {1, 23, 0, 0}, {2, 7, 3, 0}, "ringing 07:00"},
+        {"a suspend of a day", {1, 6, 0, 0}, {2, 8, 0, 0}, "missed 07:00"},
+        {"a whole minute on, the same second shown", {1, 6, 59, 30}, {1, 7, 0, 30}, "ringing 07:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmRig rig;
+        rig.onDay(c.before.day, c.before.h, c.before.m, c.before.s);
+        EXPECT_TRUE(rig.notices.calls.empty());
+        rig.onDay(c.after.day, c.after.h, c.after.m, c.after.s);
+        EXPECT_EQ(rig.notices.calls, Calls{c.notice});
+        const bool rings = std::string(c.notice).starts_with("ringing");
+        EXPECT_EQ(rig.player.calls, rings ? Calls({"file " + kAlarm, "open", "play"}) : Calls{});
+        EXPECT_EQ(rig.engine.AlarmRinging(), rings);
+        rig.onDay(c.after.day, c.after.h, c.after.m, c.after.s + 1);
+        EXPECT_EQ(rig.notices.calls.size(), 1u) << "and only once";
+    }
+}
+
+TEST(Alarm, AMidnightAlarmAndATimeOutOfRange) {
+    AlarmRig rig;
+    rig.state.AlarmHour = 0;
+    rig.onDay(1, 23, 59, 58);
+    rig.onDay(2, 0, 2, 0);
+    EXPECT_EQ(rig.notices.calls, Calls{"ringing 00:00"}) << "late over midnight";
+
+    AlarmRig never;
+    never.state.AlarmMinute = 60;  // by hand in the settings file
+    never.onDay(1, 6, 0, 0);
+    never.onDay(1, 8, 0, 0);
+    EXPECT_TRUE(never.notices.calls.empty());
+}
+
+TEST(Alarm, EachMomentSoundsOnce) {
+    struct Case {
+        const char* name;
+        void (*again)(AlarmRig&);
+    };
+    const Case cases[] = {
+        {"a repaint in second 0",
+         [](AlarmRig& rig) {
+             rig.engine.FormPaint();
+             rig.tickAt(7, 0, 0);
+         }},
+        {"a second tick in the same second", [](AlarmRig& rig) { rig.tickAt(7, 0, 0); }},
+        {"the clock set back over it",
+         [](AlarmRig& rig) {
+             rig.tickAt(6, 59, 30);
+             rig.tickAt(7, 0, 0);
+             rig.tickAt(7, 0, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmRig rig;
+        rig.state.ChimeOn = 1;
+        rig.state.ChimeFile = kChime;
+        rig.state.AlarmHour = 8;
+        rig.tickAt(6, 59, 59);
+        rig.tickAt(7, 0, 0);
+        EXPECT_EQ(rig.player.calls, (Calls{"file " + kChime, "open", "play"}));
+        c.again(rig);
+        EXPECT_EQ(rig.plays(), 1) << "the chime of 7:00";
+
+        rig.state.AlarmHour = 7;
+        rig.state.ChimeOn = 0;
+        rig.clock.setDate(2000, 1, 2);
+        rig.clear();
+        rig.tickAt(6, 59, 59);
+        rig.tickAt(7, 0, 0);
+        c.again(rig);
+        EXPECT_EQ(rig.plays(), 1) << "the alarm of 7:00";
+        EXPECT_EQ(rig.notices.calls, Calls{"ringing 07:00"});
+    }
+}
+
+TEST(Alarm, ChimeAtMostAMinuteLateAndNeverOverTheAlarm) {
+    struct Case {
+        const char* name;
+        Time after;
+        bool chimes;
+    };
+    for (const Case& c : {Case{"a minute late", {1, 13, 1, 0}, true}, Case{"a second more", {1, 13, 1, 1}, false}}) {
+        SCOPED_TRACE(c.name);
+        AlarmRig rig;
+        rig.state.AlarmOn = 0;
+        rig.state.ChimeOn = 1;
+        rig.state.ChimeFile = kChime;
+        rig.tickAt(12, 59, 59);
+        rig.tickAt(c.after.h, c.after.m, c.after.s);
+        EXPECT_EQ(rig.plays(), c.chimes ? 1 : 0);
+        EXPECT_TRUE(rig.notices.calls.empty()) << "a skipped chime is silent";
+    }
+
+    AlarmRig rig;
+    rig.state.AlarmMinute = 59;
+    rig.state.AlarmHour = 6;
+    rig.state.ChimeOn = 1;
+    rig.state.ChimeFile = kChime;
+    rig.tickAt(6, 59, 0);
+    rig.tickAt(7, 0, 0);
+    EXPECT_EQ(rig.player.calls, (Calls{"file " + kAlarm, "open", "play"})) << "the ringing alarm goes on";
+    rig.player.playing = false;  // the alarm's sound has ended
+    rig.tickAt(8, 0, 0);
+    EXPECT_EQ(rig.plays(), 2) << "the next hour chimes";
+}
+
+TEST(Alarm, StopAndSnooze) {
+    AlarmRig rig;
+    rig.tickAt(7, 0, 0);
+    rig.clear();
+    rig.tickAt(7, 0, 10);
+    rig.engine.Snooze();
+    EXPECT_EQ(rig.player.calls, Calls{"stop"});
+    EXPECT_EQ(rig.notices.calls, Calls{"stopped"});
+    EXPECT_FALSE(rig.engine.SoundPlaying());
+    rig.clear();
+    rig.tickAt(7, 5, 9);
+    EXPECT_EQ(rig.plays(), 0) << "not before five minutes";
+    rig.tickAt(7, 5, 10);
+    EXPECT_EQ(rig.plays(), 1) << "five minutes after the snooze";
+    EXPECT_EQ(rig.notices.calls, Calls{"ringing 07:00"});
+
+    rig.tickAt(7, 5, 30);
+    rig.player.playing = false;  // its sound has ended: the notification's snooze still works
+    rig.engine.Snooze();
+    EXPECT_EQ(rig.notices.calls, (Calls{"ringing 07:00", "stopped"}));
+    rig.clear();
+    rig.tickAt(7, 10, 29);
+    rig.tickAt(7, 10, 30);
+    EXPECT_EQ(rig.plays(), 1) << "as often as snoozed";
+
+    rig.engine.StopSound();
+    EXPECT_EQ(rig.notices.calls, (Calls{"ringing 07:00", "stopped"}));
+    rig.clear();
+    rig.tickAt(7, 15, 30);
+    rig.tickAt(7, 20, 0);
+    EXPECT_TRUE(rig.player.calls.empty()) << "a stopped alarm is done for the day";
+    rig.engine.StopSound();
+    EXPECT_TRUE(rig.notices.calls.empty()) << "stopping with nothing ringing says nothing";
+}
+
+TEST(Alarm, SnoozedAlarmLateOrSwitchedOff) {
+    AlarmRig late;
+    late.tickAt(7, 0, 0);
+    late.engine.Snooze();
+    late.clear();
+    late.tickAt(7, 4, 0);
+    late.tickAt(7, 10, 1);  // a suspend over the snoozed moment, 5 minutes and a second late
+    EXPECT_EQ(late.notices.calls, Calls{"missed 07:00"});
+    EXPECT_TRUE(late.player.calls.empty());
+
+    AlarmRig off;
+    off.tickAt(7, 0, 0);
+    off.engine.Snooze();
+    off.state.AlarmOn = 0;
+    off.engine.AlarmSwitchedOff();
+    off.clear();
+    off.state.AlarmOn = 1;  // on again before the snooze was due
+    off.tickAt(7, 5, 0);
+    off.tickAt(7, 6, 0);
+    EXPECT_TRUE(off.player.calls.empty()) << "switching off ends the snooze";
+
+    AlarmRig ringing;
+    ringing.tickAt(7, 0, 0);
+    ringing.clear();
+    ringing.engine.AlarmSwitchedOff();
+    EXPECT_EQ(ringing.player.calls, Calls{"stop"});
+    EXPECT_EQ(ringing.notices.calls, Calls{"stopped"});
+}
+
+TEST(Alarm, TheChimeIsStoppedButNotSnoozed) {
+    AlarmRig rig;
+    rig.state.ChimeOn = 1;
+    rig.state.ChimeFile = kChime;
+    rig.tickAt(9, 0, 0);
+    EXPECT_TRUE(rig.engine.SoundPlaying());
+    EXPECT_FALSE(rig.engine.AlarmRinging());
+    rig.clear();
+    rig.engine.Snooze();
+    EXPECT_EQ(rig.player.calls, Calls{"stop"});
+    EXPECT_TRUE(rig.notices.calls.empty()) << "the chime has no notification";
+    rig.tickAt(9, 5, 0);
+    rig.tickAt(9, 6, 0);
+    EXPECT_EQ(rig.plays(), 0);
+}
+
+TEST(Alarm, TheClocksOwnSoundWhenTheFileCannotPlay) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool unplayable, toneFails;
+        Calls calls;
+        const char* error;  // none when nothing is raised
+    };
+    const std::string bad = "/s/bad.wav";
+    const Case cases[] = {
+        {"no file", "", false, false, {"open alarm tone", "play"}, nullptr},
+        {"a missing file", "/s/gone.wav", false, false, {"open alarm tone", "play"}, nullptr},
+        {"a folder", "/s", false, false, {"open alarm tone", "play"}, nullptr},
+        {"a file that is no sound",
+         bad,
+         true,
+         false,
+         {"file " + bad, "open", "open alarm tone", "play"},
+         "鬧鐘的聲音檔「/s/bad.wav」無法播放，改播內建的鬧鐘聲：cannot play /s/bad.wav"},
+        {"a file that is no sound and no device",
+         bad,
+         true,
+         true,
+         {"file " + bad, "open", "open alarm tone"},
+         "鬧鐘的聲音檔「/s/bad.wav」無法播放：cannot play /s/bad.wav"},
+        {"no file and no device", "", false, true, {"open alarm tone"}, "內建的鬧鐘聲無法播放：no audio device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmRig rig;
+        rig.files.files.insert(bad);
+        rig.state.AlarmFile = c.file;
+        if (c.unplayable) rig.player.unplayable = {bad};
+        rig.player.toneFails = c.toneFails;
+        rig.clock.set(7, 0, 0);
+        std::string raised;
+        try {
+            rig.engine.Timer1Timer();
+        } catch (const PlayerError& e) {
+            raised = e.what();
+        }
+        EXPECT_EQ(rig.player.calls, c.calls);
+        EXPECT_EQ(raised, c.error ? c.error : "");
+        EXPECT_EQ(rig.notices.calls, Calls{"ringing 07:00"}) << "the notice goes whatever the sound";
+    }
+}
+
+}  // namespace
+}  // namespace brontal

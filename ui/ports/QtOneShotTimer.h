@@ -1,0 +1,22 @@
+#pragma once
+// The engine's one-shot timer as a single-shot precise Qt timer, which fires
+// on the user-interface thread and goes on firing inside modal loops.
+#include <QTimer>
+
+#include "clock/EnginePorts.h"
+
+namespace brontal {
+
+class QtOneShotTimer final : public OneShotTimer {
+public:
+    QtOneShotTimer();
+    void startOnce(int milliseconds, std::function<void()> callback) override;
+    void stop() override;
+    bool isActive() const { return timer_.isActive(); }
+
+private:
+    QTimer timer_;
+    std::function<void()> callback_;
+};
+
+}  // namespace brontal

@@ -1,0 +1,13 @@
+#include "XcbConnection.h"
+
+#include <QGuiApplication>
+
+namespace brontal {
+
+xcb_connection_t* XcbConnection() {
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+}  // namespace brontal
