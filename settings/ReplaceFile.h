@@ -7,9 +7,11 @@
 // The rewrite keeps the file's permission bits (and its owner where the process
 // may set it); a symbolic link keeps pointing at the file, whose target is what
 // gets rewritten, unless a link on the way is neither this user's nor its
-// folder owner's (see MayWriteThroughLink): that fails the rewrite. A file that exists but may not be read and written,
-// or a folder that takes no new file, fails the rewrite before anything changes. On any failure it throws WriteError
-// with the file's full path, and leaves the file as it was and no temporary file behind.
+// folder owner's (see MayWriteThroughLink): that fails the rewrite. A file
+// that exists but may not be read and written, or a folder that takes no new
+// file, fails the rewrite before anything changes. On any failure it throws
+// WriteError with the file's full path, and leaves the file as it was and no
+// temporary file behind.
 //
 // A rewrite that changes no byte writes the same text back over the file in
 // place instead: the file keeps its inode and links, and gets a new time.
@@ -48,6 +50,13 @@ bool UnchangedForLong(const struct stat& info);
 // unchanged for kStaleAfter. Younger ones and those of a running process stay.
 // Nothing else is touched; failures to remove are ignored.
 void RemoveStaleTemporaries(const std::string& path);
+
+// Opens the file that ReplaceFile would rewrite, its links followed as there,
+// for a caller that keeps it open to rewrite it in place: a descriptor open
+// for reading and writing, with what fstat gives for it in info, or -1 when
+// the file is missing, no regular file or may not be read and written, or a
+// link on the way may not be followed.
+int OpenRewriteTarget(const std::string& path, struct stat& info);
 
 // The path as an absolute one, for messages.
 std::string FullPath(const std::string& path);
