@@ -11,7 +11,7 @@
 
 namespace brontal {
 
-ClockProgram::ClockProgram(Application& app, const SettingsFolder& settings, std::optional<int> zoom)
+ClockProgram::ClockProgram(Application& app, const SettingsFolder& settings, std::optional<int> zoom, int frontListener)
     : app_(app),
       player_(releaseTimer_),
       // The actions come from the event loop, once the window below exists.
@@ -19,7 +19,9 @@ ClockProgram::ClockProgram(Application& app, const SettingsFolder& settings, std
                 [this] { parts_.Form1().StopSoundClick(); }, [this] { parts_.Form1().SnoozeClick(); }, nullptr}),
       notices_(&desktop_),
       charaFile_(settings.charaPath()),
-      parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, settings.settingsPath(), zoom}) {}
+      parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, settings.settingsPath(), zoom}),
+      frontRequests_(frontListener,
+                     [this] { return parts_.Form1().comeToFront() ? FrontAnswer::Raised : FrontAnswer::AtBottom; }) {}
 
 int ClockProgram::run() {
     TForm1& Form1 = parts_.Form1();
@@ -38,6 +40,7 @@ int ClockProgram::run() {
     CallHandler(std::bind_front(&ClockEngine::Timer1Timer, &parts_.engine()));
     Form1.show();
     app_.exec();
+    frontRequests_.stop();
     // The clock is closed and saves now. A signal from here on, the second
     // one for a session that sent one to end it, ends the process at once,
     // also while the save's error box is open.

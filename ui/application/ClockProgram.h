@@ -4,7 +4,8 @@
 // alarm's notices on the desktop and the character-number file), the clock's
 // parts over them (ClockParts.h), and the ways the program ends: closing the
 // window, the end signals, the desktop session and the loss of the display,
-// each of them saving the settings once.
+// each of them saving the settings once. While it runs, it answers the later
+// starts on its settings folder that ask it to come to the front.
 #include <optional>
 
 #include "settings/QuivenlyFile.h"
@@ -13,6 +14,7 @@
 #include "ui/application/AlarmNoticeLog.h"
 #include "ui/application/Application.h"
 #include "ui/application/ClockParts.h"
+#include "ui/application/FrontRequests.h"
 #include "ui/application/SystemServices.h"
 #include "ui/ports/DesktopNotifier.h"
 #include "ui/ports/LocaleFormats.h"
@@ -22,8 +24,9 @@ namespace brontal {
 
 class ClockProgram final {
 public:
-    // zoom: the command line's, for this run.
-    ClockProgram(Application& app, const SettingsFolder& settings, std::optional<int> zoom);
+    // zoom: the command line's, for this run; frontListener: the socket of
+    // the settings folder's claim (OneClock.h), -1 for none.
+    ClockProgram(Application& app, const SettingsFolder& settings, std::optional<int> zoom, int frontListener);
     ClockProgram(const ClockProgram&) = delete;
     ClockProgram& operator=(const ClockProgram&) = delete;
 
@@ -47,6 +50,7 @@ private:
     AlarmNoticeLog notices_;
     QuivenlyFile charaFile_;
     ClockParts parts_;
+    FrontRequests frontRequests_;
     int status_ = 0;
 };
 

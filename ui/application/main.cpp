@@ -1,11 +1,14 @@
 // Brontal: a small round desktop clock.
 
+#include <cstdio>
+
 #include "settings/SettingsFolder.h"
 #include "ui/application/Application.h"
 #include "ui/application/ClockProgram.h"
 #include "ui/application/CommandLine.h"
 #include "ui/application/EndSignals.h"
 #include "ui/application/HandlerCall.h"
+#include "ui/application/OneClock.h"
 #include "ui/application/ProgramEnvironment.h"
 #include "ui/application/ProgramIcon.h"
 #include "ui/application/QtTranslations.h"
@@ -18,12 +21,21 @@ int main(int argc, char** argv) {
     const std::optional<int> zoom = brontal::GivenZoom(argc, argv);
     // Both files lie in one folder, chosen once for the whole run.
     const brontal::SettingsFolder settings = brontal::ChooseSettingsFolder();
+    // One clock a folder: a start that finds its folder in use brings that
+    // clock to the front and ends, before it writes anything or shows a window.
+    const brontal::OneClock oneClock = brontal::ClaimSettingsFolder(settings);
+    if (!oneClock.owner()) {
+        std::fputs(
+            brontal::RunningClockLine(brontal::ProgramName(argc, argv), settings.folder, oneClock.answer()).c_str(),
+            stderr);
+        return 0;
+    }
     brontal::PrepareToolkitEnvironment();
     brontal::Application app(argc, argv);
     app.setWindowIcon(brontal::ProgramIcon());
     brontal::LoadQtTranslations(app);
     // A folder that cannot be made is shown in an error box; the clock runs on.
     brontal::CallHandler([&settings] { brontal::PrepareSettingsFolder(settings); });
-    brontal::ClockProgram program(app, settings, zoom);
+    brontal::ClockProgram program(app, settings, zoom, oneClock.listener());
     return program.run();
 }

@@ -101,6 +101,15 @@ void TForm1::FormDestroy() {
 
 void TForm1::saveSettings() { SaveSettings(settingsPath_, state_, placement_.position(), clock_.now().hour); }
 
+// The stay-at-bottom mode keeps the window where it is in the window order
+// against every request of another program, this one's too.
+bool TForm1::comeToFront() {
+    if (state_.StayAtBottom) return false;
+    if (isMinimized()) showNormal();
+    raise();
+    return true;
+}
+
 void TForm1::K3Click() {
     dropTopmost();
     state_.StayOnTop ^= 1;
