@@ -4,6 +4,7 @@
 // repaint notice, the character selection and the floating motion. It reaches the platform only through the
 // ports in EnginePorts.h, so every operation runs against plain fakes.
 #include <exception>
+#include <optional>
 
 #include "ClockState.h"
 #include "ComposeFrame.h"
@@ -75,6 +76,7 @@ private:
     ClockState& state_;
     EnginePorts ports_;
     SoundSchedule schedule_;
+    std::optional<LocalTime> lastTick_;
     bool alarmRinging_ = false;
     bool charaFailureReported_ = false;
     Size windowSize_{kClientWidth, kClientHeight};
