@@ -1,8 +1,9 @@
 #pragma once
-// The clock's behaviour over its state: the 50 ms tick with the hourly
-// character change, chime and alarm, the stop and snooze of a sound, the
-// repaint notice, the character selection and the floating motion. It reaches the platform only through the
-// ports in EnginePorts.h, so every operation runs against plain fakes.
+// The clock's behaviour over its state: the tick with the hourly character
+// change, chime and alarm, the stop and snooze of a sound, the repaint
+// notice, the character selection and the floating motion. It reaches the
+// platform only through the ports in EnginePorts.h, so every operation runs
+// against plain fakes.
 #include <exception>
 #include <optional>
 
@@ -23,11 +24,13 @@ public:
     // rescue keep on the screen: the frame's size unless the window is zoomed.
     void setWindowSize(Size size) { windowSize_ = size; }
 
-    // The 50 ms tick. Throws the player's error (ending the tick there) and a
-    // first failure to write the character-number file (after the rest of the
-    // tick has run). The chime and the alarm sound when their moment has
-    // passed since the previous tick (see SoundSchedule.h); an alarm whose
-    // file is missing or cannot be played rings with the clock's own sound.
+    // The tick, which the heartbeat runs once a second and every 50 ms while
+    // floating (Heartbeat.h). Throws the player's error (ending the tick
+    // there) and a first failure to write the character-number file (after
+    // the rest of the tick has run). The chime and the alarm sound when their
+    // moment has passed since the previous tick (see SoundSchedule.h); an
+    // alarm whose file is missing or cannot be played rings with the clock's
+    // own sound.
     void Timer1Timer();
     // The window system asked for a repaint: the next tick draws again.
     void FormPaint();

@@ -43,6 +43,9 @@ inline constexpr int kClientWidth = 140;
 inline constexpr int kClientHeight = 140;
 inline constexpr int kZoomMin = 1;
 inline constexpr int kZoomMax = 4;
+// Whether the clock takes a zoom: one from kZoomMin to kZoomMax. Any other,
+// from a hand-edited file or a command line, is refused or read as 1.
+constexpr bool IsZoomInRange(std::int32_t zoom) { return zoom >= kZoomMin && zoom <= kZoomMax; }
 
 // The last three steps of the window's creation: fill the tables (each entry
 // computed in double and rounded to the nearest float), truncate the centre of

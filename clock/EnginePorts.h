@@ -77,7 +77,7 @@ public:
     virtual void open() = 0;  // closes a device that is open, then loads the file
     // As open(), with the clock's own alarm sound in place of a file.
     virtual void openAlarmTone() = 0;
-    virtual void play() = 0;   // returns at once; errors are recorded, not raised
+    virtual void play() = 0;   // returns at once; a sound that cannot play stays silent, unraised
     virtual void close() = 0;  // errors ignored
     // Whether a sound that play() started is still to be heard.
     virtual bool isPlaying() = 0;

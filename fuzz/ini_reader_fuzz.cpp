@@ -6,7 +6,8 @@
 // keeps a text's one kind of line ending; a "[" line without "]" changes no
 // read; a bare name line reads as no key and a write of that key takes its
 // place; a file decodes and encodes back to its very bytes, and a UTF-16 file
-// reads and takes values as its UTF-8 text does.
+// reads and takes values as its UTF-8 text does; a value cut at the read limit
+// is cut before a character the limit would split, so whole text stays whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -150,6 +151,21 @@ void CheckEncodings(std::string_view text, const Names& names) {
           brontal::FindIniValue(text, names.section, names.otherKey));
 }
 
+// The cut is a prefix within the limit and at most three bytes short of it;
+// UTF-8 stays UTF-8, and the decoded text of a UTF-16 file, cut, encodes and
+// decodes back to itself (no sequence of it was split).
+void CheckCut(std::string_view text, std::size_t limit) {
+    const std::size_t cut = brontal::CharacterBoundary(text, limit);
+    Check(cut == text.size() ? text.size() <= limit : cut <= limit && cut + 3 >= limit);
+    if (brontal::CanEncodeIniValue(text, brontal::IniEncoding::Utf16Le)) {
+        Check(brontal::CanEncodeIniValue(text.substr(0, cut), brontal::IniEncoding::Utf16Le));
+    }
+    const brontal::IniDocument document = brontal::DecodeIni(text);
+    if (document.encoding != brontal::IniEncoding::Utf16Le) return;
+    const std::string part = document.text.substr(0, brontal::CharacterBoundary(document.text, limit));
+    Check(brontal::DecodeIni(brontal::EncodeIni({brontal::IniEncoding::Utf16Le, part, ""})).text == part);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -176,5 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::string_view kEndings[] = {"\n", "\r\n", "\r"};
     CheckLineRules(text, names, kEndings[size < 2 ? 0 : data[1] % 3]);
     CheckEncodings(text, names);
+    CheckCut(text, 1023);
+    CheckCut(text, size < 3 ? 0 : data[2]);
+    if (before) CheckCut(*before, size < 4 ? 0 : data[3]);
     return 0;
 }

@@ -127,4 +127,20 @@ bool CanEncodeIniValue(std::string_view value, IniEncoding encoding) {
     return true;
 }
 
+std::size_t CharacterBoundary(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text.size();
+    const auto continuation = [&](std::size_t i) { return (static_cast<std::uint8_t>(text[i]) & 0xC0) == 0x80; };
+    if (!continuation(limit)) return limit;
+    // The lead byte of a sequence that reaches past the limit lies at most
+    // three bytes before it.
+    for (std::size_t back = 1; back <= 3 && back <= limit; ++back) {
+        const std::size_t lead = limit - back;
+        if (continuation(lead)) continue;
+        std::size_t end = lead;
+        std::uint32_t code = 0;
+        return NextCodePoint(text, end, code, true) && end > limit ? lead : limit;
+    }
+    return limit;
+}
+
 }  // namespace brontal

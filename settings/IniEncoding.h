@@ -27,4 +27,11 @@ std::string EncodeIni(const IniDocument& document);
 // file of bytes, well-formed UTF-8 in a UTF-16 file.
 bool CanEncodeIniValue(std::string_view value, IniEncoding encoding);
 
+// The length of the text cut to at most limit bytes without cutting into a
+// character: a UTF-8 sequence that the limit would split goes whole, and so
+// does the three-byte form of a lone surrogate that a UTF-16 file decodes to.
+// Bytes that form no such sequence (text in an 8-bit code page) are cut at
+// the limit.
+std::size_t CharacterBoundary(std::string_view text, std::size_t limit);
+
 }  // namespace brontal

@@ -35,7 +35,8 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     const std::optional<std::string_view> value = FindIniValue(document.text, section, key);
     if (!value) return std::string(fallback);
     std::string_view result = value->substr(0, value->find('\0'));
-    return std::string(result.substr(0, kMaxText));
+    // Cut as text: a character that the limit would split goes whole.
+    return std::string(result.substr(0, CharacterBoundary(result, kMaxText)));
 }
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const {

@@ -25,7 +25,8 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // The value text, cut at a NUL byte and to kMaxText bytes; fallback when
+    // The value text, cut at a NUL byte and to kMaxText bytes, before a
+    // character that the limit would split (see CharacterBoundary); fallback when
     // the file, the section or the key is missing ("Key=" gives "").
     std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
     // The value by the number rule; fallback when it is missing or no number.

@@ -33,8 +33,8 @@ std::optional<std::string_view> FindIniValue(std::string_view text, std::string_
 // new section at the end. New lines take the line ending of the text's first
 // line (LF for a text without one). A value that would not read back unchanged (blanks at an
 // end, or a matching pair of quotes around it) is written inside double quotes.
-// Section, key and value must hold no CR, LF or NUL (see IsStorableIniName and
-// IsStorableIniValue).
+// Section, key and value must hold no CR, LF or NUL (see IsStorableIniSection,
+// IsStorableIniKey and IsStorableIniValue).
 std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 
 struct IniEntry {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -119,6 +120,15 @@ std::string FullPath(const std::string& path) {
     return directory + path;
 }
 
+bool UnchangedForLong(const struct stat& info) {
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    // A time ahead of this machine's clock (another machine's) is no age.
+    const auto age = std::chrono::seconds(now.tv_sec - info.st_mtim.tv_sec) +
+                     std::chrono::nanoseconds(now.tv_nsec - info.st_mtim.tv_nsec);
+    return age >= kStaleAfter;
+}
+
 void RemoveStaleTemporaries(const std::string& path) {
     std::string target;
     try {
@@ -136,7 +146,9 @@ void RemoveStaleTemporaries(const std::string& path) {
         if (owner <= 0 || (owner != ::getpid() && ProcessRuns(owner))) continue;
         const std::string name = directory + entry->d_name;
         struct stat info {};
-        if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(name.c_str());
+        if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && UnchangedForLong(info)) {
+            ::unlink(name.c_str());
+        }
     }
 }
 

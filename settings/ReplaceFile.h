@@ -13,6 +13,9 @@
 //
 // A rewrite that changes no byte writes the same text back over the file in
 // place instead: the file keeps its inode and links, and gets a new time.
+#include <sys/stat.h>
+
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,12 +31,22 @@ enum class FlushToDisk : bool { No, Yes };
 void ReplaceFile(const std::string& path, FlushToDisk flush,
                  const std::function<std::string(std::string_view current)>& edit);
 
+// A leftover is stale once it has not changed for this long. A rewrite takes
+// far less, but a leftover's process may run where this one cannot see it (in
+// another pid namespace, on another machine sharing the folder over NFS), so
+// that a missing process alone does not tell.
+inline constexpr std::chrono::minutes kStaleAfter{10};
+
+// Whether a file of that status (its modification time) has not changed for
+// kStaleAfter.
+bool UnchangedForLong(const struct stat& info);
+
 // The temporary files of rewrites are hidden files beside the target, named
 // ".<name>.<pid>-<count>.tmp" after the process that writes them. This removes
-// those of processes that no longer run (and of this one: no rewrite of its
-// own is under way when it is called), as a kill during a rewrite leaves them.
-// Those of a running process stay. Nothing else is touched; failures to
-// remove are ignored.
+// those that a kill during a rewrite left: of a process that does not run here
+// (or of this one: no rewrite of its own is under way when it is called), and
+// unchanged for kStaleAfter. Younger ones and those of a running process stay.
+// Nothing else is touched; failures to remove are ignored.
 void RemoveStaleTemporaries(const std::string& path);
 
 // The path as an absolute one, for messages.

@@ -15,9 +15,7 @@ namespace {
 std::int32_t CentredEdge(int screenSize, int windowSize) { return screenSize / 2 - windowSize / 2; }
 
 // A zoom outside the range, hand-edited, reads as the fallback.
-std::int32_t ZoomOrFallback(std::int32_t zoom, std::int32_t fallback) {
-    return zoom >= kZoomMin && zoom <= kZoomMax ? zoom : fallback;
-}
+std::int32_t ZoomOrFallback(std::int32_t zoom, std::int32_t fallback) { return IsZoomInRange(zoom) ? zoom : fallback; }
 
 }  // namespace
 

@@ -1,16 +1,22 @@
 #include "settings/SettingsFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <system_error>
 
 #include "clock/ClockError.h"
 #include "settings/ExecutableDir.h"
 #include "settings/PosixFile.h"
+#include "settings/ReplaceFile.h"
 
 namespace brontal {
 namespace {
@@ -64,6 +70,52 @@ void CopyIfAbsent(const std::string& contents, const std::string& path) {
     if (!linked) throw WriteError(path);
 }
 
+// Whether the starting values may come from the file at path. A folder that
+// only its owner may write holds only what that owner (an administrator) put
+// there. In one that others may write too, only a file or link of the user's
+// own or of the folder's owner counts, as the kernel's protected_regular rule
+// has it: a file that another user planted there would otherwise give the
+// user's settings their values.
+bool MayGiveStartingValues(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return false;
+    struct stat file {};
+    struct stat folder {};
+    if (::lstat(path.c_str(), &file) != 0 || ::stat(path.substr(0, slash + 1).c_str(), &folder) != 0) return false;
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || file.st_uid == ::geteuid() || file.st_uid == folder.st_uid;
+}
+
+// The name of a copy's temporary, "Brontal.ini.XXXXXX" as mkstemp fills it in.
+bool IsCopyTemporary(std::string_view name, std::string_view settingsName) {
+    if (name.size() != settingsName.size() + 7 || !name.starts_with(settingsName) || name[settingsName.size()] != '.') {
+        return false;
+    }
+    for (char c : name.substr(settingsName.size() + 1)) {
+        if (!(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z')) return false;
+    }
+    return true;
+}
+
+// Removes the temporaries that a copy cut short left in the folder, judged as
+// those of a rewrite are (see RemoveStaleTemporaries), by age alone since
+// their names carry no process. A name of that form may also be a file of the
+// user's ("Brontal.ini.backup"), so only one that holds no more than the
+// starting values goes: nothing is lost with it.
+void RemoveStaleCopies(const std::string& folder, const std::string& startingValues) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+    if (!listing) return;
+    std::optional<std::optional<std::string>> start;  // read at the first leftover, if any
+    while (const dirent* entry = ::readdir(listing.get())) {
+        if (!IsCopyTemporary(entry->d_name, kSettingsFileName)) continue;
+        const std::string name = folder + "/" + entry->d_name;
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !UnchangedForLong(info)) continue;
+        if (!start) start = MayGiveStartingValues(startingValues) ? ReadFile(startingValues) : std::nullopt;
+        const std::optional<std::string> contents = ReadFile(name);
+        if (*start && contents && (*start)->starts_with(*contents)) ::unlink(name.c_str());
+    }
+}
+
 }  // namespace
 
 std::string SettingsFolder::settingsPath() const { return folder + std::string(kSettingsFileName); }
@@ -75,27 +127,48 @@ bool FolderWritable(const std::string& folder) {
     return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+bool OwnFolder(const std::string& folder) {
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && FolderWritable(folder);
+}
+
 SettingsFolder ChooseSettingsFolder(const SettingsFolderInputs& inputs) {
-    if (FolderWritable(inputs.programFolder)) return {inputs.programFolder, true, {}};
+    if (!inputs.programFolder.empty() && OwnFolder(inputs.programFolder)) return {inputs.programFolder, true, {}};
     const std::string base = inputs.xdgConfigHome && Absolute(*inputs.xdgConfigHome)
                                  ? *inputs.xdgConfigHome
                                  : WithoutTrailingSlashes(inputs.home) + "/.config";
     return {WithoutTrailingSlashes(base) + "/" + kConfigSubfolder + "/", false,
-            inputs.programFolder + std::string(kSettingsFileName)};
+            inputs.programFolder.empty() ? std::string() : inputs.programFolder + std::string(kSettingsFileName)};
 }
 
 SettingsFolder ChooseSettingsFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    return ChooseSettingsFolder(
-        {ExecutableDirectory(), xdg != nullptr ? std::optional<std::string>(xdg) : std::nullopt, HomeFolder()});
+    SettingsFolderInputs inputs{{}, xdg != nullptr ? std::optional<std::string>(xdg) : std::nullopt, HomeFolder()};
+    std::string unknown;
+    try {
+        inputs.programFolder = ExecutableDirectory();
+    } catch (const std::system_error& error) {
+        unknown = error.what();
+    }
+    SettingsFolder choice = ChooseSettingsFolder(inputs);
+    if (!unknown.empty()) {
+        // Said once, where whoever started the clock looks; the clock runs on.
+        std::fprintf(stderr, "%s: 無法得知程式所在的資料夾（%s），設定檔放在 %s\n", program_invocation_short_name,
+                     unknown.c_str(), choice.folder.c_str());
+        std::fflush(stderr);
+    }
+    return choice;
 }
 
 void PrepareSettingsFolder(const SettingsFolder& choice) {
     if (choice.besideProgram) return;
     const std::string folder = WithoutTrailingSlashes(choice.folder);
     if (!MakeFolders(folder)) throw WriteError(folder);
+    RemoveStaleCopies(folder, choice.startingValues);
     const std::string settings = choice.settingsPath();
     if (::access(settings.c_str(), F_OK) == 0 || errno != ENOENT) return;
+    if (!MayGiveStartingValues(choice.startingValues)) return;
     if (const std::optional<std::string> start = ReadFile(choice.startingValues)) CopyIfAbsent(*start, settings);
 }
 

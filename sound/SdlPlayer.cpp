@@ -25,7 +25,7 @@ constexpr int kMaxDeviceRate = 192000;
 
 // A device buffer of about 1/40 s. Closing a device blocks for two buffers
 // (SDL lets the last ones drain), so larger buffers would hold up the caller.
-Uint16 bufferFrames(int rate) {
+Uint16 BufferFrames(int rate) {
     Uint16 frames = 256;
     while (frames < 8192 && frames * 2 <= rate / 40) {
         frames = static_cast<Uint16>(frames * 2);
@@ -115,7 +115,6 @@ void SdlPlayer::openDecoded(DecodedWave (*decode)(const std::string& path)) {
     silenceDevice();
     state_ = State::Closed;
     playing_ = false;
-    lastPlayError_.clear();
     try {
         DecodedWave wave = decode(fileName_);
         if (!takeOnDevice(wave)) {
@@ -134,12 +133,11 @@ DecodedWave SdlPlayer::decodeOpened() const { return openedTone_ ? DecodeAlarmTo
 
 void SdlPlayer::play() {
     switch (state_) {
-    case State::Closed: lastPlayError_ = "No sound is open"; return;
+    case State::Closed: return;
     case State::Released: try { startDevice(decodeOpened());
-        } catch (const std::exception& error) {
+        } catch (const std::exception&) {
             closeDevice();
             quitAudio();
-            lastPlayError_ = error.what();
             return;
         }
         state_ = State::Open;
@@ -198,7 +196,7 @@ void SdlPlayer::startDevice(DecodedWave wave) {
     desired.freq = format.rate;
     desired.format = format.format;
     desired.channels = format.channels;
-    desired.samples = bufferFrames(desired.freq);
+    desired.samples = BufferFrames(desired.freq);
     desired.callback = &Playback::feed;
     desired.userdata = playback_.get();
     SDL_AudioSpec obtained{};

@@ -36,8 +36,6 @@ public:
     bool isPlaying() override;
     void stop() override;
 
-    // The text of the last failed play(), empty if none failed since the last open.
-    const std::string& lastPlayError() const { return lastPlayError_; }
     // Whether SDL's audio and a device are held right now.
     bool holdsDevice() const { return device_ != 0; }
 
@@ -70,7 +68,6 @@ private:
     std::uint32_t device_ = 0;
     int bufferMilliseconds_ = 0;
     std::unique_ptr<Playback> playback_;
-    std::string lastPlayError_;
 };
 
 }  // namespace brontal

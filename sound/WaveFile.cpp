@@ -16,7 +16,7 @@ namespace brontal {
 
 namespace {
 
-constexpr Uint32 fourcc(const char (&name)[5]) {
+constexpr Uint32 FourCc(const char (&name)[5]) {
     return static_cast<Uint32>(static_cast<unsigned char>(name[0])) |
            static_cast<Uint32>(static_cast<unsigned char>(name[1])) << 8 |
            static_cast<Uint32>(static_cast<unsigned char>(name[2])) << 16 |
@@ -177,10 +177,10 @@ void CheckChunkLayout(SDL_RWops* src, Sint64 start) {
     }
     Sint64 searchEnd = 0;
     Sint64 position = 0;  // of the current chunk's data
-    if (riff.id == fourcc("RIFF")) {
+    if (riff.id == FourCc("RIFF")) {
         searchEnd = start + 8 + (riff.length == 0 ? Sint64{0xFFFFFFFF} : Sint64{riff.length});
         position = start + 12;
-    } else if (riff.id == fourcc("WAVE")) {
+    } else if (riff.id == FourCc("WAVE")) {
         searchEnd = Sint64{0xFFFFFFFF};
         position = 4;
     } else {
@@ -202,8 +202,8 @@ void CheckChunkLayout(SDL_RWops* src, Sint64 start) {
         }
         position = next + 8;
         length = chunk.length;
-        const bool isFmt = chunk.id == fourcc("fmt ") && !fmtSeen;
-        const bool isData = chunk.id == fourcc("data") && !dataSeen;
+        const bool isFmt = chunk.id == FourCc("fmt ") && !fmtSeen;
+        const bool isData = chunk.id == FourCc("data") && !dataSeen;
         if ((isFmt || isData) && position + length > size) {
             throw PlayerError(isFmt ? "Truncated WAVE file (the fmt chunk runs past its end)"
                                     : "Truncated WAVE file (the data chunk runs past its end)");

@@ -504,7 +504,7 @@ def dismiss_error_box(desktop, clock, when):
 
 def case_unwritable_config_folder(binary):
     """A program folder the user cannot write and a config folder that cannot be made:
-    error boxes, the clock runs, nothing is written anywhere, exit code 0."""
+    error boxes, the clock runs, nothing is written anywhere, exit code 1 for the settings lost."""
     folder = tempfile.mkdtemp(prefix="brontal-e2e-ro-")
     try:
         shutil.copy2(binary, os.path.join(folder, "brontal"))
@@ -527,7 +527,7 @@ def case_unwritable_config_folder(binary):
                 check(not clock.boxes(), "the failure was reported again")
                 clock.signal(SIGNALS["SIGTERM"])
                 dismiss_error_box(desktop, clock, "at-end")
-                check(clock.wait() == 0, "exit code is not 0")
+                check(clock.wait() == 1, "exit code is not 1 after the failed save")
                 with open(os.path.join(folder, "Brontal.ini")) as f:
                     check(f.read() == content, "the settings file beside the program changed")
                 check(sorted(os.listdir(folder)) == ["Brontal.ini", "brontal"], "files were left beside the program")
@@ -884,7 +884,7 @@ def case_zoom(binary):
 
 
 def case_second_signal_during_failed_save(binary):
-    """The save fails at the end: its box comes up, and a second SIGTERM ends the clock at once with 0."""
+    """The save fails at the end: its box comes up, and a second SIGTERM ends the clock at once with 1."""
     with Desktop() as desktop:
         clock = Clock(desktop, binary)
         os.mkdir(clock.settings_path)  # no file can take its place
@@ -895,7 +895,7 @@ def case_second_signal_during_failed_save(binary):
             box = wait_for(clock.boxes, what="the error box of the save")[0]
             check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
             clock.signal(SIGNALS["SIGTERM"])
-            check(clock.wait(timeout=5) == 0, "exit code is not 0")
+            check(clock.wait(timeout=5) == 1, "exit code is not 1 after the failed save")
             expected = "brontal: %s に書き込めません." % clock.settings_path
             check(expected in clock.output.splitlines(), "standard error holds %r" % clock.output)
         finally:

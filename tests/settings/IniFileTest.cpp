@@ -164,6 +164,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WindowsFileCase>& info) { return test::CaseName(info.param.name); });
 // clang-format on
 
+// A value past the read limit loses the character that the limit would split,
+// so that what the save writes back stays whole text.
+TEST_F(IniFileTest, LongTextIsCutBeforeACharacterTheLimitWouldSplit) {
+    const std::string a1020(1020, 'a');
+    struct Case {
+        std::string_view name;
+        std::string file;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"a three-byte character across the limit", "[S]\nK=" + a1020 + "aa時\n", a1020 + "aa"},
+        {"a three-byte character one byte over", "[S]\nK=" + a1020 + "a時\n", a1020 + "a"},
+        {"a three-byte character ending at the limit", "[S]\nK=" + a1020 + "時x\n", a1020 + "時"},
+        {"a four-byte character across the limit", "[S]\nK=" + a1020 + "🔔\n", a1020},
+        {"a two-byte character across the limit", "[S]\nK=" + a1020 + "aaé\n", a1020 + "aa"},
+        {"8-bit code page bytes are cut at the limit", "[S]\nK=" + a1020 + "a\xA4\xA4\xA4\xA4\n", a1020 + "a\xA4\xA4"},
+        {"a stray continuation byte is cut at the limit", "[S]\nK=" + a1020 + "a\x80\x80\x80\x80\n",
+         a1020 + "a\x80\x80"},
+        {"UTF-16: a surrogate pair across the limit", Utf16File(u"[S]\nK=" + std::u16string(1021, u'a') + u"🔔\n"),
+         a1020 + "a"},
+        {"UTF-16: a unit without its pair across the limit",
+         Utf16File(u"[S]\nK=" + std::u16string(1021, u'a') + u"\xD800x\n"), a1020 + "a"},
+        {"UTF-16: a character ending at the limit", Utf16File(u"[S]\nK=" + std::u16string(1020, u'a') + u"時x\n"),
+         a1020 + "時"},
+    };
+    for (const Case& c : cases) {
+        WriteWhole(path, c.file);
+        EXPECT_EQ(IniFile(path).ReadString("S", "K", ""), c.read) << c.name;
+    }
+}
+
 TEST_F(IniFileTest, Utf16FileRefusesAValueThatIsNoUtf8) {
     const std::string before = Utf16File(u"[S]\r\nFile=old\r\n");
     WriteWhole(path, before);

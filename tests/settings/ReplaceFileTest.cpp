@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -330,6 +331,46 @@ INSTANTIATE_TEST_SUITE_P(Owners, LinkOwnerTest,
                     LinkOwnerCase{"the users link to another users link", kSelf + 1, kSelf, kOther, false}),
     [](const testing::TestParamInfo<LinkOwnerCase>& info) { return test::CaseName(info.param.name); });
 // clang-format on
+
+// A leftover goes only when its process does not run here and it has not
+// changed for ten minutes: a live rewrite of a clock that this one cannot see
+// (another pid namespace, another machine) is younger than that.
+TEST_F(ReplaceFileTest, OnlyStaleTemporariesOfProcessesGoneAreRemoved) {
+    const std::string self = std::to_string(::getpid());
+    const std::string running = std::to_string(::getppid());
+    constexpr std::time_t kHours2 = 2 * 3600;
+    struct Case {
+        std::string name;
+        std::time_t age;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".test.ini.999999999-1.tmp", 0, false},  // a fresh one of a process not seen here
+        {".test.ini.999999999-2.tmp", 9 * 60, false},
+        {".test.ini.999999999-3.tmp", 11 * 60, true},
+        {".test.ini.999999998-1.tmp", kHours2, true},
+        {".test.ini." + running + "-1.tmp", kHours2, false},  // its process runs
+        {".test.ini." + self + "-1.tmp", kHours2, true},      // no rewrite of this one is under way
+        {".test.ini." + self + "-2.tmp", 0, false},
+        {".other.ini.999999998-1.tmp", kHours2, false},  // of another file
+        {".test.ini.999999998-1.tmp~", kHours2, false},
+        {"test.ini.999999998-1.tmp", kHours2, false},
+    };
+    std::set<std::string> kept = onlyTheFile;
+    for (const Case& c : cases) {
+        WriteWhole(dir.file(c.name), "partial");
+        test::SetAge(dir.file(c.name), c.age);
+        if (!c.removed) kept.insert(c.name);
+    }
+    const std::string folderOfTheName = ".test.ini.999999997-1.tmp";
+    ASSERT_EQ(::mkdir(dir.file(folderOfTheName).c_str(), 0700), 0);
+    test::SetAge(dir.file(folderOfTheName), kHours2);
+    kept.insert(folderOfTheName);
+
+    RemoveStaleTemporaries(path);
+    EXPECT_EQ(dir.names(), kept);
+    EXPECT_EQ(ReadWhole(path), kOld);
+}
 
 TEST_F(ReplaceFileTest, MissingFolderFailsWithThePath) {
     const std::string missing = dir.file("missing/test.ini");

@@ -65,6 +65,12 @@ int InChild(Piece piece) {
 
 std::set<std::string> Names(const test::TempDir& dir) { return dir.names(); }
 
+// Makes what lies in the folder two hours old, as leftovers are that a start
+// may remove.
+void AgeAll(const test::TempDir& dir) {
+    for (const std::string& name : dir.names()) test::SetAge(dir.file(name), 2 * 3600);
+}
+
 ReplaceStep killStep;
 
 TEST(SaveEndings, KilledAtEachStepLeavesTheOldOrTheNewFileWhole) {
@@ -87,6 +93,7 @@ TEST(SaveEndings, KilledAtEachStepLeavesTheOldOrTheNewFileWhole) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "step " << static_cast<int>(step);
         const bool renamed = step == ReplaceStep::FlushDirectory;
         EXPECT_EQ(ReadWhole(path), renamed ? saved : old) << "step " << static_cast<int>(step);
+        AgeAll(dir);
         RemoveStaleTemporaries(path);
         EXPECT_EQ(Names(dir), std::set<std::string>{"Brontal.ini"}) << "step " << static_cast<int>(step);
     }
@@ -131,6 +138,7 @@ TEST(SaveEndings, KilledAtRandomMomentsLeavesTheOldOrTheNewFileWhole) {
         const std::string now = ReadWhole(path);
         ASSERT_TRUE(now == old || now == saved) << "round " << round << ": a torn file of " << now.size() << " bytes";
         (now == old ? olds : news)++;
+        AgeAll(dir);
         RemoveStaleTemporaries(path);
         ASSERT_EQ(Names(dir), std::set<std::string>{"Brontal.ini"}) << "round " << round;
     }
@@ -208,6 +216,7 @@ TEST(SaveEndings, StartRemovesTheTemporariesOfEndedProcessesOnly) {
     WriteWhole(dir.file(".Brontal.ini." + dead + "-12.tmp"), "");
     WriteWhole(dir.file(".Quivenly.ini." + dead + "-3.tmp"), "[Quivenly]\n");
     WriteWhole(dir.file(".Quivenly.ini." + std::to_string(::getpid()) + "-3.tmp"), "");
+    AgeAll(dir);
 
     ClockState state;
     test::FakeWindow window;

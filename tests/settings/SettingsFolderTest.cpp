@@ -8,13 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Unprivileged.h"
 #include "clock/ClockError.h"
+#include "settings/ExecutableDir.h"
 #include "tests/support/TempDir.h"
 
 namespace brontal {
@@ -80,11 +83,87 @@ TEST(SettingsFolderChoice, AnUnwritableProgramFolderSendsBothFilesToTheConfigFol
     EXPECT_EQ(*result, "");
 }
 
-TEST(SettingsFolderChoice, ThisProgramWithItsOwnFolderWritableStaysBesideIt) {
-    // The test program's folder is the build tree, which its builder may write.
+// The program's folder holds the files only when it is the user's own. As
+// root the rows run as "nobody", with root as the other user.
+TEST(SettingsFolderChoice, OnlyTheUsersOwnProgramFolderHoldsTheFiles) {
+    enum class Owner { User, Other };
+    struct Case {
+        const char* what;
+        Owner owner;
+        mode_t mode;
+        bool beside;
+    };
+    const Case cases[] = {
+        {"the user's own folder", Owner::User, 0755, true},
+        {"the user's own private folder", Owner::User, 0700, true},
+        {"a folder all may write, as /tmp", Owner::Other, 01777, false},
+        {"the user's folder that all may write", Owner::User, 01777, false},
+        {"the user's folder that the group may write", Owner::User, 0775, false},
+        {"the user's folder that others may write", Owner::User, 0757, false},
+        {"the user's folder, writable but not searchable", Owner::User, 0600, false},
+        {"the user's folder, searchable but not writable", Owner::User, 0555, false},
+    };
+    const bool asRoot = ::geteuid() == 0;
+    const uid_t user = asRoot ? 65534 : ::geteuid();
+    test::TempDir root;
+    ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+    std::vector<std::string> folders;
+    for (const Case& c : cases) {
+        const std::string folder = root.file(std::to_string(folders.size()));
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        if (c.owner == Owner::Other && !asRoot) {
+            folders.emplace_back();  // only root may give a folder to another user
+            continue;
+        }
+        ASSERT_EQ(::chown(folder.c_str(), c.owner == Owner::User ? user : 0, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        folders.push_back(folder + "/");
+    }
+    const std::optional<std::string> result = test::RunUnprivileged([&] {
+        std::string wrong;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            if (folders[i].empty()) continue;
+            const SettingsFolder choice = ChooseSettingsFolder({folders[i], std::nullopt, "/home/u"});
+            const bool kept = choice.besideProgram && choice.folder == folders[i];
+            if (kept != cases[i].beside || (!kept && choice.folder != "/home/u/.config/brontal/")) {
+                wrong += std::string(cases[i].what) + ": " + choice.folder + "\n";
+            }
+        }
+        return wrong;
+    });
+    ASSERT_TRUE(result.has_value()) << "could not drop to an unprivileged user";
+    EXPECT_EQ(*result, "");
+}
+
+// Root may write every folder, so only the owner keeps it out of a user's.
+TEST(SettingsFolderChoice, RootKeepsNoFilesInAnotherUsersFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may write another user's folder";
+    test::TempDir folder;
+    ASSERT_EQ(::chown(folder.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    EXPECT_FALSE(ChooseSettingsFolder({folder.path() + "/", std::nullopt, "/root"}).besideProgram);
+    ASSERT_EQ(::chown(folder.path().c_str(), 0, 0), 0);
+    EXPECT_TRUE(ChooseSettingsFolder({folder.path() + "/", std::nullopt, "/root"}).besideProgram);
+}
+
+TEST(SettingsFolderChoice, AProgramFolderNotKnownSendsBothFilesToTheConfigFolder) {
+    const SettingsFolder choice = ChooseSettingsFolder({"", std::nullopt, "/home/u"});
+    EXPECT_FALSE(choice.besideProgram);
+    EXPECT_EQ(choice.folder, "/home/u/.config/brontal/");
+    EXPECT_EQ(choice.startingValues, "");
+}
+
+TEST(SettingsFolderChoice, ThisProgramStaysBesideItsFolderWhenItIsTheBuildersOwn) {
+    // The test program's folder is the build tree, its builder's own unless
+    // a umask of 002 let the group write it.
+    const std::string folder = ExecutableDirectory();
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    const bool own = info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
+    ASSERT_TRUE(FolderWritable(folder));
     const SettingsFolder choice = ChooseSettingsFolder();
-    ASSERT_TRUE(FolderWritable(choice.folder));
-    EXPECT_TRUE(choice.besideProgram);
+    EXPECT_EQ(choice.besideProgram, own);
+    EXPECT_EQ(choice.folder == folder, own);
 }
 
 class PrepareSettingsFolderTest : public testing::Test {
@@ -130,6 +209,82 @@ TEST_F(PrepareSettingsFolderTest, TheStartingValuesAreCopiedTheFirstTimeOnly) {
     PrepareSettingsFolder(choice);
     EXPECT_EQ(ReadWhole(choice.settingsPath()), "[Brontal]\nChara=9\n");
     EXPECT_EQ(ReadWhole(program.file("Brontal.ini")), starting);
+}
+
+// In a folder that others may write, only the user's or the folder owner's
+// file gives the starting values, as the kernel's protected_regular has it.
+TEST_F(PrepareSettingsFolderTest, OnlyATrustedFileGivesTheStartingValues) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give files to other users";
+    constexpr uid_t kUser = 0, kFolderOwner = 4242, kThird = 4343;
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t fileOwner;
+        bool link;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"an administrator's file", 0755, kFolderOwner, false, true},
+        {"a third user's file where only the owner writes", 0755, kThird, false, true},
+        {"the user's file in a shared folder", 01777, kUser, false, true},
+        {"the folder owner's file in a shared folder", 01777, kFolderOwner, false, true},
+        {"a third user's file in a shared folder", 01777, kThird, false, false},
+        {"a third user's link in a shared folder", 01777, kThird, true, false},
+        {"a third user's file in a group's folder", 0775, kThird, false, false},
+    };
+    ASSERT_EQ(::chown(program.path().c_str(), kFolderOwner, kFolderOwner), 0);
+    const std::string starting = "[Brontal]\nChara=5\n";
+    WriteWhole(home.file("values.ini"), starting);
+    int n = 0;
+    for (const Case& c : cases) {
+        ASSERT_EQ(::chmod(program.path().c_str(), c.folderMode), 0);
+        const std::string file = program.file("Brontal.ini");
+        ::unlink(file.c_str());
+        if (c.link) {
+            ASSERT_EQ(::symlink(home.file("values.ini").c_str(), file.c_str()), 0);
+        } else {
+            WriteWhole(file, starting);
+        }
+        ASSERT_EQ(::lchown(file.c_str(), c.fileOwner, c.fileOwner), 0);
+        const SettingsFolder choice = configFolder(home.path() + "/" + std::to_string(n++) + "/brontal/");
+        PrepareSettingsFolder(choice);
+        EXPECT_EQ(ReadWhole(choice.settingsPath()), c.copied ? starting : "") << c.what;
+    }
+}
+
+// What a copy of the starting values cut short left: removed once it has not
+// changed for ten minutes, and only when it holds no more than those values.
+TEST_F(PrepareSettingsFolderTest, StaleLeftoversOfACopyAreRemoved) {
+    const std::string starting = "[Brontal]\nChara=5\nTop=1\n";
+    WriteWhole(program.file("Brontal.ini"), starting);
+    const std::string folder = home.path() + "/brontal/";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    WriteWhole(folder + "Brontal.ini", "[Brontal]\nChara=9\n");  // a start after the first
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::time_t age;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"Brontal.ini.a1B2c3", starting.substr(0, 12), 2 * 3600, true},
+        {"Brontal.ini.Zz0000", "", 2 * 3600, true},
+        {"Brontal.ini.QQQQQQ", starting, 11 * 60, true},
+        {"Brontal.ini.d4E5f6", starting.substr(0, 12), 0, false},
+        {"Brontal.ini.g7H8i9", starting, 9 * 60, false},
+        {"Brontal.ini.backup", "[Brontal]\nChara=7\n", 2 * 3600, false},
+        {"Brontal.ini.old", "", 2 * 3600, false},
+        {"Brontal.ini.a-b_c.", "", 2 * 3600, false},
+    };
+    std::set<std::string> kept{"Brontal.ini"};
+    for (const Case& c : cases) {
+        WriteWhole(folder + c.name, c.contents);
+        test::SetAge(folder + c.name, c.age);
+        if (!c.removed) kept.insert(c.name);
+    }
+    PrepareSettingsFolder(configFolder(folder));
+    EXPECT_EQ(NamesIn(folder), kept);
+    EXPECT_EQ(ReadWhole(folder + "Brontal.ini"), "[Brontal]\nChara=9\n");
 }
 
 TEST_F(PrepareSettingsFolderTest, AStartingValuesPathThatIsNoFileIsPassedOver) {

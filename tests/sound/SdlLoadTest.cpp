@@ -75,8 +75,9 @@ TEST(SdlLoadTest, LoadsAtTheFirstOpenAndOutlivesAMissingLibrary) {
         EXPECT_FALSE(SdlLoaded());
         EXPECT_FALSE(sdlMapped());
         EXPECT_FALSE(player.holdsDevice());
-        player.play();
-        EXPECT_EQ(player.lastPlayError(), "No sound is open");
+        player.play();  // nothing is open: no second try at loading SDL
+        EXPECT_FALSE(SdlLoaded());
+        EXPECT_FALSE(player.holdsDevice());
         player.close();
     }
 

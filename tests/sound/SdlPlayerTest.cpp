@@ -215,7 +215,7 @@ TEST_F(SdlPlayerTest, StopSilencesTheDeviceAtOnceAndEndsThePlaying) {
     expectNoAudioLeft();
     player.play();
     EXPECT_FALSE(player.isPlaying()) << "a stopped sound does not start again";
-    EXPECT_FALSE(player.lastPlayError().empty());
+    expectNoAudioLeft();
 }
 
 TEST_F(SdlPlayerTest, PlayingUntilThePlayedOutSoundIsGivenBack) {
@@ -242,7 +242,6 @@ TEST_F(SdlPlayerTest, TheAlarmTonePlaysWithoutAFileAndAgainAfterItsRelease) {
     ASSERT_TRUE(runUntilReleased(10s));
     std::filesystem::remove(output);
     player.play();
-    EXPECT_TRUE(player.lastPlayError().empty());
     EXPECT_TRUE(waitForOutput(output, tone, 10s)) << "a released tone is made again for the next play";
     player.close();
     expectNoAudioLeft();
@@ -269,10 +268,16 @@ TEST_F(SdlPlayerTest, GivesTheDeviceBackOnceTheSoundHasPlayedOut) {
     // Still open as far as the caller can tell: play starts the sound again.
     std::filesystem::remove(output);
     player.play();
-    EXPECT_TRUE(player.lastPlayError().empty());
     EXPECT_TRUE(waitForOutput(output, sound));
-    player.close();
+    ASSERT_TRUE(runUntilReleased());
+
+    // A sound whose file went away meanwhile plays nothing and holds nothing.
+    std::filesystem::remove(path);
+    std::filesystem::remove(output);
+    player.play();
+    EXPECT_FALSE(std::filesystem::exists(output));
     expectNoAudioLeft();
+    player.close();
 }
 
 TEST_F(SdlPlayerTest, BadFilesRaiseAReadableErrorAndLeaveThePlayerUsable) {
@@ -300,10 +305,12 @@ TEST_F(SdlPlayerTest, BadFilesRaiseAReadableErrorAndLeaveThePlayerUsable) {
             EXPECT_THAT(error.what(), HasSubstr(c.error));
         }
         expectNoAudioLeft();
-        player.play();
-        EXPECT_FALSE(player.lastPlayError().empty());
-
+        // Nothing is open after the failed open: play starts nothing.
         std::filesystem::remove(output);
+        player.play();
+        EXPECT_FALSE(std::filesystem::exists(output));
+        expectNoAudioLeft();
+
         openAndPlay(good);
         EXPECT_TRUE(waitForOutput(output, decoded(good)));
         player.close();
@@ -340,9 +347,10 @@ TEST_F(SdlPlayerTest, MissingAudioRaisesSdlsText) {
     EXPECT_TRUE(waitForOutput(output, decoded(path)));
 }
 
-TEST_F(SdlPlayerTest, PlayWithNothingOpenRecordsAnError) {
+TEST_F(SdlPlayerTest, PlayWithNothingOpenPlaysNothing) {
     player.play();
-    EXPECT_EQ(player.lastPlayError(), "No sound is open");
+    EXPECT_FALSE(std::filesystem::exists(output));
+    expectNoAudioLeft();
     player.close();
     expectNoAudioLeft();
 }

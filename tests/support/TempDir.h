@@ -1,9 +1,12 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it at the end, and
 // small whole-file helpers.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -42,6 +45,17 @@ public:
 private:
     std::string path_;
 };
+
+// Gives the file a modification time that many seconds ago, as a file left
+// unchanged that long has.
+inline void SetAge(const std::string& path, std::time_t seconds) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const timespec times[2] = {now, {now.tv_sec - seconds, now.tv_nsec}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+        throw std::runtime_error("cannot age " + path);
+    }
+}
 
 inline void WriteWhole(const std::string& path, const std::string& contents) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -29,17 +29,19 @@ namespace brontal {
 namespace {
 
 // The dialog with its file-open dialog answered by the test: each browse
-// takes the next answer (nothing: the user cancels) and records what the
-// file dialog was pre-filled with.
+// takes the next answer (nothing: the user cancels) and records the folder
+// the file dialog opened in and what it was pre-filled with.
 class AnsweredForm2 final : public TForm2 {
 public:
     using TForm2::TForm2;
     std::deque<std::optional<QString>> answers;
     std::vector<QString> prefills;
+    std::vector<QString> folders;
     std::vector<std::string> refusals;
 
 protected:
-    bool runOpenDialog(QString& fileName) override {
+    bool runOpenDialog(const QString& folder, QString& fileName) override {
+        folders.push_back(folder);
         prefills.push_back(fileName);
         const std::optional<QString> answer = answers.empty() ? std::nullopt : answers.front();
         if (!answers.empty()) answers.pop_front();

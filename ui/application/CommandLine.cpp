@@ -5,6 +5,7 @@
 #include <iostream>
 #include <vector>
 
+#include "clock/ClockState.h"
 #include "settings/SettingsFolder.h"
 
 namespace brontal {
@@ -25,7 +26,9 @@ std::span<const char* const> ArgumentsOf(int argc, char** argv) {
 
 }  // namespace
 
-bool IsZoomValue(std::string_view value) { return value.size() == 1 && value[0] >= '1' && value[0] <= '4'; }
+bool IsZoomValue(std::string_view value) {
+    return value.size() == 1 && value[0] >= '0' && value[0] <= '9' && IsZoomInRange(value[0] - '0');
+}
 
 std::optional<std::string> CommandLine::value(std::string_view name) const {
     const auto found = given_.find(name);

@@ -11,7 +11,7 @@ namespace brontal {
 namespace {
 
 QtMessageHandler gPrevious = nullptr;
-std::function<void()> gEnding;
+std::function<int()> gEnding;
 
 bool IsDisplayLoss(QtMsgType type, const QString& message) {
     // Qt's xcb platform: "The X11 connection broke (error %d). Did the X11
@@ -26,18 +26,20 @@ void Handler(QtMsgType type, const QMessageLogContext& context, const QString& m
     if (!IsDisplayLoss(type, message) || app == nullptr || QThread::currentThread() != app->thread()) return;
     auto ending = std::move(gEnding);
     gEnding = nullptr;
+    int status = 0;
     try {
-        if (ending) ending();
+        if (ending) status = ending();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s.\n", error.what());
+        status = 1;
     }
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(status);
 }
 
 }  // namespace
 
-void DisplayLoss::Install(std::function<void()> ending) {
+void DisplayLoss::Install(std::function<int()> ending) {
     gEnding = std::move(ending);
     if (gPrevious == nullptr) gPrevious = qInstallMessageHandler(Handler);
 }

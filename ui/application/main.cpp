@@ -6,6 +6,7 @@
 #include "ui/application/AlarmNoticeLog.h"
 #include "ui/application/Application.h"
 #include "ui/application/CommandLine.h"
+#include "ui/application/DesktopSession.h"
 #include "ui/application/DisplayLoss.h"
 #include "ui/application/EndSignals.h"
 #include "ui/application/HandlerCall.h"
@@ -55,8 +56,22 @@ int main(int argc, char** argv) {
     brontal::EndSignals::Deliver([&Form1] { Form1.close(); });
     brontal::CallHandler([&Form1] { Form1.FormCreate(); });
     Form1.setForm2([&Form1, &player, &files] { return new brontal::TForm2(Form1.state(), player, files, &Form1); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&Form1] { Form1.close(); });
-    brontal::DisplayLoss::Install([&Form1] { Form1.FormDestroy(); });
+    brontal::DesktopSession::Install(app, [&Form1] { Form1.saveSettings(); });
+    // The exit status is 1 when the settings could not be saved at the end
+    // (the error box says so), and 0 for every other end.
+    int status = 0;
+    const auto saveAtEnd = [&Form1, &status] {
+        try {
+            Form1.FormDestroy();
+        } catch (...) {
+            status = 1;
+            throw;
+        }
+    };
+    brontal::DisplayLoss::Install([&saveAtEnd, &status] {
+        saveAtEnd();
+        return status;
+    });
     // The window comes up with a whole frame on it, not an empty face.
     brontal::CallHandler([&Form1] { Form1.engine().Timer1Timer(); });
     Form1.show();
@@ -65,11 +80,11 @@ int main(int argc, char** argv) {
     // one for a session that sent one to end it, ends the process at once,
     // also while the save's error box is open.
     brontal::Application::ShowErrorsAtOnce();
-    brontal::EndSignals::Deliver([] {
+    brontal::EndSignals::Deliver([&status] {
         std::fflush(nullptr);
-        std::_Exit(0);
+        std::_Exit(status);
     });
-    brontal::DisplayLoss::Install(nullptr);
-    brontal::CallHandler([&Form1] { Form1.FormDestroy(); });
-    return 0;
+    brontal::DisplayLoss::Install([&status] { return status; });
+    brontal::CallHandler(saveAtEnd);
+    return status;
 }

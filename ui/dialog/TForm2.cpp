@@ -1,8 +1,6 @@
 #include "TForm2.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,9 +19,9 @@
 #include "ui/dialog/GroupFrame.h"
 #include "ui/dialog/PathText.h"
 #include "ui/dialog/PlayPicture.h"
+#include "ui/dialog/SoundChooser.h"
 #include "ui/dialog/SpinEdit.h"
 #include "ui/ports/ZoomStyle.h"
-#include "ui/ports/ZoomedFont.h"
 
 namespace brontal {
 
@@ -93,7 +91,7 @@ SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int maxValue) {
 TForm2::TForm2(ClockState& state, Player& player, FileProbe& files, QWidget* parent)
     : QDialog(parent),
       state_(state),
-      zoom_(state.Zoom >= kZoomMin && state.Zoom <= kZoomMax ? state.Zoom : 1),
+      zoom_(IsZoomInRange(state.Zoom) ? state.Zoom : 1),
       player_(player),
       files_(files) {
     setObjectName(QStringLiteral("Form2"));
@@ -253,9 +251,11 @@ void TForm2::storeValues() {
     state_.ChimeOn = CheckBox2->isChecked() ? 1 : 0;
 }
 
+// The chooser opens in the folder of the sound in the box it fills, and its
+// name box holds the file that it returned last, whichever button asked.
 void TForm2::browseInto(QLineEdit& box) {
     QString fileName = lastOpenedFile_;
-    if (!runOpenDialog(fileName)) return;
+    if (!runOpenDialog(ChooserFolder(box.text()), fileName)) return;
     if (!IsStorablePathText(fileName)) {
         refusePath();
         return;
@@ -276,25 +276,9 @@ void TForm2::chimeTextEdited(const QString& text) {
 
 void TForm2::refusePath() { throw PathError(); }
 
-bool TForm2::runOpenDialog(QString& fileName) {
-    if (!OpenDialog1) {
-        OpenDialog1 = new QFileDialog(this);
-        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-        OpenDialog1->setNameFilter(QStringLiteral("WAV檔案 (*.wav)"));
-        if (zoom_ != 1) {
-            // The file chooser grows with the dialog that opens it.
-            const QSize plainSize = OpenDialog1->sizeHint();
-            OpenDialog1->setFont(ZoomedFont(QApplication::font(OpenDialog1), zoom_));
-            if (auto* zoomStyle = findChild<ZoomStyle*>()) zoomStyle->applyTo(*OpenDialog1);
-            OpenDialog1->resize(plainSize * zoom_);
-        }
-    }
-    OpenDialog1->selectFile(fileName);
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return false;
-    fileName = OpenDialog1->selectedFiles().constFirst();
-    return true;
+bool TForm2::runOpenDialog(const QString& folder, QString& fileName) {
+    if (!OpenDialog1) OpenDialog1 = new SoundChooser(this, zoom_, findChild<ZoomStyle*>());
+    return OpenDialog1->choose(folder, fileName);
 }
 
 void TForm2::preview(const QLineEdit& box, const std::string& shownFrom) {

@@ -10,7 +10,6 @@
 #include "clock/EnginePorts.h"
 
 class QCheckBox;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +17,7 @@ class QPushButton;
 namespace brontal {
 
 class GroupFrame;
+class SoundChooser;
 class SpinEdit;
 
 class TForm2 : public QDialog {
@@ -48,7 +48,7 @@ public:
     QPushButton* Button4;
     QCheckBox* CheckBox2;
     // The one file-open dialog of both browse buttons, made when first asked for.
-    QFileDialog* OpenDialog1 = nullptr;
+    SoundChooser* OpenDialog1 = nullptr;
 
     void FormShow();
     void CheckBox1Click();
@@ -61,9 +61,9 @@ public:
     void Button4Click();
 
 protected:
-    // Runs OpenDialog1 modally with `fileName` pre-filled; on confirmation
-    // puts the chosen full path into `fileName` and returns true.
-    virtual bool runOpenDialog(QString& fileName);
+    // Runs OpenDialog1 modally in `folder` with `fileName` pre-filled; on
+    // confirmation puts the chosen full path into `fileName` and returns true.
+    virtual bool runOpenDialog(const QString& folder, QString& fileName);
     // Says that a chosen or typed path was refused: a path with a line break
     // or a NUL could not be saved in the settings file. Throws PathError, for
     // the error box of the event dispatch.

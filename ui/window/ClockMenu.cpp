@@ -31,7 +31,6 @@ ClockMenu::ClockMenu(QWidget* parent)
     auto* pickerAction = new QWidgetAction(characterMenu_);
     pickerAction->setDefaultWidget(picker_);
     characterMenu_->addAction(pickerAction);
-    // The keyboard reaches the entries once the submenu is open.
     // The keyboard reaches the entries once the submenu is open; opened from
     // the keyboard, it starts on the first entry.
     connect(characterMenu_, &QMenu::aboutToShow, picker_, [this] {

@@ -90,6 +90,10 @@ void TForm1::FormDestroy() {
         Player& player;
         ~ClosePlayer() { player.close(); }
     } closePlayer{services_.player};
+    saveSettings();
+}
+
+void TForm1::saveSettings() {
     SaveSettings(services_.settingsPath, state_, placement_.position(), services_.clock.now().hour);
 }
 

@@ -51,6 +51,9 @@ public:
     // them and closes the player. The program runs each once.
     void FormCreate();
     void FormDestroy();
+    // Saves the settings as they are now and goes on; FormDestroy saves them
+    // again at the end.
+    void saveSettings();
 
     // Menu commands.
     void K2Click() { toggle(MenuItem::K2); }

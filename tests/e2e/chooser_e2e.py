@@ -1,0 +1,152 @@
+"""End-to-end tests of the alarm dialog's file chooser on a private X desktop.
+
+    chooser_e2e.py BINARY CASE
+
+runs one case, as clock_e2e.py does; screenshots go to BRONTAL_E2E_SHOTS.
+"""
+
+import os
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import MENU_KEYS, Clock, Desktop, TestFailure, check, wait_for  # noqa: E402
+from clock_e2e import shoot, write_tone  # noqa: E402
+
+# Where the chime's file box lies in the dialog, designed for its 346 x 266 client area.
+CHIME_BOX_CENTRE = (8 + 16 + 100, 128 + 48 + 10)
+DESIGNED_CLIENT = (346, 266)
+
+
+def open_dialog(desktop, clock):
+    clock.choose(*MENU_KEYS["K21"])
+    dialog = wait_for(clock.boxes, what="the dialog")[0]
+    desktop.xdotool("windowactivate", "--sync", dialog)
+    wait_for(lambda: desktop.run(["xdotool", "getactivewindow"]).strip() == str(dialog),
+             what="the dialog to take the focus")
+    return dialog
+
+
+def open_chooser(desktop, clock, keys):
+    """Presses a browse button from the dialog's first control; returns the chooser's window."""
+    before = set(clock.boxes())
+    desktop.xdotool("key", "--delay", "40", *keys)
+    chooser = wait_for(lambda: set(clock.boxes()) - before, what="the file chooser")
+    window = chooser.pop()
+    wait_for(lambda: frame_extents(desktop, window), what="the chooser's frame")
+    return window
+
+
+def frame_extents(desktop, window):
+    """(left, right, top, bottom) of the window manager's frame, once it has one."""
+    out = desktop.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], check=False)
+    _, _, values = out.partition("=")
+    parts = [int(v) for v in values.replace(",", " ").split()]
+    return tuple(parts) if len(parts) == 4 else None
+
+
+def outer_geometry(desktop, window):
+    x, y, width, height = desktop.geometry(window)
+    left, right, top, bottom = frame_extents(desktop, window)
+    return x - left, y - top, width + left + right, height + top + bottom
+
+
+def case_chooser_fits_the_screen(binary):
+    """On a 1280 x 800 screen the chooser, frame and all, lies within the screen at every zoom, and it
+    opens in the folder of the alarm's sound."""
+    for zoom in (1, 2, 3, 4):
+        with Desktop(1280, 800) as desktop:
+            clock = Clock(desktop, binary)
+            sounds = os.path.join(clock.folder, "sounds")
+            os.mkdir(sounds)
+            alarm = os.path.join(sounds, "alarm.wav")
+            write_tone(alarm)
+            clock.write_settings([("Alam", 1), ("Afile", alarm), ("X", 10), ("Y", 10)])
+            try:
+                clock.start(args=["--zoom", str(zoom)], zoom=zoom)
+                clock.window()
+                open_dialog(desktop, clock)
+                # CheckBox1, the hour, the minute, the alarm's box, then its browse button.
+                chooser = open_chooser(desktop, clock, ["Tab"] * 4 + ["space"])
+
+                def within_screen():
+                    left, top, width, height = outer_geometry(desktop, chooser)
+                    return left >= 0 and top >= 0 and left + width <= 1280 and top + height <= 800
+                try:
+                    wait_for(within_screen, what="the chooser within the screen")
+                finally:
+                    print("zoom %d: the chooser's frame is %s" % (zoom, outer_geometry(desktop, chooser)))
+                shoot(desktop, "chooser-zoom-%d" % zoom)
+                title = desktop.run(["xdotool", "getwindowname", str(chooser)]).strip()
+                check(title, "the chooser has no title")
+                desktop.xdotool("key", "Escape")
+                wait_for(lambda: chooser not in clock.boxes(), what="the chooser to close")
+            finally:
+                clock.cleanup()
+
+
+def case_chooser_leaves_no_popup(binary):
+    """A path typed into the chooser with its completion popup open, and Enter: the chooser and its popup
+    go, and the next click and typing reach the dialog."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary)
+        chime = os.path.join(clock.folder, "chime.wav")
+        write_tone(chime)
+        clock.write_settings([("Jiho", 1)])
+        try:
+            clock.start()
+            clock.window()
+            dialog = open_dialog(desktop, clock)
+            # With the alarm off, the chime's box follows CheckBox1, then its browse button.
+            chooser = open_chooser(desktop, clock, ["Tab", "Tab", "space"])
+            windows_before = set(desktop.windows_of(clock.process.pid))
+            desktop.xdotool("type", "--delay", "40", chime[:-4])
+            wait_for(lambda: set(desktop.windows_of(clock.process.pid)) - windows_before,
+                     what="the completion popup")
+            desktop.xdotool("type", "--delay", "40", chime[-4:])
+            shoot(desktop, "chooser-popup-open")
+            desktop.xdotool("key", "Return")
+            wait_for(lambda: chooser not in desktop.windows_of(clock.process.pid), what="the chooser to close")
+            # The completion popup goes with the chooser: the clock and the dialog are all that stay.
+            wait_for(lambda: set(desktop.windows_of(clock.process.pid)) == {clock.window(), dialog},
+                     what="no window but the clock and the dialog")
+            shoot(desktop, "chooser-closed")
+
+            x, y, width, height = desktop.geometry(dialog)
+            desktop.xdotool("mousemove", x + CHIME_BOX_CENTRE[0] * width // DESIGNED_CLIENT[0],
+                            y + CHIME_BOX_CENTRE[1] * height // DESIGNED_CLIENT[1], "click", "1")
+            desktop.xdotool("key", "ctrl+a")
+            desktop.xdotool("type", "--delay", "30", "/typed.wav")
+            # From the chime's box: its browse button, its play button, then OK.
+            desktop.xdotool("key", "--delay", "40", "Tab", "Tab", "Tab", "Return")
+            wait_for(lambda: not clock.boxes(), what="the dialog to close")
+            clock.choose(*MENU_KEYS["Close1"])
+            check(clock.wait() == 0, "exit code is not 0")
+            saved = dict(clock.settings())
+            check(saved["Jfile"] == "/typed.wav", "the chime's box holds %r, not what was typed" % saved["Jfile"])
+        finally:
+            clock.cleanup()
+
+
+CASES = {
+    "chooser_fits_the_screen": case_chooser_fits_the_screen,
+    "chooser_leaves_no_popup": case_chooser_leaves_no_popup,
+}
+
+
+def main(argv):
+    if len(argv) != 3 or argv[2] not in CASES:
+        print(__doc__ + "\ncases: " + ", ".join(CASES), file=sys.stderr)
+        return 2
+    try:
+        CASES[argv[2]](os.path.abspath(argv[1]))
+    except TestFailure as failure:
+        traceback.print_exc()
+        print("FAILED: %s" % failure, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
