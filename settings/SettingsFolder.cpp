@@ -71,18 +71,18 @@ void CopyIfAbsent(const std::string& contents, const std::string& path) {
 }
 
 // Whether the starting values may come from the file at path. A folder that
-// only its owner may write holds only what that owner (an administrator) put
-// there. In one that others may write too, only a file or link of the user's
-// own or of the folder's owner counts, as the kernel's protected_regular rule
-// has it: a file that another user planted there would otherwise give the
-// user's settings their values.
+// only its owner may write holds only what that owner (an administrator, the
+// user who shares the program) put there. In one that others may write too,
+// anyone may have put a file or link there, so only one of the user's own or
+// of root's counts: a file that another user planted would otherwise give the
+// user's settings their values, or copy a file of the user's into them.
 bool MayGiveStartingValues(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return false;
     struct stat file {};
     struct stat folder {};
     if (::lstat(path.c_str(), &file) != 0 || ::stat(path.substr(0, slash + 1).c_str(), &folder) != 0) return false;
-    return (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || file.st_uid == ::geteuid() || file.st_uid == folder.st_uid;
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || file.st_uid == ::geteuid() || file.st_uid == 0;
 }
 
 // The name of a copy's temporary, "Brontal.ini.XXXXXX" as mkstemp fills it in.

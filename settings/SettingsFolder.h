@@ -11,8 +11,8 @@
 // in $XDG_CONFIG_HOME/brontal/, or ~/.config/brontal/ when that variable is
 // unset, empty or not an absolute path. There, a "Brontal.ini" beside the
 // executable gives the starting values the first time, and is never written;
-// in a folder that others may write, only one of the user's own or of the
-// folder's owner does, so that no other user seeds the user's settings.
+// in a folder that others may write, only one of the user's own or of root's
+// does, so that no other user seeds the user's settings.
 #include <optional>
 #include <string>
 

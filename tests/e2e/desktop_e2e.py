@@ -115,6 +115,52 @@ def case_session(binary):
             clock.cleanup()
 
 
+# --- the keyboard ----------------------------------------------------------
+
+def wait_for_menu(desktop, clock, window):
+    """The menu window that has opened over the clock window."""
+    return wait_for(lambda: clock.other_windows(window), what="the menu")[0]
+
+
+def case_keyboard_menu(binary):
+    """A click gives the clock the focus; the Menu key and Shift+F10 then open its menu at the clock's middle,
+    wherever the pointer is, and the menu works from the keyboard: the digital time on, then close."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary).start()
+        try:
+            window = clock.window()
+            x, y = clock.centre()
+            desktop.xdotool("mousemove", x, y, "click", "1")
+            wait_for(lambda: desktop.run(["xdotool", "getwindowfocus"]).strip() == str(window),
+                     what="the clock to have the focus")
+            desktop.xdotool("mousemove", 5, 5)
+            left, top = clock.position()
+            for keys in ("Menu", "shift+F10"):
+                desktop.xdotool("key", keys)
+                menu = wait_for_menu(desktop, clock, window)
+                # A new menu window may show for a moment at its first place.
+                try:
+                    wait_for(lambda: desktop.geometry(menu)[:2] == (left + 70, top + 70), timeout=3,
+                             what="the menu at the clock")
+                except TestFailure:
+                    raise TestFailure("%s opened the menu at %s, not at the clock"
+                                      % (keys, desktop.geometry(menu)[:2]))
+                shoot(desktop, "keyboard-menu-" + keys.replace("+", "-"), (420, 360, left - 20, top - 20))
+                desktop.xdotool("key", "Escape")
+                wait_for(lambda: not clock.other_windows(window), what="the menu to close")
+            desktop.xdotool("key", "Menu")
+            wait_for_menu(desktop, clock, window)
+            desktop.xdotool("key", "--delay", "40", *MENU_KEYS["K18"])
+            wait_for(lambda: not clock.other_windows(window), what="the menu to close")
+            desktop.xdotool("key", "shift+F10")
+            wait_for_menu(desktop, clock, window)
+            desktop.xdotool("key", "--delay", "40", *MENU_KEYS["Close1"])
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {"Digital": 1})
+        finally:
+            clock.cleanup()
+
+
 # --- the exit status -------------------------------------------------------
 
 def case_failed_save_display_lost(binary):
@@ -136,6 +182,7 @@ def case_failed_save_display_lost(binary):
 
 CASES = {
     "session": case_session,
+    "keyboard_menu": case_keyboard_menu,
     "failed_save_display_lost": case_failed_save_display_lost,
 }
 

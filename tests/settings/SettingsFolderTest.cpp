@@ -211,11 +211,11 @@ TEST_F(PrepareSettingsFolderTest, TheStartingValuesAreCopiedTheFirstTimeOnly) {
     EXPECT_EQ(ReadWhole(program.file("Brontal.ini")), starting);
 }
 
-// In a folder that others may write, only the user's or the folder owner's
-// file gives the starting values, as the kernel's protected_regular has it.
+// In a folder that others may write, only the user's or root's file gives
+// the starting values. As root the copies are made by "nobody".
 TEST_F(PrepareSettingsFolderTest, OnlyATrustedFileGivesTheStartingValues) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give files to other users";
-    constexpr uid_t kUser = 0, kFolderOwner = 4242, kThird = 4343;
+    constexpr uid_t kUser = 65534, kRoot = 0, kFolderOwner = 4242, kThird = 4343;
     struct Case {
         const char* what;
         mode_t folderMode;
@@ -224,19 +224,27 @@ TEST_F(PrepareSettingsFolderTest, OnlyATrustedFileGivesTheStartingValues) {
         bool copied;
     };
     const Case cases[] = {
-        {"an administrator's file", 0755, kFolderOwner, false, true},
+        {"the owner's file where only the owner writes", 0755, kFolderOwner, false, true},
         {"a third user's file where only the owner writes", 0755, kThird, false, true},
         {"the user's file in a shared folder", 01777, kUser, false, true},
-        {"the folder owner's file in a shared folder", 01777, kFolderOwner, false, true},
+        {"root's file in a shared folder", 01777, kRoot, false, true},
+        {"the user's link in a shared folder", 01777, kUser, true, true},
+        {"the folder owner's file in a shared folder", 01777, kFolderOwner, false, false},
         {"a third user's file in a shared folder", 01777, kThird, false, false},
         {"a third user's link in a shared folder", 01777, kThird, true, false},
         {"a third user's file in a group's folder", 0775, kThird, false, false},
     };
-    ASSERT_EQ(::chown(program.path().c_str(), kFolderOwner, kFolderOwner), 0);
     const std::string starting = "[Brontal]\nChara=5\n";
     WriteWhole(home.file("values.ini"), starting);
-    int n = 0;
-    for (const Case& c : cases) {
+    ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(home.file("values.ini").c_str(), 0644), 0);
+    const std::string configs = home.file("configs");
+    ASSERT_EQ(::mkdir(configs.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(configs.c_str(), kUser, kUser), 0);
+    ASSERT_EQ(::chown(program.path().c_str(), kFolderOwner, kFolderOwner), 0);
+    std::string wrong;
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
         ASSERT_EQ(::chmod(program.path().c_str(), c.folderMode), 0);
         const std::string file = program.file("Brontal.ini");
         ::unlink(file.c_str());
@@ -244,12 +252,18 @@ TEST_F(PrepareSettingsFolderTest, OnlyATrustedFileGivesTheStartingValues) {
             ASSERT_EQ(::symlink(home.file("values.ini").c_str(), file.c_str()), 0);
         } else {
             WriteWhole(file, starting);
+            ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
         }
         ASSERT_EQ(::lchown(file.c_str(), c.fileOwner, c.fileOwner), 0);
-        const SettingsFolder choice = configFolder(home.path() + "/" + std::to_string(n++) + "/brontal/");
-        PrepareSettingsFolder(choice);
-        EXPECT_EQ(ReadWhole(choice.settingsPath()), c.copied ? starting : "") << c.what;
+        const SettingsFolder choice = configFolder(configs + "/" + std::to_string(n) + "/brontal/");
+        const std::optional<std::string> result = test::RunUnprivileged([&] {
+            PrepareSettingsFolder(choice);
+            return ReadWhole(choice.settingsPath());
+        });
+        ASSERT_TRUE(result.has_value()) << "could not drop to an unprivileged user";
+        if (*result != (c.copied ? starting : "")) wrong += std::string(c.what) + ": \"" + *result + "\"\n";
     }
+    EXPECT_EQ(wrong, "");
 }
 
 // What a copy of the starting values cut short left: removed once it has not

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 #include <cmath>
+#include <functional>
 
 #include "WindowRig.h"
 #include "ui/application/Application.h"
@@ -250,6 +253,49 @@ TEST(ClockWindow, LeftButtonDragsRightReleaseOpensTheMenu) {
     EXPECT_TRUE(rig.form.PopupMenu1().isVisible());
     EXPECT_EQ(rig.form.PopupMenu1().pos(), rig.form.mapToGlobal(QPoint(40, 90)));
     rig.form.PopupMenu1().hide();
+}
+
+// The keyboard's requests open the menu at the clock's middle, whatever place
+// they carry; the mouse's request leaves it to the release.
+TEST(ClockWindow, MenuKeyAndShiftF10OpenTheMenuAtTheClock) {
+    WindowRig rig;
+    rig.create();
+    rig.form.show();
+    Settle();
+    const QPoint middle(70, 70);
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        bool opens;
+    };
+    auto key = [&](int code, Qt::KeyboardModifiers modifiers) {
+        return [&rig, code, modifiers] {
+            QKeyEvent event(QEvent::KeyPress, code, modifiers);
+            QCoreApplication::sendEvent(&rig.form, &event);
+        };
+    };
+    auto request = [&](QContextMenuEvent::Reason reason, QPoint at) {
+        return [&rig, reason, at] {
+            QContextMenuEvent event(reason, at, rig.form.mapToGlobal(at), Qt::NoModifier);
+            QCoreApplication::sendEvent(&rig.form, &event);
+        };
+    };
+    const Case cases[] = {
+        {"the Menu key's request", request(QContextMenuEvent::Keyboard, {3, 4}), true},
+        {"Shift+F10", key(Qt::Key_F10, Qt::ShiftModifier), true},
+        {"F10 alone", key(Qt::Key_F10, Qt::NoModifier), false},
+        {"Ctrl+Shift+F10", key(Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier), false},
+        {"the right button's request", request(QContextMenuEvent::Mouse, {40, 90}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.send();
+        EXPECT_EQ(rig.form.PopupMenu1().isVisible(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(rig.form.PopupMenu1().pos(), rig.form.mapToGlobal(middle));
+        }
+        rig.form.PopupMenu1().hide();
+    }
 }
 
 TEST(ClockWindow, AClickStopsTheSoundADragDoesNot) {

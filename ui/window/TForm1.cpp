@@ -1,8 +1,10 @@
 #include "TForm1.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QRegion>
@@ -45,8 +47,11 @@ TForm1::TForm1(ClockServices services)
     // Every paint covers the whole window with the kept frame.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    // Both buttons reach the mouse handlers; the menu opens on the release.
-    setContextMenuPolicy(Qt::PreventContextMenu);
+    // Both buttons reach the mouse handlers; the menu opens on the right
+    // button's release. The keyboard's request for the menu comes as a
+    // context-menu event, to the window itself when it has the focus.
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setFocusPolicy(Qt::StrongFocus);
     pictures_.Image4.setFont(FrameFont(logicalDpiY()));
     PopupMenu1_.onChosen = [this](MenuItem item) { menuCommand(item); };
 
@@ -253,10 +258,31 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event) {
         drag_ = Drag::None;
         if (clicked && engine_.SoundPlaying()) StopSoundClick();
     }
-    if (event->button() == Qt::RightButton) {
-        PopupMenu1_.showSoundCommands(engine_.SoundPlaying(), engine_.AlarmRinging());
-        PopupMenu1_.popup(event->globalPosition().toPoint());
-    }
+    if (event->button() == Qt::RightButton) openMenu(event->globalPosition().toPoint());
+}
+
+// The keyboard's request for the menu (the Menu key) opens it at the clock's
+// middle, from the clock's own place: Qt's window may not have heard of the
+// window's last move (see QtWindowPlacement), and under openbox it was seen
+// now and then to hold (0, 0) when the key came. The mouse's request is left
+// alone: the right button's release opens the menu.
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard) return event->ignore();
+    const Point at = placement_.position();
+    openMenu(QPoint(at.x + width() / 2, at.y + height() / 2));
+}
+
+// Shift+F10 asks for the menu as the Menu key does, which Qt does not make a
+// context-menu request of.
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_F10 || event->modifiers() != Qt::ShiftModifier) return QWidget::keyPressEvent(event);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+    QCoreApplication::sendEvent(this, &request);
+}
+
+void TForm1::openMenu(QPoint where) {
+    PopupMenu1_.showSoundCommands(engine_.SoundPlaying(), engine_.AlarmRinging());
+    PopupMenu1_.popup(where);
 }
 
 void TForm1::moveEvent(QMoveEvent* event) { placement_.windowMoved(event->pos()); }

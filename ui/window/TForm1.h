@@ -40,9 +40,10 @@ struct ClockServices {
 
 // The clock window: a frameless 140 x 140 window clipped to a circle that
 // shows the frames the engine composes, moved with the left button, with the
-// context menu on the right button. Under a zoom the window, its circle and
-// its menu are that many times larger, and the frame is shown enlarged. It owns the clock's state, its pictures,
-// the timer and the menu.
+// context menu on the right button, the Menu key and Shift+F10. Under a zoom
+// the window, its circle and its menu are that many times larger, and the
+// frame is shown enlarged. It owns the clock's state, its pictures, the timer
+// and the menu.
 class TForm1 final : public QWidget {
 public:
     explicit TForm1(ClockServices services);
@@ -90,6 +91,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -98,6 +101,7 @@ private:
     enum class Drag { None, Pending, Own };  // a left press; a drag of our own
 
     void WMLButtonDown(QMouseEvent* event);
+    void openMenu(QPoint where);
     void menuCommand(MenuItem item);
     void toggle(MenuItem item);
     void setTicksFromState();
