@@ -17,6 +17,12 @@ void FileDescriptor::reset(int fd) {
     fd_ = fd;
 }
 
+int FileDescriptor::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
 bool FileDescriptor::close() {
     const int fd = fd_;
     fd_ = -1;
@@ -40,6 +46,39 @@ bool ReadAll(int fd, std::string& contents, std::size_t sizeHint) {
         filled += static_cast<std::size_t>(got);
     }
     contents.resize(filled);
+    return true;
+}
+
+bool ReadRegularFileAt0(int fd, std::string& contents, std::size_t sizeHint) {
+    // Resizing keeps the string's room, so a caller that reuses it reads a
+    // file of the same size without an allocation.
+    contents.resize(sizeHint + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, contents.data() + filled, contents.size() - filled, static_cast<off_t>(filled));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            contents.clear();
+            return false;
+        }
+        filled += static_cast<std::size_t>(got);
+        if (filled < contents.size()) break;
+        contents.resize(contents.size() * 2);
+    }
+    contents.resize(filled);
+    return true;
+}
+
+bool WriteAllAt0(int fd, std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t put = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
     return true;
 }
 

@@ -21,6 +21,8 @@ public:
     void reset(int fd);
     // Closes now and tells whether the close succeeded.
     bool close();
+    // Hands the descriptor over without closing it.
+    int release();
 
 private:
     int fd_;
@@ -29,6 +31,16 @@ private:
 // Appends everything from the descriptor's position to its end; false on a
 // read error. sizeHint, the expected size, saves copies of a large file.
 bool ReadAll(int fd, std::string& contents, std::size_t sizeHint = 0);
+
+// Puts the whole of a regular file in contents, read from its start whatever
+// the descriptor's position; false on a read error. A file of at most
+// sizeHint bytes takes one call: a regular file gives fewer bytes than asked
+// only at its end.
+bool ReadRegularFileAt0(int fd, std::string& contents, std::size_t sizeHint);
+
+// Writes all of data at the file's start whatever the descriptor's position;
+// false on a write error.
+bool WriteAllAt0(int fd, std::string_view data);
 
 // The whole file, or nothing when it is missing, unreadable or no regular file
 // (a folder or a pipe of that name reads as no file rather than hanging).

@@ -4,10 +4,21 @@
 // about once a second and only a live reader cares). Other keys stay. While
 // the number stays the same, the rewrite goes over the file in place. Made at
 // start, it removes the temporaries that an ended process left beside it.
+//
+// Between two changes the file is kept open: a rewrite that finds the path
+// still naming the kept file (the same device, inode, mode and owner), holding
+// the bytes last written, puts them back over it with one write and no open,
+// read of the whole path or close. Anything else (a file replaced, removed,
+// edited by someone else, its mode or owner changed, another number) goes the
+// whole way of IniFile, which decides as it does for any profile file and
+// reports its failures, and the file is opened anew after it.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
 #include "clock/EnginePorts.h"
+#include "settings/PosixFile.h"
 
 namespace brontal {
 
@@ -17,7 +28,16 @@ public:
     void write(std::int32_t index) override;  // throws WriteError
 
 private:
+    enum class InPlace { Done, Failed, NotKept };
+    InPlace RewriteKept(std::int32_t index);
+    void Keep(std::int32_t index);
+
     std::string path_;
+    FileDescriptor kept_;
+    struct stat keptInfo_ {};
+    std::int32_t keptIndex_ = 0;
+    std::string keptText_;  // the file's bytes after the last rewrite
+    std::string seen_;      // the bytes read back, kept for its room
 };
 
 }  // namespace brontal

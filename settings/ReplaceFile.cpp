@@ -152,6 +152,19 @@ void RemoveStaleTemporaries(const std::string& path) {
     }
 }
 
+int OpenRewriteTarget(const std::string& path, struct stat& info) {
+    std::string target;
+    try {
+        target = ResolveLinks(path, path);
+    } catch (const WriteError&) {
+        return -1;
+    }
+    // A link put in the target's place since it was resolved is not followed.
+    FileDescriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return fd.release();
+}
+
 void SetReplaceStepHookForTesting(ReplaceStepHook hook) { stepHook = hook; }
 
 void ReplaceFile(const std::string& path, FlushToDisk flush,

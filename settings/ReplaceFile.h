@@ -49,6 +49,13 @@ bool UnchangedForLong(const struct stat& info);
 // Nothing else is touched; failures to remove are ignored.
 void RemoveStaleTemporaries(const std::string& path);
 
+// Opens the file that ReplaceFile would rewrite, its links followed as there,
+// for a caller that keeps it open to rewrite it in place: a descriptor open
+// for reading and writing, with what fstat gives for it in info, or -1 when
+// the file is missing, no regular file or may not be read and written, or a
+// link on the way may not be followed.
+int OpenRewriteTarget(const std::string& path, struct stat& info);
+
 // The path as an absolute one, for messages.
 std::string FullPath(const std::string& path);
 

@@ -1,5 +1,9 @@
 // The engine with the real character-number file in a temporary folder.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "settings/IniFile.h"
 #include "settings/QuivenlyFile.h"
@@ -41,8 +45,14 @@ TEST(EngineFiles, EveryDrawnSecondRewritesTheCharacterNumber) {
     test::WriteWhole(path, "; kept\n[Quivenly]\nNo=99\n[Other]\nx=1\n");
     rig.tickAt(9, 59, 59);
     EXPECT_EQ(test::ReadWhole(path), "; kept\n[Quivenly]\nNo=2\n[Other]\nx=1\n") << "rewritten in place";
+    // A companion that saves the file whole puts a new one in its place.
+    test::WriteWhole(path + ".new", "[Quivenly]\nNo=99\nSeen=1\n");
+    ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
     rig.tickAt(10, 0, 0);
-    EXPECT_EQ(No(path), "11") << "the new character of the hour is published";
+    EXPECT_EQ(test::ReadWhole(path), "[Quivenly]\nNo=11\nSeen=1\n") << "the new character of the hour is published";
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    rig.tickAt(10, 0, 1);
+    EXPECT_EQ(test::ReadWhole(path), "[Quivenly]\nNo=11\n") << "a removed file comes back";
     EXPECT_EQ(rig.fakes.ticks.ticked(), std::vector<MenuItem>{MenuItem::K12});
 }
 

@@ -15,6 +15,7 @@
 #include "ui/application/QtTranslations.h"
 #include "ui/application/SystemServices.h"
 #include "ui/dialog/TForm2.h"
+#include "ui/ports/DesktopNotifier.h"
 #include "ui/ports/LocaleFormats.h"
 #include "ui/ports/QtOneShotTimer.h"
 #include "ui/window/TForm1.h"
@@ -42,13 +43,26 @@ int main(int argc, char** argv) {
     brontal::LocaleFormats formats;
     brontal::QtOneShotTimer releaseTimer;
     brontal::SdlPlayer player(releaseTimer);
-    // The alarm's notices, for now on the standard error output alone.
-    brontal::AlarmNoticeLog notices;
+    // The alarm's notices: on the desktop, where the notification's actions
+    // stop and snooze the alarm as the menu's items do, and a missed alarm on
+    // the standard error output too. The window they act on comes after.
+    brontal::TForm1* actionsGoTo = nullptr;
+    brontal::DesktopNotifier desktop({brontal::Application::Title(),
+                                      [&app] { return app.windowIcon().pixmap(QSize(64, 64)).toImage(); },
+                                      [&actionsGoTo] {
+                                          if (actionsGoTo != nullptr) actionsGoTo->StopSoundClick();
+                                      },
+                                      [&actionsGoTo] {
+                                          if (actionsGoTo != nullptr) actionsGoTo->SnoozeClick();
+                                      },
+                                      nullptr});
+    brontal::AlarmNoticeLog notices(&desktop);
     brontal::QuivenlyFile charaFile(settings.charaPath());
 
     // The program's clock window.
     brontal::TForm1 Form1(
         brontal::ClockServices{clock, player, notices, files, charaFile, formats, settings.settingsPath(), zoom});
+    actionsGoTo = &Form1;
     // Every ending comes here: closing the window (the menu, the window
     // manager), a signal and the end of the desktop session all end the loop,
     // also while an error box or the dialog is open. Only a lost display ends
@@ -86,5 +100,12 @@ int main(int argc, char** argv) {
     });
     brontal::DisplayLoss::Install([&status] { return status; });
     brontal::CallHandler(saveAtEnd);
+    actionsGoTo = nullptr;
+    // A session bus that took the connection and never answered would hold
+    // the process at its exit for good; the settings are saved by now.
+    if (desktop.opening()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }
