@@ -27,7 +27,7 @@ void ClockEngine::Timer1Timer() {
         charaFailure = TrySelectChara();
     }
     try {
-        if (drawn) ComposeFrame(state_, ports_.surfaces, ports_.formats, t);
+        if (drawn) frames_.ComposeFrame(state_, ports_.surfaces, ports_.formats, t);
         // Nothing can have passed while the wall clock shows the same second.
         if (!lastTick_ || !SameSecond(t, *lastTick_)) {
             lastTick_ = t;
@@ -111,7 +111,10 @@ void ClockEngine::AlarmSwitchedOff() {
     if (alarmRinging_) StopSound();
 }
 
-void ClockEngine::FormPaint() { state_.ShownSecond = static_cast<std::uint16_t>(state_.ShownSecond + 5); }
+void ClockEngine::FormPaint() {
+    state_.ShownSecond = static_cast<std::uint16_t>(state_.ShownSecond + 5);
+    frames_.composeWholeNext();
+}
 
 std::exception_ptr ClockEngine::TrySelectChara() {
     try {
