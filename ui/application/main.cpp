@@ -13,6 +13,7 @@
 #include "ui/application/ProgramEnvironment.h"
 #include "ui/application/ProgramIcon.h"
 #include "ui/application/QtTranslations.h"
+#include "ui/application/StartupMemory.h"
 #include "ui/application/SystemServices.h"
 #include "ui/dialog/TForm2.h"
 #include "ui/ports/LocaleFormats.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     // The window comes up with a whole frame on it, not an empty face.
     brontal::CallHandler([&Form1] { Form1.engine().Timer1Timer(); });
     Form1.show();
+    brontal::ReturnStartupMemorySoon();
     app.exec();
     // The clock is closed and saves now. A signal from here on, the second
     // one for a session that sent one to end it, ends the process at once,
