@@ -1,0 +1,324 @@
+"""End-to-end tests of the alarm's desktop notification.
+
+    notify_e2e.py BINARY CASE
+
+The clock runs on a private X desktop with a private session bus, on which a
+stand-in notification server (tests/support/notification_server.py) records
+what the clock sends and invokes its actions, or Debian's dunst shows it.
+The wall clock is faked by libfaketime from a file that the test rewrites,
+and the sound goes to a file through SDL's disk audio driver.
+"""
+
+import calendar
+import json
+import os
+import subprocess
+import sys
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SUPPORT = os.path.join(HERE, "..", "support")
+sys.path.insert(0, HERE)
+from harness import Clock, Desktop, TestFailure, check, wait_for  # noqa: E402
+from clock_e2e import FAKETIME, FAKETIME_ONLY_THE_CLOCK, shoot, write_tone  # noqa: E402
+
+DAY = "2024-03-01 "
+
+
+class Bus:
+    """A private session bus, and on it the stand-in server or dunst."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.processes = []
+        out = subprocess.run(["dbus-daemon", "--config-file=" + os.path.join(SUPPORT, "private-bus.conf"),
+                              "--print-address=1", "--print-pid=1", "--fork"],
+                             capture_output=True, text=True, timeout=30, check=True).stdout.split("\n")
+        self.address, self.pid = out[0].strip(), int(out[1])
+        self.env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=self.address)
+        self.log = os.path.join(desktop.home, "notifications.jsonl")
+
+    def start_server(self, *options):
+        self.processes.append(subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(SUPPORT, "notification_server.py"), "--address", self.address,
+             "--log", self.log] + list(options), env=self.env))
+        wait_for(lambda: self.calls("ready"), timeout=30, what="the stand-in notification server")
+
+    def start_dunst(self):
+        self.processes.append(subprocess.Popen(["dunst"], env=self.env, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        wait_for(lambda: self.run(["dunstctl", "is-paused"], check=False).strip() in ("true", "false"),
+                 timeout=30, what="dunst")
+
+    def run(self, command, check=True):
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=20)
+        if check and result.returncode != 0:
+            raise TestFailure("%s failed: %s" % (" ".join(command), result.stderr.strip()))
+        return result.stdout
+
+    def calls(self, name):
+        try:
+            with open(self.log, encoding="utf-8") as f:
+                return [c for c in map(json.loads, filter(None, f.read().split("\n"))) if c["call"] == name]
+        except FileNotFoundError:
+            return []
+
+    def wait_for_call(self, name, count=1, timeout=20):
+        return wait_for(lambda: len(self.calls(name)) >= count and self.calls(name)[count - 1], timeout=timeout,
+                        what="call %d of %s" % (count, name))
+
+    def control(self, method, *arguments):
+        self.run(["dbus-send", "--bus=" + self.address, "--print-reply", "--dest=org.freedesktop.Notifications",
+                  "/org/freedesktop/Notifications", "org.brontal.TestServer." + method] + list(arguments))
+
+    def close(self):
+        for process in self.processes:
+            process.terminate()
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        try:
+            os.kill(self.pid, 15)
+        except ProcessLookupError:
+            pass
+
+
+class FakeTime:
+    """The clock's wall clock: libfaketime reads the offset from a file, at
+    most a second old, so the test can move the time on."""
+
+    def __init__(self, folder, start):
+        self.path = os.path.join(folder, "faketime")
+        self.set(start)
+        self.env = {"TZ": "UTC", "FAKETIME_TIMESTAMP_FILE": self.path, "FAKETIME_CACHE_DURATION": "1",
+                    **FAKETIME_ONLY_THE_CLOCK}
+
+    def set(self, clock_time):
+        target = calendar.timegm(time.strptime(DAY + clock_time, "%Y-%m-%d %H:%M:%S"))
+        with open(self.path + ".new", "w") as f:
+            f.write("%+d\n" % (target - int(time.time())))
+        os.replace(self.path + ".new", self.path)
+
+
+class Audio:
+    """What SDL's disk driver wrote: the device writes as it plays, and a
+    device opened again starts the file afresh."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def size(self):
+        try:
+            return os.path.getsize(self.path)
+        except FileNotFoundError:
+            return 0
+
+    def sound_after(self, mark):
+        try:
+            with open(self.path, "rb") as f:
+                if self.size() >= mark:
+                    f.seek(mark)
+                return any(f.read())
+        except FileNotFoundError:
+            return False  # no device was ever opened
+
+    def wait_for_sound(self, what, timeout=20):
+        mark = self.size()
+        wait_for(lambda: self.sound_after(mark), timeout=timeout, what=what)
+
+    def check_silent(self, what):
+        """Nothing is heard for a second and a half: a stopped device writes
+        nothing, a paused one silence. A sound that went on would have filled
+        the file with that much of it."""
+        mark = self.size()
+        deadline = time.monotonic() + 1.5
+        while time.monotonic() < deadline:
+            check(not self.sound_after(mark), what)
+            time.sleep(0.05)
+
+
+class AlarmRig:
+    """The clock at a faked 06:59:57 with the alarm at 7:00 (a long tone),
+    on a desktop with a private session bus."""
+
+    def __init__(self, binary, start="06:59:57", bus_address=None):
+        self.desktop = Desktop()
+        self.bus = Bus(self.desktop)
+        self.clock = Clock(self.desktop, binary)
+        alarm = os.path.join(self.clock.folder, "alarm.wav")
+        write_tone(alarm, seconds=30)
+        self.clock.write_settings([("X", 20), ("Y", 20), ("Alam", 1), ("Houre", 7), ("Min", 0), ("Afile", alarm)])
+        self.time = FakeTime(self.clock.folder, start)
+        self.audio = Audio(os.path.join(self.clock.folder, "audio.raw"))
+        self.clock.env.update({"DBUS_SESSION_BUS_ADDRESS": bus_address or self.bus.address, **self.time.env,
+                               "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.audio.path})
+
+    def start(self):
+        check(os.path.exists(FAKETIME), "libfaketime is missing")
+        self.clock.start(preload=FAKETIME)
+        self.clock.window()
+        return self
+
+    def ringing(self):
+        """Waits for the alarm and its notification; returns the notification."""
+        self.audio.wait_for_sound("the alarm of 7:00")
+        return self.bus.wait_for_call("Notify")
+
+    def click_clock(self):
+        x, y = self.clock.centre()
+        self.desktop.xdotool("mousemove", x, y, "click", "1")
+
+    def end(self):
+        """Ends the clock; returns what it wrote on its output."""
+        self.clock.signal(15)
+        check(self.clock.wait() == 0, "exit code is not 0")
+        return self.clock.output
+
+    def close(self):
+        self.clock.cleanup()
+        self.bus.close()
+        self.desktop.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def case_notification_at_the_alarm(binary):
+    """At 7:00 the server gets the alarm's notification: the program's name and icon, the time, critical, the
+    two actions; its stop action stops the alarm, which closes the notification."""
+    with AlarmRig(binary) as rig:
+        rig.bus.start_server()
+        rig.start()
+        check(not rig.bus.calls("Notify"), "a notification before the alarm")
+        notify = rig.ringing()
+        check(rig.bus.calls("GetCapabilities"), "the server's capabilities were not asked for")
+        check(notify["app_name"] == "Brontal", "app name %r" % notify["app_name"])
+        check(notify["app_icon"] == "brontal", "icon %r" % notify["app_icon"])
+        check("07:00" in notify["summary"] and "07:00" in notify["body"], "no 07:00 in %r" % notify)
+        check(notify["actions"][0::2] == ["stop", "snooze"], "actions %r" % notify["actions"])
+        check(notify["hints"]["urgency"] == {"byte": 2}, "urgency %r" % notify["hints"].get("urgency"))
+        width, height = notify["hints"]["image-data"][:2]
+        check(width == height and width >= 32, "icon picture of %d x %d" % (width, height))
+        rig.bus.control("Invoke", "uint32:%d" % notify["id"], "string:stop")
+        closed = rig.bus.wait_for_call("CloseNotification")
+        check(closed["id"] == notify["id"], "another notification was closed")
+        rig.audio.check_silent("the alarm sounds on after its notification's stop")
+        check("通知無法顯示" not in rig.end(), "a notification failed")
+
+
+def case_notification_snooze(binary):
+    """The notification's snooze stops the alarm and it rings again 5 minutes later, with a new notification."""
+    with AlarmRig(binary) as rig:
+        rig.bus.start_server()
+        rig.start()
+        notify = rig.ringing()
+        rig.bus.control("Invoke", "uint32:%d" % notify["id"], "string:snooze")
+        rig.bus.wait_for_call("CloseNotification")
+        rig.audio.check_silent("the alarm sounds on after its notification's snooze")
+        check(len(rig.bus.calls("Notify")) == 1, "a second notification before the snooze is over")
+        rig.time.set("07:04:57")
+        again = rig.bus.wait_for_call("Notify", 2)
+        rig.audio.wait_for_sound("the snoozed alarm")
+        check("07:00" in again["summary"], "the snoozed alarm's notification: %r" % again["summary"])
+        rig.end()
+
+
+def case_stop_on_the_clock_closes_the_notification(binary):
+    """Stopping the ringing alarm with a click on the clock closes its notification; a stop action for it
+    afterwards does no harm."""
+    with AlarmRig(binary) as rig:
+        rig.bus.start_server()
+        rig.start()
+        notify = rig.ringing()
+        shoot(rig.desktop, "notify-ringing")
+        rig.click_clock()
+        closed = rig.bus.wait_for_call("CloseNotification")
+        check(closed["id"] == notify["id"], "another notification was closed")
+        rig.audio.check_silent("the alarm sounds on after the click")
+        rig.bus.control("Invoke", "uint32:%d" % notify["id"], "string:snooze")
+        rig.bus.control("Invoke", "uint32:%d" % notify["id"], "string:stop")
+        rig.time.set("07:05:30")
+        rig.audio.check_silent("a late snooze rang the alarm")
+        check(len(rig.bus.calls("Notify")) == 1, "a notification after the alarm was stopped")
+        rig.clock.window()  # still there
+
+
+def case_notification_without_session_bus(binary):
+    """With no session bus the alarm rings as before, and one line on the standard error output says that the
+    notification could not be shown."""
+    with AlarmRig(binary, bus_address="unix:path=/nonexistent/bus") as rig:
+        rig.start()
+        rig.audio.wait_for_sound("the alarm of 7:00 without a bus")
+        rig.click_clock()
+        rig.audio.check_silent("the alarm sounds on after the click")
+        output = rig.end()
+        lines = [line for line in output.splitlines() if "通知無法顯示" in line]
+        check(len(lines) == 1 and lines[0].startswith("brontal: ") and "07:00" in lines[0],
+              "the lines about the notification: %r" % lines)
+
+
+def case_notification_of_a_missed_alarm(binary):
+    """A jump of the wall clock from before 7:00 to 7:06 (a suspend over the alarm): the alarm does not ring, and
+    a notification without actions says that it was missed."""
+    with AlarmRig(binary, start="06:59:50") as rig:
+        rig.bus.start_server()
+        rig.start()
+        rig.time.set("07:06:00")
+        notify = rig.bus.wait_for_call("Notify")
+        check(notify["summary"] == "錯過了響鬧 07:00", "summary %r" % notify["summary"])
+        check(notify["actions"] == [], "actions %r" % notify["actions"])
+        check(not rig.bus.calls("GetCapabilities"), "capabilities asked for a notification without actions")
+        rig.audio.check_silent("the missed alarm rang")
+        rig.end()
+
+
+def case_notification_in_dunst(binary):
+    """Debian's dunst, on the test's display and bus, shows the alarm's notification and keeps it in its
+    history once the alarm is stopped."""
+    with AlarmRig(binary) as rig:
+        rig.bus.start_dunst()
+        rig.start()
+        rig.audio.wait_for_sound("the alarm of 7:00")
+        wait_for(lambda: rig.bus.run(["dunstctl", "count", "displayed"]).strip() == "1", timeout=20,
+                 what="dunst to show the notification")
+        shoot(rig.desktop, "notify-dunst")
+        rig.click_clock()
+
+        def history():
+            entries = json.loads(rig.bus.run(["dunstctl", "history"]))["data"][0]
+            return [e for e in entries if e["appname"]["data"] == "Brontal"]
+        shown = wait_for(history, timeout=20, what="the notification in dunst's history")[0]
+        check(shown["summary"]["data"] == "響鬧 07:00", "summary %r" % shown["summary"]["data"])
+        check(shown["body"]["data"] == "已到響鬧時間 07:00。", "body %r" % shown["body"]["data"])
+        check(rig.bus.run(["dunstctl", "count", "displayed"]).strip() == "0", "the notification stayed")
+        rig.audio.check_silent("the alarm sounds on after the click")
+        check("通知無法顯示" not in rig.end(), "the notification failed")
+
+
+CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
+
+
+def main(argv):
+    if len(argv) == 2 and argv[1] == "--list":
+        print("\n".join(CASES))
+        return 0
+    if len(argv) != 3 or argv[2] not in CASES:
+        print(__doc__ + "\ncases: " + ", ".join(CASES), file=sys.stderr)
+        return 2
+    try:
+        CASES[argv[2]](os.path.abspath(argv[1]))
+    except TestFailure as failure:
+        traceback.print_exc()
+        print("FAILED: %s" % failure, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
