@@ -8,6 +8,7 @@
 #include "ui/application/DisplayLoss.h"
 #include "ui/application/EndSignals.h"
 #include "ui/application/HandlerCall.h"
+#include "ui/application/StartupMemory.h"
 
 namespace brontal {
 
@@ -39,6 +40,7 @@ int ClockProgram::run() {
     // The window comes up with a whole frame on it, not an empty face.
     CallHandler(std::bind_front(&ClockEngine::Timer1Timer, &parts_.engine()));
     Form1.show();
+    ReturnStartupMemorySoon();
     app_.exec();
     frontRequests_.stop();
     // The clock is closed and saves now. A signal from here on, the second
