@@ -18,7 +18,7 @@ void ClockEngine::Timer1Timer() {
         charaFailure = TrySelectChara();
     }
     try {
-        if (drawn) ComposeFrame(state_, ports_.surfaces, ports_.formats, t);
+        if (drawn) frames_.ComposeFrame(state_, ports_.surfaces, ports_.formats, t);
         SoundDue(t);
     } catch (...) {
         // The player's error ends the tick here; a write failure of the
@@ -98,7 +98,10 @@ void ClockEngine::AlarmSwitchedOff() {
     if (alarmRinging_) StopSound();
 }
 
-void ClockEngine::FormPaint() { state_.ShownSecond = static_cast<std::uint16_t>(state_.ShownSecond + 5); }
+void ClockEngine::FormPaint() {
+    state_.ShownSecond = static_cast<std::uint16_t>(state_.ShownSecond + 5);
+    frames_.composeWholeNext();
+}
 
 std::exception_ptr ClockEngine::TrySelectChara() {
     try {

@@ -31,7 +31,8 @@ public:
     // alarm whose file is missing or cannot be played rings with the clock's
     // own sound.
     void Timer1Timer();
-    // The window system asked for a repaint: the next tick draws again.
+    // The window system asked for a repaint: the next tick draws the whole
+    // frame again.
     void FormPaint();
 
     // Whether a sound plays, and whether it is the alarm that rang and was
@@ -77,6 +78,7 @@ private:
 
     ClockState& state_;
     EnginePorts ports_;
+    FrameComposer frames_;
     SoundSchedule schedule_;
     bool alarmRinging_ = false;
     bool charaFailureReported_ = false;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Geometry.h"
+#include "RowBands.h"
 
 namespace brontal {
 
@@ -161,6 +162,10 @@ public:
 // The drawing layer the frame is composed on. Every operation acts on full
 // 8-bit red, green and blue values; the copy, AND and OR combinations are exact
 // bitwise operations. Nothing here knows which toolkit draws.
+//
+// A frame can be composed in bands of rows, each on its own: the lines and
+// texts take the band they may draw in, and change there exactly the pixels
+// that drawing them whole would change, and nothing outside it.
 class Surface {
 public:
     virtual ~Surface() = default;
@@ -173,14 +178,22 @@ public:
     // Lines: solid pen, plain copy of its colour.
     virtual void setPen(Colour colour, int width) = 0;
     virtual void moveTo(Point point) = 0;
-    virtual void lineTo(Point point) = 0;
+    // Draws from the current position to the point, within the rows only; the
+    // point becomes the current position.
+    virtual void lineTo(Point point, RowBand rows) = 0;
+    // The rows that a line of that width between the two points changes.
+    virtual RowBand lineRows(Point from, Point to, int width) = 0;
 
     // Text: UTF-8, top-left corner of the line box at the point.
     virtual void setTextColour(Colour colour) = 0;
     virtual void setTextBackgroundTransparent() = 0;
     virtual void setFontBold() = 0;
     virtual int textWidth(const std::string& text) = 0;
-    virtual void drawText(Point point, const std::string& text) = 0;
+    // The rows that drawing the text at the point in the current font changes:
+    // its line box and any ink or smoothing beyond it.
+    virtual RowBand textRows(Point point, const std::string& text) = 0;
+    // Draws the text at the point, within the rows only.
+    virtual void drawText(Point point, const std::string& text, RowBand rows) = 0;
 };
 
 // The clock window as the destination of the frames: each finished frame
@@ -188,7 +201,10 @@ public:
 class FrameWindow {
 public:
     virtual ~FrameWindow() = default;
-    virtual void present(const Surface& frame) = 0;
+    // Shows the frame. Only the rows given can differ from the frame
+    // presented before, so only they need copying: all of them for the first
+    // frame, none when nothing moved.
+    virtual void present(const Surface& frame, const RowBands& rows) = 0;
 };
 
 // The picture holders of the clock window and the window itself.

@@ -7,24 +7,26 @@
 namespace brontal {
 namespace {
 
-void Plot(PixelBuffer& t, int x, int y, std::uint32_t pixel) {
-    if (x >= 0 && y >= 0 && x < t.width && y < t.height) t.pixels[y * t.stride + x] = pixel;
+// The rows of the buffer that a line may draw in.
+RowBand Drawable(const PixelBuffer& t, RowBand rows) { return rows.clippedTo({0, t.height}); }
+
+void Plot(PixelBuffer& t, RowBand rows, int x, int y, std::uint32_t pixel) {
+    if (x >= 0 && y >= rows.top && x < t.width && y < rows.bottom) t.pixels[y * t.stride + x] = pixel;
 }
 
 void FillRow(PixelBuffer& t, int y, int fromX, int toX, std::uint32_t pixel) {
-    if (y < 0 || y >= t.height) return;
     fromX = std::max(fromX, 0);
     toX = std::min(toX, t.width - 1);
     std::uint32_t* row = t.pixels + y * t.stride;
     for (int x = fromX; x <= toX; ++x) row[x] = pixel;
 }
 
-void Bresenham(PixelBuffer& t, int x0, int y0, int x1, int y1, std::uint32_t pixel) {
+void Bresenham(PixelBuffer& t, RowBand rows, int x0, int y0, int x1, int y1, std::uint32_t pixel) {
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        Plot(t, x0, y0, pixel);
+        Plot(t, rows, x0, y0, pixel);
         if (x0 == x1 && y0 == y1) return;
         const int e2 = 2 * err;
         if (e2 >= dy) {
@@ -47,14 +49,20 @@ void AddDisc(double y, double cx, double cy, double r, double& lo, double& hi) {
     hi = std::max(hi, cx + half);
 }
 
+// The rows within r of the segment's rows, a hair wider either way.
+RowBand CapsuleRows(int y0, int y1, double r) {
+    return {static_cast<int>(std::ceil(std::min(y0, y1) - r - 1e-9)),
+            static_cast<int>(std::floor(std::max(y0, y1) + r + 1e-9)) + 1};
+}
+
 // The capsule around the segment is convex, so its part on each row is one
-// interval: the union of the two end discs and the band between them.
-void Capsule(PixelBuffer& t, int x0, int y0, int x1, int y1, double r, std::uint32_t pixel) {
+// interval: the union of the two end discs and the band between them. Each
+// row is worked out on its own, so drawing some rows gives them exactly.
+void Capsule(PixelBuffer& t, RowBand rows, int x0, int y0, int x1, int y1, double r, std::uint32_t pixel) {
     const double dx = x1 - x0, dy = y1 - y0;
     const double length = std::hypot(dx, dy);
-    const int top = static_cast<int>(std::floor(std::min(y0, y1) - r));
-    const int bottom = static_cast<int>(std::ceil(std::max(y0, y1) + r));
-    for (int y = top; y <= bottom; ++y) {
+    const RowBand covered = CapsuleRows(y0, y1, r).clippedTo(rows);
+    for (int y = covered.top; y < covered.bottom; ++y) {
         double lo = 1e9, hi = -1e9;
         AddDisc(y, x0, y0, r, lo, hi);
         AddDisc(y, x1, y1, r, lo, hi);
@@ -86,11 +94,18 @@ void Capsule(PixelBuffer& t, int x0, int y0, int x1, int y1, double r, std::uint
 
 }  // namespace
 
-void DrawLine(PixelBuffer target, int x0, int y0, int x1, int y1, int width, std::uint32_t pixel) {
+void DrawLine(PixelBuffer target, int x0, int y0, int x1, int y1, int width, std::uint32_t pixel, RowBand rows) {
+    rows = Drawable(target, rows);
+    if (rows.empty()) return;
     if (width <= 1)
-        Bresenham(target, x0, y0, x1, y1, pixel);
+        Bresenham(target, rows, x0, y0, x1, y1, pixel);
     else
-        Capsule(target, x0, y0, x1, y1, width * 0.5, pixel);
+        Capsule(target, rows, x0, y0, x1, y1, width * 0.5, pixel);
+}
+
+RowBand LineRows(int y0, int y1, int width) {
+    if (width <= 1) return {std::min(y0, y1), std::max(y0, y1) + 1};
+    return CapsuleRows(y0, y1, width * 0.5);
 }
 
 }  // namespace brontal

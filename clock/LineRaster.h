@@ -5,6 +5,8 @@
 // hand keeps the same thickness at every angle.
 #include <cstdint>
 
+#include "RowBands.h"
+
 namespace brontal {
 
 struct PixelBuffer {
@@ -14,6 +16,10 @@ struct PixelBuffer {
     int stride;  // in pixels
 };
 
-void DrawLine(PixelBuffer target, int x0, int y0, int x1, int y1, int width, std::uint32_t pixel);
+// Draws the line's pixels that lie in the rows; the others are left alone.
+void DrawLine(PixelBuffer target, int x0, int y0, int x1, int y1, int width, std::uint32_t pixel, RowBand rows);
+
+// The rows that the line covers, whatever the buffer.
+RowBand LineRows(int y0, int y1, int width);
 
 }  // namespace brontal

@@ -7,9 +7,11 @@
 // The rewrite keeps the file's permission bits (and its owner where the process
 // may set it); a symbolic link keeps pointing at the file, whose target is what
 // gets rewritten, unless a link on the way is neither this user's nor its
-// folder owner's (see MayWriteThroughLink): that fails the rewrite. A file that exists but may not be read and written,
-// or a folder that takes no new file, fails the rewrite before anything changes. On any failure it throws WriteError
-// with the file's full path, and leaves the file as it was and no temporary file behind.
+// folder owner's (see MayWriteThroughLink): that fails the rewrite. A file
+// that exists but may not be read and written, or a folder that takes no new
+// file, fails the rewrite before anything changes. On any failure it throws
+// WriteError with the file's full path, and leaves the file as it was and no
+// temporary file behind.
 //
 // A rewrite that changes no byte writes the same text back over the file in
 // place instead: the file keeps its inode and links, and gets a new time.

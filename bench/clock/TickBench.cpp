@@ -20,18 +20,20 @@ namespace {
 using namespace brontal;
 
 struct NullSurface final : Surface, FrameWindow {
-    void present(const Surface&) override {}
+    void present(const Surface&, const RowBands&) override {}
     void copyFrom(const Surface&, Rect, Point) override {}
     void andFrom(const Surface&, Rect, Point) override {}
     void orFrom(const Surface&, Rect, Point) override {}
     void setPen(Colour, int) override {}
     void moveTo(Point) override {}
-    void lineTo(Point) override {}
+    void lineTo(Point, RowBand) override {}
+    RowBand lineRows(Point, Point, int) override { return {}; }
     void setTextColour(Colour) override {}
     void setTextBackgroundTransparent() override {}
     void setFontBold() override {}
     int textWidth(const std::string&) override { return 0; }
-    void drawText(Point, const std::string&) override {}
+    RowBand textRows(Point, const std::string&) override { return {}; }
+    void drawText(Point, const std::string&, RowBand) override {}
 };
 struct StillWindow final : WindowPlacement {
     Point position() override { return {}; }

@@ -1,4 +1,6 @@
-// Cost of one composed frame on the Qt surface, against its two full-area copies alone.
+// Cost of one composed frame on the Qt surface: whole, as the first frame and
+// the tools compose it, and as a running clock composes the next second, only
+// in the rows that changed; against the two full-area copies alone.
 #include <benchmark/benchmark.h>
 
 #include "clock/ComposeFrame.h"
@@ -38,12 +40,25 @@ void BM_ComposeFrame(benchmark::State& run) {
 }
 BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->ArgName("texts")->Unit(benchmark::kMicrosecond);
 
+// Second after second, each frame composed only where it changed.
+void BM_ComposeNextSecond(benchmark::State& run) {
+    Frame f;
+    f.state.ShowDigital = f.state.ShowDate = static_cast<brontal::Flag>(run.range(0));
+    brontal::FrameComposer composer;
+    int i = 10 * 3600 + 8 * 60;
+    for (auto _ : run) {
+        composer.ComposeFrame(f.state, f.surfaces, f.formats, At(i++));
+        benchmark::DoNotOptimize(f.window.image().constBits());
+    }
+}
+BENCHMARK(BM_ComposeNextSecond)->Arg(0)->Arg(1)->ArgName("texts")->Unit(benchmark::kMicrosecond);
+
 void BM_TwoFullCopies(benchmark::State& run) {
     Frame f;
     const brontal::Rect whole{0, 0, 140, 140};
     for (auto _ : run) {
         f.pictures.Image4.copyFrom(f.pictures.Image3, whole, {0, 0});
-        f.window.present(f.pictures.Image4);
+        f.window.present(f.pictures.Image4, brontal::RowBands::Whole(140));
         benchmark::DoNotOptimize(f.window.image().constBits());
     }
 }

@@ -21,17 +21,21 @@ public:
     std::uint32_t at(int x, int y) const;  // 0x00RRGGBB
 
     void copyFrom(const Surface& source, Rect from, Point to) override;
-    void present(const Surface& frame) override { copyFrom(frame, {0, 0, width_, height_}, {0, 0}); }
+    void present(const Surface& frame, const RowBands& rows) override {
+        for (const RowBand band : rows) copyFrom(frame, {0, band.top, width_, band.height()}, {0, band.top});
+    }
     void andFrom(const Surface& source, Rect from, Point to) override;
     void orFrom(const Surface& source, Rect from, Point to) override;
     void setPen(Colour, int) override {}
     void moveTo(Point) override {}
-    void lineTo(Point) override { ++lines; }
+    void lineTo(Point, RowBand) override { ++lines; }
+    RowBand lineRows(Point, Point, int) override { return {0, height_}; }
     void setTextColour(Colour) override {}
     void setTextBackgroundTransparent() override {}
     void setFontBold() override {}
     int textWidth(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
-    void drawText(Point, const std::string&) override { ++texts; }
+    RowBand textRows(Point, const std::string&) override { return {0, height_}; }
+    void drawText(Point, const std::string&, RowBand) override { ++texts; }
 
     int lines = 0;
     int texts = 0;

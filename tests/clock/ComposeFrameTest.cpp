@@ -96,12 +96,12 @@ TEST_F(FrameFixture, BehindTheHandsWithBothTexts) {
     state.ShowDigital = 1;
     state.ShowDate = 1;
     const Log expected = {
-        "back: copy dial 0,0 140x140 to 0,0",
-        "back: and mask 224,0 32x56 to 54,42",
-        "back: or sheet 224,0 32x56 to 54,42",
         "back: text colour 128,128,0",
         "back: transparent",
         "back: bold",
+        "back: copy dial 0,0 140x140 to 0,0",
+        "back: and mask 224,0 32x56 to 54,42",
+        "back: or sheet 224,0 32x56 to 54,42",
         "back: text 46,28 10:08:37",
         "back: text 46,100 12/22/26",
         "back: pen 0,0,128 1",
@@ -113,7 +113,7 @@ TEST_F(FrameFixture, BehindTheHandsWithBothTexts) {
         "back: pen 128,0,0 3",
         "back: move 70,70",
         "back: line 70,35",
-        "window: copy back 0,0 140x140 to 0,0",
+        "window: present back rows 0-139",
     };
     EXPECT_EQ(compose(12, 0, 5), expected);
 }
@@ -123,10 +123,10 @@ TEST_F(FrameFixture, InFrontWithoutTextsStillSetsTextStyle) {
     state.CharaInFront = 1;
     const Log frame = compose(3, 40, 0);
     const Log expected = {
-        "back: copy dial 0,0 140x140 to 0,0",
         "back: text colour 128,128,0",
         "back: transparent",
         "back: bold",
+        "back: copy dial 0,0 140x140 to 0,0",
         "back: pen 0,0,128 1",
         "back: move 70,70",
         "back: line 70,20",
@@ -138,7 +138,7 @@ TEST_F(FrameFixture, InFrontWithoutTextsStillSetsTextStyle) {
         "back: line 102,81",
         "back: and mask 128,56 32x56 to 54,42",
         "back: or sheet 128,56 32x56 to 54,42",
-        "window: copy back 0,0 140x140 to 0,0",
+        "window: present back rows 0-139",
     };
     EXPECT_EQ(frame, expected);
 }
@@ -159,8 +159,8 @@ TEST_F(FrameFixture, CharacterRectangleIsFixedAndOutOfRangeDrawsNoFigure) {
     for (int chara = 0; chara < 13; ++chara) {
         state.Chara = chara;
         const Log frame = compose(chara, chara * 4, chara * 3);
-        EXPECT_EQ(frame[1].substr(frame[1].size() - 8), "to 54,42") << chara;
-        EXPECT_EQ(frame[2].substr(frame[2].size() - 8), "to 54,42") << chara;
+        EXPECT_EQ(frame[4].substr(frame[4].size() - 8), "to 54,42") << chara;
+        EXPECT_EQ(frame[5].substr(frame[5].size() - 8), "to 54,42") << chara;
     }
     for (const int chara : {-1, 13, 20}) {
         state.Chara = chara;
@@ -169,7 +169,7 @@ TEST_F(FrameFixture, CharacterRectangleIsFixedAndOutOfRangeDrawsNoFigure) {
                                 [](const std::string& l) { return l.find("mask") != std::string::npos; }),
                   0)
             << chara;
-        EXPECT_EQ(frame.back(), "window: copy back 0,0 140x140 to 0,0");
+        EXPECT_EQ(frame.back(), "window: present back rows 0-139");
     }
 }
 

@@ -178,7 +178,7 @@ struct EngineRig {
 
     int frames() const {
         int n = 0;
-        for (const auto& line : log) n += line.rfind("window: copy", 0) == 0;
+        for (const auto& line : log) n += line.rfind("window: present", 0) == 0;
         return n;
     }
     // Runs one tick at the given time.

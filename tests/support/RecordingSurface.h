@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clock/EnginePorts.h"
+#include "clock/LineRaster.h"
 
 namespace brontal {
 // Readable points and sizes in test failures.
@@ -24,20 +25,34 @@ public:
     const std::string& name() const { return name_; }
 
     void copyFrom(const Surface& s, Rect r, Point p) override { combine("copy", s, r, p); }
-    // Logged as the copy of the whole frame that it is.
-    void present(const Surface& s) override { combine("copy", s, {0, 0, 140, 140}, {0, 0}); }
+    // Logged with the rows it shows anew: "present back rows 0-139" for a whole frame.
+    void present(const Surface& s, const RowBands& rows) override {
+        std::string line = "present " + static_cast<const RecordingSurface&>(s).name() + " rows";
+        for (const RowBand band : rows) line += " " + std::to_string(band.top) + "-" + std::to_string(band.bottom - 1);
+        add(rows.empty() ? line + " none" : line);
+    }
     void andFrom(const Surface& s, Rect r, Point p) override { combine("and", s, r, p); }
     void orFrom(const Surface& s, Rect r, Point p) override { combine("or", s, r, p); }
     void setPen(Colour c, int w) override { add("pen " + rgb(c) + " " + std::to_string(w)); }
     void moveTo(Point p) override { add("move " + xy(p)); }
-    void lineTo(Point p) override { add("line " + xy(p)); }
+    void lineTo(Point p, RowBand rows) override { add("line " + xy(p) + within(rows)); }
+    RowBand lineRows(Point from, Point to, int width) override { return LineRows(from.y, to.y, width); }
     void setTextColour(Colour c) override { add("text colour " + rgb(c)); }
     void setTextBackgroundTransparent() override { add("transparent"); }
     void setFontBold() override { add("bold"); }
     int textWidth(const std::string& text) override { return static_cast<int>(text.size()) * charWidth_; }
-    void drawText(Point p, const std::string& text) override { add("text " + xy(p) + " " + text); }
+    // A line box 12 rows high.
+    RowBand textRows(Point p, const std::string&) override { return {p.y, p.y + 12}; }
+    void drawText(Point p, const std::string& text, RowBand rows) override {
+        add("text " + xy(p) + " " + text + within(rows));
+    }
 
     static std::string xy(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+    // Nothing for the whole frame, else " in rows TOP-LAST".
+    static std::string within(RowBand rows) {
+        if (rows == RowBand{0, 140}) return {};
+        return " in rows " + std::to_string(rows.top) + "-" + std::to_string(rows.bottom - 1);
+    }
 
 private:
     static std::string rgb(Colour c) {

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -248,6 +249,53 @@ TEST_F(ChooserTest, EachBrowseButtonStartsInTheFolderOfItsOwnSound) {
         form.Button1Click();
         form.Button2Click();
         EXPECT_EQ(form.folders, (std::vector<QString>{row.alarmFolder, row.chimeFolder}));
+    }
+}
+
+// The font of the menu that a right click opens, which runs modally or not;
+// the test reads it and closes it once it is open.
+qreal MenuFontOpenedBy(const std::function<void()>& rightClick) {
+    qreal size = 0;
+    bool seen = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (QWidget* menu = QApplication::activePopupWidget(); menu && !seen) {
+            seen = true;
+            size = FontSize(menu->font());
+            menu->close();
+        }
+    });
+    look.start(0);
+    rightClick();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 5000)) << "no menu opened";
+    return size;
+}
+
+TEST_F(ChooserTest, ContextMenusOfTheZoomedChooserAndDialogAreThatManyTimesLarger) {
+    const qreal plain = FontSize(QApplication::font("QMenu"));
+    for (int zoom = 1; zoom <= 4; ++zoom) {
+        SCOPED_TRACE(zoom);
+        ClockState state;
+        state.Zoom = zoom;
+        state.ChimeOn = 1;
+        test::FakePlayer player;
+        PosixFileProbe files;
+        TForm2 form(state, player, files);
+        form.show();
+        EXPECT_EQ(MenuFontOpenedBy([&] {
+                      QContextMenuEvent click(QContextMenuEvent::Mouse, {5, 5}, form.Edit2->mapToGlobal(QPoint(5, 5)));
+                      QApplication::sendEvent(form.Edit2, &click);
+                  }),
+                  zoom * plain)
+            << "the chime box's menu";
+        auto made = Make(zoom);
+        QString fileName;
+        qreal chooserMenu = 0;
+        RunChooser(*made.chooser, QDir::homePath(), fileName, [&] {
+            auto* list = made.chooser->findChild<QTreeView*>();
+            chooserMenu = MenuFontOpenedBy([&] { emit list->customContextMenuRequested({5, 5}); });
+        });
+        EXPECT_EQ(chooserMenu, zoom * plain) << "the chooser's menu";
     }
 }
 

@@ -9,10 +9,13 @@
 #include "ui/application/DesktopSession.h"
 #include "ui/application/DisplayLoss.h"
 #include "ui/application/EndSignals.h"
+#include "ui/application/FrontRequests.h"
 #include "ui/application/HandlerCall.h"
+#include "ui/application/OneClock.h"
 #include "ui/application/ProgramEnvironment.h"
 #include "ui/application/ProgramIcon.h"
 #include "ui/application/QtTranslations.h"
+#include "ui/application/StartupMemory.h"
 #include "ui/application/SystemServices.h"
 #include "ui/dialog/TForm2.h"
 #include "ui/ports/DesktopNotifier.h"
@@ -31,6 +34,15 @@ int main(int argc, char** argv) {
     const std::optional<int> zoom = brontal::GivenZoom(argc, argv);
     // Both files lie in one folder, chosen once for the whole run.
     const brontal::SettingsFolder settings = brontal::ChooseSettingsFolder();
+    // One clock a folder: a start that finds its folder in use brings that
+    // clock to the front and ends, before it writes anything or shows a window.
+    const brontal::OneClock oneClock = brontal::ClaimSettingsFolder(settings);
+    if (!oneClock.owner()) {
+        std::fputs(
+            brontal::RunningClockLine(brontal::ProgramName(argc, argv), settings.folder, oneClock.answer()).c_str(),
+            stderr);
+        return 0;
+    }
     brontal::PrepareToolkitEnvironment();
     brontal::Application app(argc, argv);
     app.setWindowIcon(brontal::ProgramIcon());
@@ -71,6 +83,9 @@ int main(int argc, char** argv) {
     brontal::CallHandler([&Form1] { Form1.FormCreate(); });
     Form1.setForm2([&Form1, &player, &files] { return new brontal::TForm2(Form1.state(), player, files, &Form1); });
     brontal::DesktopSession::Install(app, [&Form1] { Form1.saveSettings(); });
+    brontal::FrontRequests frontRequests(oneClock.listener(), [&Form1] {
+        return Form1.comeToFront() ? brontal::FrontAnswer::Raised : brontal::FrontAnswer::AtBottom;
+    });
     // The exit status is 1 when the settings could not be saved at the end
     // (the error box says so), and 0 for every other end.
     int status = 0;
@@ -89,7 +104,9 @@ int main(int argc, char** argv) {
     // The window comes up with a whole frame on it, not an empty face.
     brontal::CallHandler([&Form1] { Form1.engine().Timer1Timer(); });
     Form1.show();
+    brontal::ReturnStartupMemorySoon();
     app.exec();
+    frontRequests.stop();
     // The clock is closed and saves now. A signal from here on, the second
     // one for a session that sent one to end it, ends the process at once,
     // also while the save's error box is open.

@@ -59,9 +59,13 @@ void QImageSurface::combine(const Surface& source, Rect from, Point to, Combine 
     w = std::min({w, src.width() - sx, image_.width() - dx});
     h = std::min({h, src.height() - sy, image_.height() - dy});
     if (w <= 0 || h <= 0) return;
+    // The rows are found from the first one: scanLine() would ask each time
+    // whether the image is shared.
+    const uchar* inBits = src.constBits();
+    uchar* outBits = image_.bits();
     for (int row = 0; row < h; ++row) {
-        const auto* in = reinterpret_cast<const std::uint32_t*>(src.constScanLine(sy + row)) + sx;
-        auto* out = reinterpret_cast<std::uint32_t*>(image_.scanLine(dy + row)) + dx;
+        const auto* in = reinterpret_cast<const std::uint32_t*>(inBits + (sy + row) * src.bytesPerLine()) + sx;
+        auto* out = reinterpret_cast<std::uint32_t*>(outBits + (dy + row) * image_.bytesPerLine()) + dx;
         switch (how) {
         case Combine::Copy: std::memcpy(out, in, static_cast<std::size_t>(w) * sizeof(std::uint32_t)); break;
         case Combine::And:
@@ -81,12 +85,14 @@ void QImageSurface::setPen(Colour colour, int width) {
 
 void QImageSurface::moveTo(Point point) { position_ = point; }
 
-void QImageSurface::lineTo(Point point) {
+void QImageSurface::lineTo(Point point, RowBand rows) {
     PixelBuffer target{reinterpret_cast<std::uint32_t*>(image_.bits()), image_.width(), image_.height(),
                        static_cast<int>(image_.bytesPerLine() / 4)};
-    DrawLine(target, position_.x, position_.y, point.x, point.y, penWidth_, Pixel(pen_));
+    DrawLine(target, position_.x, position_.y, point.x, point.y, penWidth_, Pixel(pen_), rows);
     position_ = point;
 }
+
+RowBand QImageSurface::lineRows(Point from, Point to, int width) { return LineRows(from.y, to.y, width); }
 
 void QImageSurface::setTextColour(Colour colour) { textColour_ = colour; }
 
@@ -107,9 +113,23 @@ int QImageSurface::textWidth(const std::string& text) {
     return metrics().horizontalAdvance(QString::fromStdString(text));
 }
 
-void QImageSurface::drawText(Point point, const std::string& text) {
+// The line box, which an opaque background fills, and the ink, which Qt
+// bounds for the text drawn at the origin; one row more either way for the
+// smoothing of the glyphs' edges.
+RowBand QImageSurface::textRows(Point point, const std::string& text) {
+    const QFontMetrics& m = metrics();
+    const QRect ink = m.boundingRect(QString::fromStdString(text));
+    const int baseline = point.y + m.ascent();
+    return {std::min(point.y, baseline + ink.top()) - 1,
+            std::max(point.y + m.height(), baseline + ink.bottom() + 1) + 1};
+}
+
+// A clip to whole pixel rows leaves each pixel inside it as the unclipped
+// text paints it.
+void QImageSurface::drawText(Point point, const std::string& text, RowBand rows) {
     const QString line = QString::fromStdString(text);
     QPainter painter(&image_);
+    painter.setClipRect(QRect(0, rows.top, image_.width(), rows.height()));
     painter.setFont(font_);
     if (!transparentText_) {
         const QRect box(point.x, point.y, metrics().horizontalAdvance(line), metrics().height());
@@ -130,9 +150,9 @@ QFont FrameFont(double dotsPerInchY) {
     return font;
 }
 
-void KeptFrame::present(const Surface& frame) {
-    const QImage& image = frame_.image();
-    frame_.copyFrom(frame, {0, 0, image.width(), image.height()}, {0, 0});
+void KeptFrame::present(const Surface& frame, const RowBands& rows) {
+    const int width = frame_.image().width();
+    for (const RowBand band : rows) frame_.copyFrom(frame, {0, band.top, width, band.height()}, {0, band.top});
 }
 
 }  // namespace brontal

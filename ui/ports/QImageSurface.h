@@ -31,13 +31,15 @@ public:
 
     void setPen(Colour colour, int width) override;
     void moveTo(Point point) override;
-    void lineTo(Point point) override;
+    void lineTo(Point point, RowBand rows) override;
+    RowBand lineRows(Point from, Point to, int width) override;
 
     void setTextColour(Colour colour) override;
     void setTextBackgroundTransparent() override;
     void setFontBold() override;
     int textWidth(const std::string& text) override;
-    void drawText(Point point, const std::string& text) override;
+    RowBand textRows(Point point, const std::string& text) override;
+    void drawText(Point point, const std::string& text, RowBand rows) override;
 
 private:
     enum class Combine { Copy, And, Or };
@@ -56,13 +58,14 @@ private:
 
 // The last frame presented, kept as an image: the window's frame where no
 // window shows it (the frame tool, the benchmarks, the tests), and the copy
-// that the clock window's presenter puts on the screen.
+// that the clock window's presenter puts on the screen. Each frame copies
+// only the rows that changed.
 class KeptFrame final : public FrameWindow {
 public:
     KeptFrame(int width, int height) : frame_(width, height) {}
     explicit KeptFrame(const QImage& first) : frame_(first) {}
 
-    void present(const Surface& frame) override;
+    void present(const Surface& frame, const RowBands& rows) override;
     const QImage& image() const { return frame_.image(); }
 
 private:

@@ -1,9 +1,14 @@
 #include "ZoomStyle.h"
 
+#include <QApplication>
+#include <QChildEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleOption>
 #include <QWidget>
 #include <algorithm>
+
+#include "ui/ports/ZoomedFont.h"
 
 namespace brontal {
 
@@ -61,7 +66,23 @@ void ZoomStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
 
 void ZoomStyle::applyTo(QWidget& widget) {
     widget.setStyle(this);
-    for (QWidget* child : widget.findChildren<QWidget*>()) child->setStyle(this);
+    widget.installEventFilter(this);
+    for (QWidget* child : widget.findChildren<QWidget*>()) {
+        child->setStyle(this);
+        child->installEventFilter(this);
+    }
+}
+
+bool ZoomStyle::eventFilter(QObject* watched, QEvent* event) {
+    // A menu is polished just before it first shows, when its actions are in.
+    if (event->type() == QEvent::ChildPolished) {
+        auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child());
+        if (menu && menu->style() != this) {
+            menu->setFont(ZoomedFont(QApplication::font(menu), zoom_));
+            applyTo(*menu);
+        }
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 }  // namespace brontal

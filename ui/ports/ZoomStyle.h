@@ -20,8 +20,13 @@ public:
                        const QWidget* widget = nullptr) const override;
 
     // Gives the style to the widget and to every widget inside it, which a
-    // style set on the widget alone does not reach.
+    // style set on the widget alone does not reach, and the zoomed font and
+    // the style to the context menus that they open later, which are windows
+    // of their own and take neither from the widget.
     void applyTo(QWidget& widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int zoom_;

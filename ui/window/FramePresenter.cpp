@@ -2,6 +2,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
@@ -26,17 +27,25 @@ QImage InTargetFormat(const QImage& frame, QPainter& painter) {
 
 // Nearest neighbour by hand: each row of the frame is widened once and copied
 // to the rows below it, with no filtering and no thread pool.
-void Enlarge(const QImage& frame, int zoom, QImage& into) {
+void Enlarge(const QImage& frame, int zoom, QImage& into, const RowBands& rows) {
     const QSize size = frame.size() * zoom;
-    if (into.size() != size || into.format() != QImage::Format_RGB32) into = QImage(size, QImage::Format_RGB32);
-    const auto rowBytes = static_cast<std::size_t>(size.width()) * 4;
-    for (int y = 0; y < frame.height(); ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-        auto* target = reinterpret_cast<QRgb*>(into.scanLine(y * zoom));
-        for (int x = 0; x < frame.width(); ++x)
-            for (int i = 0; i < zoom; ++i) *target++ = source[x];
-        for (int i = 1; i < zoom; ++i) std::memcpy(into.scanLine(y * zoom + i), into.constScanLine(y * zoom), rowBytes);
+    RowBands enlarged = rows.clippedTo(frame.height());
+    if (into.size() != size || into.format() != QImage::Format_RGB32) {
+        into = QImage(size, QImage::Format_RGB32);
+        enlarged = RowBands::Whole(frame.height());
     }
+    const auto rowBytes = static_cast<std::size_t>(size.width()) * 4;
+    const uchar* from = frame.constBits();
+    uchar* to = into.bits();
+    for (const RowBand band : enlarged)
+        for (int y = band.top; y < band.bottom; ++y) {
+            const auto* source = reinterpret_cast<const QRgb*>(from + y * frame.bytesPerLine());
+            uchar* first = to + y * zoom * into.bytesPerLine();
+            auto* target = reinterpret_cast<QRgb*>(first);
+            for (int x = 0; x < frame.width(); ++x)
+                for (int i = 0; i < zoom; ++i) *target++ = source[x];
+            for (int i = 1; i < zoom; ++i) std::memcpy(first + i * into.bytesPerLine(), first, rowBytes);
+        }
 }
 
 FramePresenter::FramePresenter(QWidget& window, const QImage& first)
@@ -44,17 +53,25 @@ FramePresenter::FramePresenter(QWidget& window, const QImage& first)
     if (directOutput_) window_.setAttribute(Qt::WA_PaintOnScreen);
 }
 
-// The frame composition has changed the kept frame: show it now. This paint
-// is the program's own and no repaint request of the window system.
-void FramePresenter::present(const Surface& frame) {
-    kept_.present(frame);
-    if (zoom_ != 1) Enlarge(kept_.image(), zoom_, enlarged_);
-    // On X the new frame goes straight onto the window, without a paint:
-    // only the band of rows that changed, which holds whole enlarged rows.
-    if (directOutput_ && window_.isVisible() && directOutput_->put(window_.windowHandle()->winId(), shown(), true))
-        return;
+// The frame composition has changed rows of the kept frame: show them now.
+// This paint is the program's own and no repaint request of the window system.
+void FramePresenter::present(const Surface& frame, const RowBands& rows) {
+    kept_.present(frame, rows);
+    if (rows.empty()) return;
+    if (zoom_ != 1) Enlarge(kept_.image(), zoom_, enlarged_, rows);
+    const RowBands shownRows = rows.scaled(zoom_);
+    // On X the new rows go straight onto the window, without a paint; a
+    // window that missed a frame gets the whole one.
+    if (directOutput_ && window_.isVisible()) {
+        const RowBands send = outputCurrent_ ? shownRows : RowBands::Whole(shown().height());
+        outputCurrent_ = directOutput_->put(window_.windowHandle()->winId(), shown(), send);
+        if (outputCurrent_) return;
+    }
+    outputCurrent_ = false;
+    QRegion changed;
+    for (const RowBand band : shownRows) changed += QRect(0, band.top, window_.width(), band.height());
     presenting_ = true;
-    window_.repaint();
+    window_.repaint(changed);
     presenting_ = false;
 }
 
@@ -64,7 +81,9 @@ bool FramePresenter::paint() {
     if (directOutput_) {
         // The window's own handle: a change of the flags gives it a new
         // native window, which QWidget::winId() does not follow.
-        if (directOutput_->put(window_.windowHandle()->winId(), shown(), false)) return asked;
+        outputCurrent_ =
+            directOutput_->put(window_.windowHandle()->winId(), shown(), RowBands::Whole(shown().height()));
+        if (outputCurrent_) return asked;
         // This window's pixels are laid out otherwise (a deeper display, say):
         // Qt paints the kept frame from now on.
         directOutput_.reset();
@@ -80,8 +99,9 @@ bool FramePresenter::paint() {
 
 void FramePresenter::setZoom(int zoom) {
     zoom_ = zoom;
+    outputCurrent_ = false;
     if (zoom_ != 1)
-        Enlarge(kept_.image(), zoom_, enlarged_);
+        Enlarge(kept_.image(), zoom_, enlarged_, RowBands::Whole(kept_.image().height()));
     else
         enlarged_ = QImage();
 }

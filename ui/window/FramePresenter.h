@@ -1,10 +1,11 @@
 #pragma once
 // Puts the clock's frames on its window. It keeps the last frame presented,
-// shows each new one at once, and paints the kept one again whenever the
-// window system asks, by whichever output fits: straight onto the X window
-// with one PutImage where the window's pixels are laid out as the frame's,
-// else through Qt's paint of the widget. A zoomed window shows the frame
-// enlarged, each pixel of it a square of zoom x zoom screen pixels.
+// shows the rows of each new one that changed at once, and paints the whole
+// kept one again whenever the window system asks, by whichever output fits:
+// straight onto the X window with PutImage where the window's pixels are laid
+// out as the frame's, else through Qt's paint of the widget. A zoomed window
+// shows the frame enlarged, each pixel of it a square of zoom x zoom screen
+// pixels.
 #include <QImage>
 #include <memory>
 
@@ -16,17 +17,19 @@ class QWidget;
 
 namespace brontal {
 
-// The frame (Format_RGB32) enlarged `zoom` times by whole pixels, into
-// `into`, which keeps its buffer from one frame to the next.
-void Enlarge(const QImage& frame, int zoom, QImage& into);
+// The rows of the frame (Format_RGB32) enlarged `zoom` times by whole pixels,
+// into `into`, which keeps its buffer from one frame to the next; a buffer of
+// another size is made anew with every row.
+void Enlarge(const QImage& frame, int zoom, QImage& into, const RowBands& rows);
 
 class FramePresenter final : public FrameWindow {
 public:
     // The window shows the first frame until the first one is presented.
     FramePresenter(QWidget& window, const QImage& first);
 
-    // The frame composition's one copy: the frame is kept and shown now.
-    void present(const Surface& frame) override;
+    // The frame composition's one copy: the rows that changed are kept and
+    // shown now.
+    void present(const Surface& frame, const RowBands& rows) override;
 
     // The window's paint event: shows the kept frame. True when the paint is
     // a request of the window system, none of the presenter's own.
@@ -51,6 +54,7 @@ private:
     QImage enlarged_;                // the kept frame enlarged, under a zoom
     bool presenting_ = false;        // while the window shows a new frame
     bool repaintKeptFrame_ = false;  // the next paint shows the same frame again
+    bool outputCurrent_ = false;     // the X window shows the kept frame but for what changes next
 };
 
 }  // namespace brontal

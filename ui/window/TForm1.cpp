@@ -102,6 +102,15 @@ void TForm1::saveSettings() {
     SaveSettings(services_.settingsPath, state_, placement_.position(), services_.clock.now().hour);
 }
 
+// The stay-at-bottom mode keeps the window where it is in the window order
+// against every request of another program, this one's too.
+bool TForm1::comeToFront() {
+    if (state_.StayAtBottom) return false;
+    if (isMinimized()) showNormal();
+    raise();
+    return true;
+}
+
 void TForm1::K3Click() {
     dropTopmost();
     state_.StayOnTop ^= 1;

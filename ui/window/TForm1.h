@@ -55,6 +55,9 @@ public:
     // Saves the settings as they are now and goes on; FormDestroy saves them
     // again at the end.
     void saveSettings();
+    // Brings the window above the windows that cover it, for a later start
+    // of the program; false when it stays where it is, at the bottom.
+    bool comeToFront();
 
     // Menu commands.
     void K2Click() { toggle(MenuItem::K2); }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "ui/xcb/XcbConnection.h"
 
@@ -62,7 +61,7 @@ bool XcbFrameOutput::suits(WId id) {
     gc_ = 0;
     window_ = window;
     suits_ = false;
-    sent_ = QImage();
+    sentWhole_ = false;
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
     if (attributes == nullptr) return false;
@@ -81,35 +80,26 @@ bool XcbFrameOutput::suits(WId id) {
     return suits_;
 }
 
-bool XcbFrameOutput::put(WId window, const QImage& frame, bool windowHoldsLastFrame) {
+bool XcbFrameOutput::put(WId window, const QImage& frame, const RowBands& rows) {
     if (frame.format() != QImage::Format_RGB32 || !suits(window)) return false;
-    const int height = frame.height();
-    const auto rowBytes = static_cast<std::size_t>(frame.width()) * 4;
-    int top = 0;
-    int bottom = height;  // one past the last row that goes
-    if (windowHoldsLastFrame && sent_.size() == frame.size()) {
-        auto same = [&](int y) { return std::memcmp(frame.constScanLine(y), sent_.constScanLine(y), rowBytes) == 0; };
-        while (top < height && same(top)) ++top;
-        if (top == height) return true;  // nothing changed
-        while (same(bottom - 1)) --bottom;
-    } else {
-        sent_ = QImage(frame.size(), QImage::Format_RGB32);
-    }
-    for (int y = top; y < bottom; ++y) std::memcpy(sent_.scanLine(y), frame.constScanLine(y), rowBytes);
-    // A zoomed frame can be larger than one request may carry: it goes in
-    // as few requests of whole rows as the server takes.
+    const RowBands send = sentWhole_ ? rows.clippedTo(frame.height()) : RowBands::Whole(frame.height());
+    sentWhole_ = true;
+    // A zoomed frame can be larger than one request may carry: each band goes
+    // in as few requests of whole rows as the server takes.
     const auto bytesPerLine = static_cast<std::uint32_t>(frame.bytesPerLine());
     const std::uint32_t headerBytes = sizeof(xcb_put_image_request_t);
     const int rowsPerRequest =
         std::max(1, static_cast<int>((requestBytes_ > headerBytes ? requestBytes_ - headerBytes : 0) / bytesPerLine));
-    for (int y = top; y < bottom; y += rowsPerRequest) {
-        const int rows = std::min(rowsPerRequest, bottom - y);
-        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window), gc_,
-                      static_cast<std::uint16_t>(frame.width()), static_cast<std::uint16_t>(rows), 0,
-                      static_cast<std::int16_t>(y), 0, depth_, bytesPerLine * static_cast<std::uint32_t>(rows),
-                      frame.constScanLine(y));
+    for (const RowBand band : send) {
+        for (int y = band.top; y < band.bottom; y += rowsPerRequest) {
+            const int rowCount = std::min(rowsPerRequest, band.bottom - y);
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window), gc_,
+                          static_cast<std::uint16_t>(frame.width()), static_cast<std::uint16_t>(rowCount), 0,
+                          static_cast<std::int16_t>(y), 0, depth_, bytesPerLine * static_cast<std::uint32_t>(rowCount),
+                          frame.constScanLine(y));
+        }
     }
-    xcb_flush(connection_);
+    if (!send.empty()) xcb_flush(connection_);
     return true;
 }
 

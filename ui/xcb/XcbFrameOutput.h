@@ -1,8 +1,9 @@
 #pragma once
-// Puts the clock's frame straight onto its X window with one PutImage: no
-// backing store in between and nothing to wait for, so a new frame costs the
-// program no wakeup of its own. Qt's paint of a widget copies the frame into
-// its backing store first and sends the whole window each time. It serves only an X display whose window
+// Puts the rows of the clock's frame that changed straight onto its X window,
+// one PutImage for each band of them: no backing store in between and nothing
+// to wait for, so a new frame costs the program no wakeup of its own. Qt's
+// paint of a widget copies the frame into its backing store first and sends
+// the whole window each time. It serves only an X display whose window
 // pixels are laid out as the frame's (32 bits a pixel, 8 bits each of red,
 // green and blue in the host's byte order); everywhere else the window paints
 // through Qt as usual.
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <cstdint>
 #include <memory>
+
+#include "clock/RowBands.h"
 
 struct xcb_connection_t;
 
@@ -26,12 +29,12 @@ public:
     // Whether the window's pixels are laid out as the frame's; asked of the
     // X server once for each native window.
     bool suits(WId window);
-    // Sends the frame (Format_RGB32) to the window's top left corner; false,
-    // and nothing sent, where the window does not suit. Where the window
-    // holds the frame last sent to it (a new frame of the running clock, not
-    // a repaint), only the band of rows that changed goes: the second hand
-    // moves over a small part of the face.
-    bool put(WId window, const QImage& frame, bool windowHoldsLastFrame);
+    // Sends the rows of the frame (Format_RGB32) to the same rows of the
+    // window, whose top left corner the frame's is; false, and nothing sent,
+    // where the window does not suit. The caller gives the rows that changed
+    // since the frame it last sent to this window, all of them for a repaint;
+    // a window that never had a frame from here gets every row.
+    bool put(WId window, const QImage& frame, const RowBands& rows);
 
 private:
     explicit XcbFrameOutput(xcb_connection_t* connection) : connection_(connection) {}
@@ -41,8 +44,8 @@ private:
     std::uint32_t gc_ = 0;
     std::uint8_t depth_ = 0;
     bool suits_ = false;
+    bool sentWhole_ = false;          // window_ has had a whole frame
     std::uint32_t requestBytes_ = 0;  // the most one request may carry
-    QImage sent_;                     // the frame last sent to window_, in a buffer of its own
 };
 
 }  // namespace brontal
