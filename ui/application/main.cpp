@@ -15,6 +15,7 @@
 #include "ui/application/ProgramEnvironment.h"
 #include "ui/application/ProgramIcon.h"
 #include "ui/application/QtTranslations.h"
+#include "ui/application/StartupMemory.h"
 #include "ui/application/SystemServices.h"
 #include "ui/dialog/TForm2.h"
 #include "ui/ports/DesktopNotifier.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     // The window comes up with a whole frame on it, not an empty face.
     brontal::CallHandler([&Form1] { Form1.engine().Timer1Timer(); });
     Form1.show();
+    brontal::ReturnStartupMemorySoon();
     app.exec();
     frontRequests.stop();
     // The clock is closed and saves now. A signal from here on, the second
