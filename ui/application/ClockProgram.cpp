@@ -30,7 +30,7 @@ int ClockProgram::run() {
     // manager), a signal and the end of the desktop session all end the loop,
     // also while an error box or the dialog is open. Only a lost display ends
     // the clock where it stands, after saving.
-    EndSignals::Deliver([&Form1] { Form1.close(); });
+    EndSignals::Deliver(std::bind_front(&TForm1::close, &Form1));
     CallHandler(std::bind_front(&TForm1::FormCreate, &Form1));
     DesktopSession::Install(app_, std::bind_front(&TForm1::saveSettings, &Form1));
     DisplayLoss::Install([this] {
