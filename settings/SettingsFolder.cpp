@@ -161,6 +161,10 @@ SettingsFolder ChooseSettingsFolder() {
     return choice;
 }
 
+bool MakeSettingsFolder(const SettingsFolder& choice) {
+    return choice.besideProgram || MakeFolders(WithoutTrailingSlashes(choice.folder));
+}
+
 void PrepareSettingsFolder(const SettingsFolder& choice) {
     if (choice.besideProgram) return;
     const std::string folder = WithoutTrailingSlashes(choice.folder);

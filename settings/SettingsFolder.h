@@ -57,6 +57,11 @@ SettingsFolder ChooseSettingsFolder(const SettingsFolderInputs& inputs);
 // folder, without starting values.
 SettingsFolder ChooseSettingsFolder();
 
+// Makes a config folder with its missing parents, each new one readable by
+// the user alone, and nothing more; false when it cannot be made. Beside the
+// executable there is nothing to make.
+bool MakeSettingsFolder(const SettingsFolder& choice);
+
 // Makes the folder ready before the first file is written there. A config
 // folder is created with its missing parents, readable by the user alone, and
 // receives a copy of the starting values when it holds no settings file yet;

@@ -106,7 +106,7 @@ std::optional<DecodeLimit> DecodeLimitOf(Uint16 tag) {
 }
 
 // The most bytes that SDL can decode from a data chunk of that length.
-std::uint64_t decodedBytesAtMost(const WaveFormat& format, std::uint64_t dataBytes) {
+std::uint64_t DecodedBytesAtMost(const WaveFormat& format, std::uint64_t dataBytes) {
     switch (format.tag) {
     case kPcm: return format.bits == 24 ? dataBytes / 3 * 4 + 4 : dataBytes;  // 24-bit becomes 32-bit
     case kALaw:
@@ -135,7 +135,7 @@ void CheckDecodedSize(const WaveFormat& format, std::uint64_t dataBytes) {
     if (!limit) {
         return;
     }
-    const std::uint64_t decoded = decodedBytesAtMost(format, dataBytes);
+    const std::uint64_t decoded = DecodedBytesAtMost(format, dataBytes);
     if (decoded <= limit->maxBytes) {
         return;
     }

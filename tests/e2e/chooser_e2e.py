@@ -53,8 +53,8 @@ def outer_geometry(desktop, window):
 
 
 def case_chooser_fits_the_screen(binary):
-    """On a 1280 x 800 screen the chooser, frame and all, lies within the screen at every zoom, and it
-    opens in the folder of the alarm's sound."""
+    """On a 1280 x 800 screen the chooser, frame and all, lies within the screen at every zoom (its
+    shots show it in the folder of the alarm's sound)."""
     for zoom in (1, 2, 3, 4):
         with Desktop(1280, 800) as desktop:
             clock = Clock(desktop, binary)

@@ -24,6 +24,143 @@ def settings_of(clock):
     return dict(read_ini(clock.settings_path).get("Brontal", []))
 
 
+# --- one clock a settings folder ---------------------------------------------
+
+RING = (0, 0, 255)  # the dial's blue ring, at the right of the clock's middle row
+
+
+def stacking(desktop):
+    """The managed windows, from the bottom of the window order to its top."""
+    out = desktop.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+    return [int(w, 16) for w in out.partition("#")[2].replace(",", " ").split()]
+
+
+def cover(desktop, clock):
+    """An xclock window over the clock; returns it once it stands above the clock."""
+    x, y = clock.position()
+    process = subprocess.Popen(["xclock", "-geometry", "220x220+%d+%d" % (x - 40, y - 40)], env=desktop.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    desktop.processes.append(process)
+    window = int(wait_for(lambda: desktop.run(["xdotool", "search", "--onlyvisible", "--class", "XClock"],
+                                              check=False).split(), what="the xclock window")[0])
+    clock_window = clock.window()
+    wait_for(lambda: window in stacking(desktop) and clock_window in stacking(desktop) and
+             stacking(desktop).index(window) > stacking(desktop).index(clock_window), what="xclock over the clock")
+    wait_for(lambda: desktop.screenshot().pixel(x + 135, y + 70) != RING, what="the ring covered")
+    return window
+
+
+def start_again(clock, folder=None):
+    """Starts the program of the clock's folder (or another copy's) once more, to its end:
+    (exit status, standard error)."""
+    folder = folder or clock.folder
+    result = subprocess.run([os.path.join(folder, "brontal")], cwd=folder, env=clock.env, capture_output=True,
+                            text=True, timeout=30)
+    return result.returncode, result.stderr
+
+
+def running_line(clock, what):
+    return "brontal: a clock is running already with the settings in %s/; %s\n" % (clock.folder, what)
+
+
+def case_second_start(binary):
+    """A second start from the folder of a running clock ends with 0 and one line, writes nothing, and brings
+    the clock above the window that covered it; a copy in another folder runs beside it."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary).start()
+        other = Clock(desktop, binary)
+        try:
+            window = clock.window()
+            wait_for(lambda: os.path.exists(clock.chara_path), what="the character-number file")
+            covering = cover(desktop, clock)
+            before = {name: os.stat(os.path.join(clock.folder, name)).st_mtime_ns for name in os.listdir(clock.folder)}
+            code, err = start_again(clock)
+            check((code, err) == (0, running_line(clock, "it has come to the front.")),
+                  "the second start ended with %d: %r" % (code, err))
+            wait_for(lambda: stacking(desktop).index(window) > stacking(desktop).index(covering),
+                     what="the clock above xclock")
+            x, y = clock.position()
+            wait_for(lambda: desktop.screenshot().pixel(x + 135, y + 70) == RING, what="the ring on the screen")
+            shoot(desktop, "second-start-raised", (320, 320, x - 90, y - 90))
+            after = {name: os.stat(os.path.join(clock.folder, name)).st_mtime_ns for name in os.listdir(clock.folder)}
+            check(set(after) == set(before) and after["brontal"] == before["brontal"],
+                  "the folder held %s and holds %s" % (sorted(before), sorted(after)))
+            check(len(desktop.windows_of(clock.process.pid)) == 1, "the clock has more windows")
+
+            other.start()
+            other.window()
+            time.sleep(0.5)
+            check(clock.process.poll() is None and other.process.poll() is None,
+                  "the clocks of two folders do not run side by side")
+            other.signal(SIGNALS["SIGTERM"])
+            check(other.wait() == 0, "exit code of the other copy is not 0")
+            clock.signal(SIGNALS["SIGTERM"])
+            check(clock.wait() == 0, "exit code is not 0")
+            check_saved(clock, {})
+        finally:
+            other.cleanup()
+            clock.cleanup()
+
+
+def case_second_start_at_bottom(binary):
+    """A clock that stays at the bottom stays there when the program is started again; the line says so."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary, settings=[("Bottom", 1)]).start()
+        try:
+            window = clock.window()
+            covering = cover(desktop, clock)
+            code, err = start_again(clock)
+            check((code, err) == (0, running_line(clock, "it stays at the bottom, as it is set to.")),
+                  "the second start ended with %d: %r" % (code, err))
+            time.sleep(0.5)
+            order = stacking(desktop)
+            check(order.index(window) < order.index(covering), "the clock at the bottom came up")
+        finally:
+            clock.cleanup()
+
+
+def case_killed_clock(binary):
+    """A clock killed with SIGKILL leaves nothing that blocks the next start, which then answers a third."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary).start()
+        try:
+            clock.window()
+            clock.signal(signal.SIGKILL)
+            clock.wait()
+            again = Clock(desktop, binary, folder=clock.folder).start()
+            try:
+                again.window()
+                code, err = start_again(again)
+                check((code, err) == (0, running_line(again, "it has come to the front.")),
+                      "the third start ended with %d: %r" % (code, err))
+                check(again.process.poll() is None, "the clock after the killed one ended")
+            finally:
+                again.stop()
+        finally:
+            clock.cleanup()
+
+
+def case_two_at_once(binary):
+    """Two starts at the same moment from one folder: one clock, and the other start ends with 0."""
+    with Desktop() as desktop:
+        first = Clock(desktop, binary)
+        second = Clock(desktop, binary, folder=first.folder)
+        try:
+            first.start()
+            second.start()
+            ended = wait_for(lambda: [c for c in (first, second) if c.process.poll() is not None], timeout=30,
+                             what="one of the two starts to end")
+            check(len(ended) == 1, "both starts ended")
+            running = second if ended[0] is first else first
+            check(ended[0].wait() == 0, "the start that found a clock ended with %d" % ended[0].process.returncode)
+            check(ended[0].output == running_line(first, "it has come to the front."),
+                  "the start that found a clock wrote %r" % ended[0].output)
+            running.window()
+        finally:
+            second.stop()
+            first.cleanup()
+
+
 # --- the session -----------------------------------------------------------
 
 class SessionManager:
@@ -181,6 +318,10 @@ def case_failed_save_display_lost(binary):
 
 
 CASES = {
+    "second_start": case_second_start,
+    "second_start_at_bottom": case_second_start_at_bottom,
+    "killed_clock": case_killed_clock,
+    "two_at_once": case_two_at_once,
     "session": case_session,
     "keyboard_menu": case_keyboard_menu,
     "failed_save_display_lost": case_failed_save_display_lost,

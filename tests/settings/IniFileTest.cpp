@@ -160,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                         Utf16File(u"[Brontal]\r\nAfile=/home/u/時報 🔔.wav\r\n")},
         WindowsFileCase{"UTF-16 keeps a unit without its pair and an odd byte",
                         Utf16File(u"[S]\nA=\xD800x\n") + "\x41", "S", "Key", "none", "v",
-                        Utf16File(u"[S]\nA=\xD800x\nKey=v\n") + "\x41"}),
+                        Utf16File(u"[S]\nA=\xD800x\nKey=v\n") + "\x41"},
+        WindowsFileCase{"UTF-16 ending in a surrogate pair", Utf16File(u"[Brontal]\r\nAfile=C:\\鐘𠀀"), "Brontal",
+                        "Afile", "C:\\鐘𠀀", "C:\\🔔", Utf16File(u"[Brontal]\r\nAfile=C:\\🔔")}),
     [](const testing::TestParamInfo<WindowsFileCase>& info) { return test::CaseName(info.param.name); });
 // clang-format on
 

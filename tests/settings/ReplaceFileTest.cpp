@@ -176,11 +176,17 @@ TEST_F(ReplaceFileTest, ReaderNeverSeesATornFile) {
 }
 
 TEST_F(ReplaceFileTest, KeepsPermissionBits) {
-    for (mode_t mode : {0600, 0640, 0604, 0666}) {
+    for (mode_t mode : {0644, 0600, 0640, 0604, 0666}) {
+        SCOPED_TRACE(mode);
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-        write();
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        // A new value each round, so that each round replaces the file rather
+        // than writing the same bytes back in place.
+        IniFile(path).WriteString("S", "Key", "mode " + std::to_string(mode));
         struct stat info {};
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        ASSERT_NE(info.st_ino, before.st_ino) << "the file was not replaced";
         EXPECT_EQ(info.st_mode & 07777, mode);
     }
 }

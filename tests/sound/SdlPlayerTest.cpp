@@ -165,6 +165,8 @@ TEST_F(SdlPlayerTest, ASecondOpenOfTheSameFormatKeepsTheDevice) {
     const Bytes chimeSound = decoded(chime);
     openAndPlay(chime);
     ASSERT_TRUE(waitForOutput(output, Bytes(chimeSound.begin(), chimeSound.begin() + 4096)));
+    // The driver may write more of the chime until the open below takes the device.
+    const size_t chimeBeforeOpen = soundBytesIn(test::readFile(output), chimeSound);
 
     const std::string alarm = wave("alarm.wav", test::riff({test::chunk("fmt ", test::fmtBody(1, 2, 44100, 16, 4)),
                                                             test::chunk("data", Bytes(8820, 0x21))}));
@@ -174,7 +176,7 @@ TEST_F(SdlPlayerTest, ASecondOpenOfTheSameFormatKeepsTheDevice) {
 
     // A device opened again would have started the file anew.
     const Bytes all = test::readFile(output);
-    EXPECT_GT(soundBytesIn(all, chimeSound), 4096u);
+    EXPECT_GE(soundBytesIn(all, chimeSound), chimeBeforeOpen);
     EXPECT_LT(soundBytesIn(all, chimeSound), chimeSound.size() / 2);
     EXPECT_TRUE(runUntilReleased());
     expectNoAudioLeft();

@@ -137,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                  }(),
                  AUDIO_U8, 1, 21},
         Playable{"no_samples", riff({chunk("fmt ", pcmFmt(2, 44100, 16)), chunk("data", {})}), AUDIO_S16LSB, 2,
-                 0}),
+                 0},
+        Playable{"lowest_rate", riff({chunk("fmt ", pcmFmt(1, kMinWaveRate, 8)), chunk("data", filled(40, 0x90))}),
+                 AUDIO_U8, 1, 40},
+        Playable{"highest_rate", riff({chunk("fmt ", pcmFmt(1, kMaxWaveRate, 8)), chunk("data", filled(40, 0x90))}),
+                 AUDIO_U8, 1, 40}),
     [](const testing::TestParamInfo<Playable>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -197,6 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"data_one_byte_short",
                 riff({chunk("fmt ", pcmFmt(2, 44100, 16)), chunk("data", filled(400, 1), 401)}),
                 "data chunk runs past its end"},
+        // The walk over the chunks steps over the pad byte of an odd one.
+        Damaged{"data_short_after_an_odd_chunk",
+                riff({chunk("fmt ", pcmFmt(1, 8000, 8)), chunk("LIST", filled(5, 'a')),
+                      chunk("data", filled(40, 1), 41)}),
+                "data chunk runs past its end"},
         Damaged{"huge_fmt_length", riff({chunk("fmt ", pcmFmt(2, 44100, 16), 0x7FFFFFFFu)}),
                 "fmt chunk runs past its end"},
         Damaged{"zero_channels",
@@ -206,6 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "Invalid sample rate"},
         Damaged{"rate_of_a_million", riff({chunk("fmt ", pcmFmt(1, 1000000, 16)), chunk("data", filled(40, 1))}),
                 "Sample rate of 1000000 Hz not supported"},
+        Damaged{"rate_just_below_the_lowest",
+                riff({chunk("fmt ", pcmFmt(1, kMinWaveRate - 1, 8)), chunk("data", filled(40, 1))}),
+                "Sample rate of 999 Hz not supported"},
+        Damaged{"rate_just_above_the_highest",
+                riff({chunk("fmt ", pcmFmt(1, kMaxWaveRate + 1, 8)), chunk("data", filled(40, 1))}),
+                "Sample rate of 384001 Hz not supported"},
         Damaged{"rate_of_one_hertz", riff({chunk("fmt ", pcmFmt(1, 1, 8)), chunk("data", filled(40, 1))}),
                 "Sample rate of 1 Hz not supported"},
         Damaged{"fmt_too_short", riff({chunk("fmt ", filled(8, 1)), chunk("data", filled(40, 1))}),

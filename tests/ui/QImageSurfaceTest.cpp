@@ -5,6 +5,7 @@
 
 #include "clock/ComposeFrame.h"
 #include "clock/Roster.h"
+#include "ui/ports/FramePictures.h"
 #include "ui/ports/LocaleFormats.h"
 #include "ui/ports/QImageSurface.h"
 
@@ -150,6 +151,39 @@ TEST(QImageSurface, CombinationsAreBitwiseAndClipped) {
     clipped.copyFrom(source, {2, 0, 10, 5}, {-1, 0});
     EXPECT_EQ(clipped.image().pixel(0, 0), s[3]);
     EXPECT_EQ(clipped.image().pixel(1, 0), t[1]);
+}
+
+// The clock's picture holders read the compiled-in pictures where they lie,
+// and a frame made from them is the frame made from copies of their own.
+TEST(FramePictures, ReadTheBuiltInPixelsInPlaceAndComposeAsCopiesDo) {
+    FramePictures shared;
+    EXPECT_EQ(shared.Image1.image().constBits(), reinterpret_cast<const uchar*>(assets::Sheet().pixels));
+    EXPECT_EQ(shared.Image2.image().constBits(), reinterpret_cast<const uchar*>(assets::Mask().pixels));
+    EXPECT_EQ(shared.Image3.image().constBits(), reinterpret_cast<const uchar*>(assets::Dial().pixels));
+
+    QImageSurface sheet(ToImage(assets::Sheet())), mask(ToImage(assets::Mask())), dial(ToImage(assets::Dial()));
+    QImageSurface back(140, 140);
+    KeptFrame fromShared(140, 140), fromCopies(140, 140);
+    ClockState state;
+    InitialiseClockState(state, 140, 140, 0);
+    LocaleFormats formats;
+    LocalTime t;
+    t.hour = 10;
+    t.minute = 8;
+    t.second = 37;
+    for (const bool front : {false, true}) {
+        state.CharaInFront = front;
+        for (state.Chara = 0; state.Chara < 13; ++state.Chara) {
+            FrameSurfaces a{shared.Image1, shared.Image2, shared.Image3, shared.Image4, fromShared};
+            FrameSurfaces b{sheet, mask, dial, back, fromCopies};
+            ComposeFrame(state, a, formats, t);
+            ComposeFrame(state, b, formats, t);
+            ASSERT_EQ(fromShared.image(), fromCopies.image())
+                << "character " << state.Chara << (front ? " in front" : "");
+        }
+    }
+    EXPECT_EQ(shared.Image3.image().constBits(), reinterpret_cast<const uchar*>(assets::Dial().pixels))
+        << "composing made the dial a copy";
 }
 
 }  // namespace

@@ -119,9 +119,14 @@ std::optional<int> RunEndingOptions(const ParsedCommandLine& parsed, std::string
     return std::nullopt;
 }
 
-std::optional<int> RunEndingOptions(int argc, char** argv) {
+std::string_view ProgramName(int argc, char** argv) {
     std::string_view program = argc > 0 && argv[0] != nullptr ? argv[0] : "brontal";
     if (const std::size_t slash = program.rfind('/'); slash != std::string_view::npos) program.remove_prefix(slash + 1);
+    return program;
+}
+
+std::optional<int> RunEndingOptions(int argc, char** argv) {
+    const std::string_view program = ProgramName(argc, argv);
     const std::optional<int> code = RunEndingOptions(
         ParseCommandLine(ArgumentsOf(argc, argv)), program,
         [] {

@@ -74,6 +74,10 @@ std::optional<int> RunEndingOptions(const ParsedCommandLine& parsed, std::string
 // and with its settings folder.
 std::optional<int> RunEndingOptions(int argc, char** argv);
 
+// The name the program was started by, without its folder, for the lines it
+// writes on standard error.
+std::string_view ProgramName(int argc, char** argv);
+
 // The zoom given with --zoom, if any; the line is a good one.
 std::optional<int> GivenZoom(const CommandLine& line);
 // The same for the program's own arguments.

@@ -42,6 +42,9 @@ void EndSignals::Install() {
 
 void EndSignals::Deliver(std::function<void()> onEnd) {
     gOnEnd = std::move(onEnd);
+    // The old notifier goes first: Qt's own event loop takes one notifier a
+    // descriptor. A signal in between waits in the pipe for the new one.
+    gNotifier.reset();
     gNotifier = std::make_unique<QSocketNotifier>(gPipe[0], QSocketNotifier::Read);
     QObject::connect(gNotifier.get(), &QSocketNotifier::activated, [] {
         Drain();

@@ -16,6 +16,11 @@ void PrepareToolkitEnvironment() {
     // through shared memory, whose completion event wakes the program again
     // for every frame.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // Qt's own event loop rather than GLib's: the clock wakes once a second,
+    // and GLib's round of preparing, polling and checking every source around
+    // each wakeup measured a sixth of the program's idle CPU. An empty
+    // QT_NO_GLIB set by the user keeps GLib's loop.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     // The desktop's own theme module (GTK's on GNOME, Xfce, MATE, Cinnamon)

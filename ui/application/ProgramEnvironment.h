@@ -4,7 +4,8 @@
 // screen, times the zoom the program itself applies),
 // and on a Wayland desktop it runs through XWayland, because a Wayland client
 // can neither place nor stack its own window. The clock looks the same on
-// every desktop: Qt's own style, not the desktop's theme module.
+// every desktop: Qt's own style, not the desktop's theme module. Qt's own
+// event loop runs it, not GLib's.
 namespace brontal {
 
 void PrepareToolkitEnvironment();

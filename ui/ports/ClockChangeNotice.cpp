@@ -12,6 +12,12 @@
 
 namespace brontal {
 
+namespace {
+ClockChangeArmHook armHook = nullptr;
+}  // namespace
+
+void SetClockChangeArmHookForTesting(ClockChangeArmHook hook) { armHook = hook; }
+
 #if defined(__linux__)
 
 ClockChangeNotice::ClockChangeNotice(std::function<void()> onChange) : onChange_(std::move(onChange)) {
@@ -37,6 +43,11 @@ ClockChangeNotice::~ClockChangeNotice() {
 bool ClockChangeNotice::arm() {
     itimerspec farOff{};
     farOff.it_value.tv_sec = static_cast<time_t>(INT32_MAX) * 2;  // the year 2106
+    if (armHook != nullptr) {
+        const ClockChangeArmTime at = armHook();
+        farOff.it_value.tv_sec = static_cast<time_t>(at.seconds);
+        farOff.it_value.tv_nsec = at.nanoseconds;
+    }
     return ::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &farOff, nullptr) == 0;
 }
 

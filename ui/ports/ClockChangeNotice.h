@@ -5,6 +5,7 @@
 // such change, and its descriptor becomes readable. Elsewhere nothing is
 // heard, and the clock catches up with the next second it waits for.
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -30,5 +31,17 @@ private:
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
+
+// The moment, in seconds and nanoseconds of the wall clock, that an arming of
+// the timer sets.
+struct ClockChangeArmTime {
+    std::int64_t seconds = 0;
+    long nanoseconds = 0;
+};
+// Tests stand an expiry of the timer in for a set of the clock, which they
+// cannot make without setting the clock of the whole machine: when set, the
+// hook gives the moment of each arming in place of the far-off one.
+using ClockChangeArmHook = ClockChangeArmTime (*)();
+void SetClockChangeArmHookForTesting(ClockChangeArmHook hook);
 
 }  // namespace brontal

@@ -1,12 +1,20 @@
 #include "FramePictures.h"
 
 namespace brontal {
+namespace {
 
-QImage ToImage(const assets::Picture& picture) {
-    // The data is static, so the image can wrap it without a copy; the
-    // surfaces convert it to their own opaque RGB32 copy.
+QImage Wrap(const assets::Picture& picture, QImage::Format format) {
+    // A QImage over const data copies it before any write, so the static
+    // pixels are never changed.
     return QImage(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height, picture.width * 4,
-                  QImage::Format_ARGB32);
+                  format);
 }
+
+}  // namespace
+
+QImage ToImage(const assets::Picture& picture) { return Wrap(picture, QImage::Format_ARGB32); }
+
+// 0xFFRRGGBB is the same word in ARGB32 and RGB32.
+QImage ToOpaqueImage(const assets::Picture& picture) { return Wrap(picture, QImage::Format_RGB32); }
 
 }  // namespace brontal

@@ -8,12 +8,16 @@
 
 namespace brontal {
 
+// The picture as an image over its static pixels, with its transparency.
 QImage ToImage(const assets::Picture& picture);
+// The same for an opaque picture, as an opaque RGB32 image: the surfaces
+// take it as it is and read the compiled-in pixels, with no copy of their own.
+QImage ToOpaqueImage(const assets::Picture& picture);
 
 struct FramePictures {
-    QImageSurface Image1{ToImage(assets::Sheet())};
-    QImageSurface Image2{ToImage(assets::Mask())};
-    QImageSurface Image3{ToImage(assets::Dial())};
+    QImageSurface Image1{ToOpaqueImage(assets::Sheet())};
+    QImageSurface Image2{ToOpaqueImage(assets::Mask())};
+    QImageSurface Image3{ToOpaqueImage(assets::Dial())};
     QImageSurface Image4{140, 140};
 };
 

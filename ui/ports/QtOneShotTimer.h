@@ -13,6 +13,8 @@ public:
     void startOnce(int milliseconds, std::function<void()> callback) override;
     void stop() override;
     bool isActive() const { return timer_.isActive(); }
+    // The wait left before the callback, or -1 when none is pending.
+    int remainingMilliseconds() const { return timer_.remainingTime(); }
 
 private:
     QTimer timer_;
