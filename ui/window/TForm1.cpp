@@ -216,11 +216,17 @@ void TForm1::applyWindowLayer(Layer layer) {
     setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
-// A paint that the window system asks for: the next tick draws the frame again.
+// A paint that the window system asks for: the next tick draws the frame
+// again. The presenter's own paints show a frame that is current already.
 void TForm1::paintEvent(QPaintEvent*) {
-    if (!presenter_.paint()) return;
-    engine_.FormPaint();
-    heartbeat_.rearm();
+    switch (presenter_.paint()) {
+    case PaintReason::System:
+        engine_.FormPaint();
+        heartbeat_.rearm();
+        return;
+    case PaintReason::NewFrame:
+    case PaintReason::KeptFrameAgain: return;
+    }
 }
 
 QPaintEngine* TForm1::paintEngine() const { return presenter_.paintsOnScreen() ? nullptr : QWidget::paintEngine(); }
