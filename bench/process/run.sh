@@ -11,10 +11,14 @@
 #                        (default 10; a quarter of S for runs under 40 s)
 #   --exe FILE           the program to measure in place of BUILD_DIR/ui/brontal
 #   --label NAME         its name in the table (default: brontal)
-#   --variant NAME 'VAR=VALUE ... [exe=FILE]'
+#   --variant NAME 'VAR=VALUE ... [exe=FILE] [ini=KEY=VALUE ...] [arg=ARG ...]'
 #                        also measure the program with these environment
 #                        variables in every round (repeatable); exe=FILE
-#                        runs FILE in its place
+#                        runs FILE in its place, each ini=KEY=VALUE puts that
+#                        line in the [Brontal] section of its settings file
+#                        and each arg=ARG gives it that argument, for example
+#                        --variant digital+date 'ini=Digital=1 ini=Date=1'
+#                        --variant zoom2 'arg=--zoom arg=2'
 #   --programs LIST      which of brontal,xclock,oclock to run (default all)
 #   --no-settings-rounds skip the extra rounds with floating and with the
 #                        digital time and date
@@ -276,10 +280,13 @@ measure() {
   shift 3
   local -a envs=() cmd=()
   local ini='' dir inst program=$exe
+  local -a args=()
   while (($#)); do
     case $1 in
       --ini) ini=$2; shift 2 ;;
       exe=*) program=$(readlink -f "${1#exe=}"); [[ -x $program ]] || die "no program at ${1#exe=}"; shift ;;
+      ini=*) ini=${ini:-[Brontal]}$'\n'${1#ini=}; shift ;;
+      arg=*) args+=("${1#arg=}"); shift ;;
       *) envs+=("$1"); shift ;;
     esac
   done
@@ -287,7 +294,7 @@ measure() {
   dir=$tmp/run$run_count
   mkdir -p "$dir"
   case $kind in
-    brontal) cp "$program" "$dir/"; inst=$(basename "$program"); cmd=("./$inst")
+    brontal) cp "$program" "$dir/"; inst=$(basename "$program"); cmd=("./$inst" ${args[@]+"${args[@]}"})
       [[ -n $ini ]] && printf '%s\n' "$ini" >"$dir/Brontal.ini" ;;
     xclock) cmd=(xclock -analog -update 1); inst=xclock ;;
     oclock) cmd=(oclock); inst=oclock ;;
