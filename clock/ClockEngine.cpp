@@ -7,6 +7,15 @@
 #include "SoundErrorText.h"
 
 namespace brontal {
+namespace {
+
+bool SameSecond(const LocalTime& a, const LocalTime& b) {
+    return a.second == b.second && a.minute == b.minute && a.hour == b.hour && a.day == b.day && a.month == b.month &&
+           a.year == b.year;
+}
+
+}  // namespace
+
 void ClockEngine::Timer1Timer() {
     const LocalTime t = ports_.clock.now();
     std::exception_ptr charaFailure;
@@ -19,7 +28,11 @@ void ClockEngine::Timer1Timer() {
     }
     try {
         if (drawn) frames_.ComposeFrame(state_, ports_.surfaces, ports_.formats, t);
-        SoundDue(t);
+        // Nothing can have passed while the wall clock shows the same second.
+        if (!lastTick_ || !SameSecond(t, *lastTick_)) {
+            lastTick_ = t;
+            SoundDue(t);
+        }
     } catch (...) {
         // The player's error ends the tick here; a write failure of the
         // same tick is then still unreported and comes up next second.
@@ -30,8 +43,8 @@ void ClockEngine::Timer1Timer() {
     if (charaFailure) std::rethrow_exception(charaFailure);
 }
 
-// Checked on every tick, drawn or not: a clock set on by whole minutes shows
-// the same second but has passed moments all the same.
+// Checked on every tick of a new wall-clock second, drawn or not: a clock set
+// on by whole minutes shows the same second but has passed moments all the same.
 void ClockEngine::SoundDue(const LocalTime& time) {
     const DueSounds due = schedule_.advance(state_, SecondsOf(time));
     switch (due.alarm) {

@@ -5,6 +5,7 @@
 // platform only through the ports in EnginePorts.h, so every operation runs
 // against plain fakes.
 #include <exception>
+#include <optional>
 
 #include "ClockState.h"
 #include "ComposeFrame.h"
@@ -80,6 +81,7 @@ private:
     EnginePorts ports_;
     FrameComposer frames_;
     SoundSchedule schedule_;
+    std::optional<LocalTime> lastTick_;
     bool alarmRinging_ = false;
     bool charaFailureReported_ = false;
     Size windowSize_{kClientWidth, kClientHeight};

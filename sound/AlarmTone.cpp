@@ -8,9 +8,9 @@ namespace brontal {
 namespace {
 
 constexpr int kPeals = 5;
-constexpr double kPealSeconds = 1.0;
-constexpr double kNoteSpacing = 0.11;  // from one note of a peal to the next
-constexpr double kNoteSeconds = 0.42;  // each rings this long, over the next ones
+constexpr int kPealSamples = kAlarmToneRate;      // a peal a second
+constexpr int kNoteSpacing = kAlarmToneRate / 9;  // from one note of a peal to the next, 0.11 s
+constexpr double kNoteSeconds = 0.42;             // each rings this long, over the next ones
 constexpr double kDecaySeconds = 0.12;
 constexpr double kAttackSeconds = 0.004;
 constexpr double kNotes[] = {880.0, 1108.73, 1318.51, 1760.0};  // A5, C#6, E6, A6
@@ -38,18 +38,21 @@ void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
 }  // namespace
 
 std::vector<std::int16_t> AlarmToneSamples() {
-    const int count = static_cast<int>(kPeals * kPealSeconds * kAlarmToneRate);
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / kAlarmToneRate;
-        const int peal = static_cast<int>(t / kPealSeconds);
-        const double inPeal = t - peal * kPealSeconds;
+    // One peal, computed once: the later ones are the same, louder.
+    std::vector<double> peal(kPealSamples, 0.0);
+    for (int n = 0; n < 4; ++n)
+        for (int i = n * kNoteSpacing; i < kPealSamples; ++i)
+            peal[static_cast<std::size_t>(i)] +=
+                Note(kNotes[n], static_cast<double>(i - n * kNoteSpacing) / kAlarmToneRate);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(kPeals * kPealSamples));
+    for (int p = 0; p < kPeals; ++p) {
         // From about -12 dB below full scale at the first peal to about -5 dB at the last.
-        const double level = 0.22 + 0.08 * peal;
-        double value = 0;
-        for (int n = 0; n < 4; ++n) value += Note(kNotes[n], inPeal - n * kNoteSpacing);
-        const double scaled = std::clamp(value * level / 1.38, -1.0, 1.0);
-        samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(scaled * 32767));
+        const double level = (0.22 + 0.08 * p) / 1.38;
+        for (int i = 0; i < kPealSamples; ++i) {
+            const double scaled = std::clamp(peal[static_cast<std::size_t>(i)] * level, -1.0, 1.0);
+            samples[static_cast<std::size_t>(p * kPealSamples + i)] =
+                static_cast<std::int16_t>(std::lround(scaled * 32767));
+        }
     }
     return samples;
 }

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -164,6 +169,46 @@ TEST(OneClock, AFolderThatCannotBeOpenedLeavesTheClockRunning) {
     const OneClock claim({home.file("blocked/brontal/"), false, {}}, "", 5s);
     EXPECT_TRUE(claim.owner());
     EXPECT_EQ(claim.listener(), -1);
+}
+
+// Another user who finds the socket's abstract name gets no answer, and the
+// clock does not come to the front for it.
+TEST(OneClock, ARequestOfAnotherUserIsNotAnswered) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to be another user";
+    TempDir folder;
+    const OneClock owner(Beside(folder.path()), "", 5s);
+    ASSERT_GE(owner.listener(), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.path().c_str(), &info), 0);
+    char text[96];
+    std::snprintf(text, sizeof text, "brontal-0-%llx-%llx", static_cast<unsigned long long>(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(2);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, text, std::strlen(text));
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + std::strlen(text));
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), length) != 0) ::_exit(3);
+        char byte = 0;
+        ::_exit(::read(socket, &byte, 1) == 0 ? 0 : 4);  // closed unanswered
+    }
+    pollfd waiting{owner.listener(), POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, 5000), 1);
+    int asked = 0;
+    EXPECT_EQ(AnswerFrontRequests(owner.listener(),
+                                  [&asked] {
+                                      ++asked;
+                                      return FrontAnswer::Raised;
+                                  }),
+              0);
+    EXPECT_EQ(asked, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
 TEST(OneClock, TheLineSaysWhatTheRunningClockDid) {

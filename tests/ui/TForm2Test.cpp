@@ -438,7 +438,13 @@ TEST_F(Form2Test, PlayerErrorAtPreviewLeavesTheDialogOpenAndUnchanged) {
     player.unplayable.insert(wav);
     open();
     form.Edit2->setText(text(wav));
-    EXPECT_THROW(form.BitBtn2Click(), PlayerError);
+    try {
+        form.BitBtn2Click();
+        ADD_FAILURE() << "the preview's error is raised";
+    } catch (const PlayerError& e) {
+        EXPECT_EQ(std::string(e.what()), "試聽的聲音檔「" + wav + "」無法播放：cannot play " + wav)
+            << "it names the preview and its file";
+    }
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.Edit2->text(), text(wav));
     EXPECT_EQ(state.ChimeFile, "/sounds/chime.wav");

@@ -1,5 +1,5 @@
 #pragma once
-// The clock window over fakes, with its settings file in a temporary folder,
+// The clock window and its parts over fakes, with its settings file in a temporary folder,
 // and a catcher for the error boxes the application shows.
 #include <QApplication>
 #include <QMessageBox>
@@ -11,8 +11,8 @@
 
 #include "tests/support/Fakes.h"
 #include "tests/support/TempDir.h"
+#include "ui/application/ClockParts.h"
 #include "ui/application/HandlerCall.h"
-#include "ui/window/TForm1.h"
 
 namespace brontal::test {
 
@@ -53,7 +53,8 @@ struct WindowRig {
     FixedFormats formats;
     std::string settingsPath = folder.file("Brontal.ini");
     std::optional<int> givenZoom;  // as by the command line
-    TForm1 form{ClockServices{clock, player, notices, files, charaFile, formats, settingsPath, givenZoom}};
+    ClockParts parts{ClockServices{clock, player, notices, files, charaFile, formats, settingsPath, givenZoom}};
+    TForm1& form = parts.Form1();
 
     // The tests run the ticks by hand, at the times they set.
     explicit WindowRig(std::optional<int> zoom = std::nullopt) : givenZoom(zoom) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
+#include <utility>
 
 namespace brontal {
 namespace {
@@ -70,31 +71,31 @@ void FramePresenter::present(const Surface& frame, const RowBands& rows) {
     outputCurrent_ = false;
     QRegion changed;
     for (const RowBand band : shownRows) changed += QRect(0, band.top, window_.width(), band.height());
-    presenting_ = true;
+    const PaintReason waiting = std::exchange(nextPaint_, PaintReason::NewFrame);
     window_.repaint(changed);
-    presenting_ = false;
+    // A window that painted nothing (a hidden one) keeps the reason that waited.
+    if (nextPaint_ == PaintReason::NewFrame) nextPaint_ = waiting;
 }
 
-bool FramePresenter::paint() {
-    const bool asked = !presenting_ && !repaintKeptFrame_;
-    repaintKeptFrame_ = false;
+PaintReason FramePresenter::paint() {
+    const PaintReason reason = std::exchange(nextPaint_, PaintReason::System);
     if (directOutput_) {
         // The window's own handle: a change of the flags gives it a new
         // native window, which QWidget::winId() does not follow.
         outputCurrent_ =
             directOutput_->put(window_.windowHandle()->winId(), shown(), RowBands::Whole(shown().height()));
-        if (outputCurrent_) return asked;
+        if (outputCurrent_) return reason;
         // This window's pixels are laid out otherwise (a deeper display, say):
         // Qt paints the kept frame from now on.
         directOutput_.reset();
         window_.setAttribute(Qt::WA_PaintOnScreen, false);
-        repaintKeptFrame_ = true;
+        nextPaint_ = PaintReason::KeptFrameAgain;
         window_.update();
-        return asked;
+        return reason;
     }
     QPainter painter(&window_);
     painter.drawImage(0, 0, InTargetFormat(shown(), painter));
-    return asked;
+    return reason;
 }
 
 void FramePresenter::setZoom(int zoom) {

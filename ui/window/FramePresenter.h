@@ -7,6 +7,7 @@
 // shows the frame enlarged, each pixel of it a square of zoom x zoom screen
 // pixels.
 #include <QImage>
+#include <cstdint>
 #include <memory>
 
 #include "ui/ports/QImageSurface.h"
@@ -22,6 +23,11 @@ namespace brontal {
 // another size is made anew with every row.
 void Enlarge(const QImage& frame, int zoom, QImage& into, const RowBands& rows);
 
+// Why the window paints: the window system asked (an exposure, a repaint
+// from outside), or the presenter itself shows a new frame, or the kept frame
+// again once Qt paints in place of the direct output.
+enum class PaintReason : std::uint8_t { System, NewFrame, KeptFrameAgain };
+
 class FramePresenter final : public FrameWindow {
 public:
     // The window shows the first frame until the first one is presented.
@@ -31,9 +37,8 @@ public:
     // shown now.
     void present(const Surface& frame, const RowBands& rows) override;
 
-    // The window's paint event: shows the kept frame. True when the paint is
-    // a request of the window system, none of the presenter's own.
-    bool paint();
+    // The window's paint event: shows the kept frame, and tells why.
+    PaintReason paint();
     // Whether the window paints itself, without Qt's paint engine.
     bool paintsOnScreen() const { return directOutput_ != nullptr; }
 
@@ -51,10 +56,9 @@ private:
     // On X, the frame goes onto the window directly; null where Qt paints it.
     std::unique_ptr<XcbFrameOutput> directOutput_;
     int zoom_ = 1;
-    QImage enlarged_;                // the kept frame enlarged, under a zoom
-    bool presenting_ = false;        // while the window shows a new frame
-    bool repaintKeptFrame_ = false;  // the next paint shows the same frame again
-    bool outputCurrent_ = false;     // the X window shows the kept frame but for what changes next
+    QImage enlarged_;                              // the kept frame enlarged, under a zoom
+    PaintReason nextPaint_ = PaintReason::System;  // what the next paint is for
+    bool outputCurrent_ = false;                   // the X window shows the kept frame but for what changes next
 };
 
 }  // namespace brontal

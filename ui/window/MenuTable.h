@@ -1,6 +1,7 @@
 #pragma once
-// The clock's context menu as two tables: the top level in display order and
-// the character submenu in its two columns. Each entry carries its item, its
+// The clock's context menu as tables: the top level in display order, the
+// character submenu in its two columns, and the sound's two commands that
+// stand above the top level while a sound plays. Each entry carries its item, its
 // caption (the menu's exact text, trailing spaces included; "-" is a
 // separator line), the flag its tick mirrors, if any, and the window's
 // handler it runs. A toggle is one row and its handler. The tables are

@@ -31,14 +31,19 @@ std::uint32_t SeedFromTimeOfDay(const LocalTime& t) {
 
 }  // namespace
 
-TForm1::TForm1(ClockServices services)
-    : services_(std::move(services)),
-      presenter_(*this, pictures_.Image3.image()),
-      placement_(*this),
-      PopupMenu1_(this),
-      surfaces_{pictures_.Image1, pictures_.Image2, pictures_.Image3, pictures_.Image4, presenter_},
-      engine_(state_, EnginePorts{services_.clock, placement_, services_.player, services_.notices, PopupMenu1_,
-                                  services_.files, services_.charaFile, random_, services_.formats, surfaces_}) {
+TForm1::TForm1(WindowParts parts)
+    : state_(parts.state),
+      engine_(parts.engine),
+      PopupMenu1_(parts.PopupMenu1),
+      placement_(parts.placement),
+      presenter_(parts.presenter),
+      heartbeat_(parts.heartbeat),
+      Timer1_(parts.Timer1),
+      random_(parts.random),
+      clock_(parts.clock),
+      player_(parts.player),
+      settingsPath_(std::move(parts.settingsPath)),
+      zoom_(parts.zoom) {
     setWindowFlags(kWindowFlags);
     setFixedSize(kClientWidth, kClientHeight);
     // The window's text shows in task bars and window lists.
@@ -52,17 +57,13 @@ TForm1::TForm1(ClockServices services)
     // context-menu event, to the window itself when it has the focus.
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setFocusPolicy(Qt::StrongFocus);
-    pictures_.Image4.setFont(FrameFont(logicalDpiY()));
-    PopupMenu1_.onChosen = [this](MenuItem item) { menuCommand(item); };
-
-    heartbeat_.start();
 }
 
 void TForm1::FormCreate() {
-    random_ = SeededRandom(SeedFromTimeOfDay(services_.clock.now()));
-    const std::uint16_t hour = services_.clock.now().hour;
+    random_ = SeededRandom(SeedFromTimeOfDay(clock_.now()));
+    const std::uint16_t hour = clock_.now().hour;
     setRoundShape();
-    LoadSettings(services_.settingsPath, state_, placement_, hour, random_, services_.zoom);
+    LoadSettings(settingsPath_, state_, placement_, hour, random_, zoom_);
     applyZoom();
     engine_.BringOntoScreen();
     setTicksFromState();
@@ -82,7 +83,7 @@ void TForm1::FormCreate() {
         K19Click();
     }
     // The frame's size, which a zoom leaves as it is.
-    InitialiseClockState(state_, kClientWidth, kClientHeight, services_.clock.now().second);
+    InitialiseClockState(state_, kClientWidth, kClientHeight, clock_.now().second);
     heartbeat_.rearm();
     if (charaFailure) std::rethrow_exception(charaFailure);
 }
@@ -94,13 +95,11 @@ void TForm1::FormDestroy() {
     struct ClosePlayer {
         Player& player;
         ~ClosePlayer() { player.close(); }
-    } closePlayer{services_.player};
+    } closePlayer{player_};
     saveSettings();
 }
 
-void TForm1::saveSettings() {
-    SaveSettings(services_.settingsPath, state_, placement_.position(), services_.clock.now().hour);
-}
+void TForm1::saveSettings() { SaveSettings(settingsPath_, state_, placement_.position(), clock_.now().hour); }
 
 // The stay-at-bottom mode keeps the window where it is in the window order
 // against every request of another program, this one's too.
@@ -162,7 +161,6 @@ void TForm1::setTicksFromState() {
     ForEachTick([this](MenuItem item, MenuFlag flag) { PopupMenu1_.setChecked(item, state_.*flag != 0); });
 }
 
-// A chosen entry runs its handler; a character entry chooses its character.
 void TForm1::menuCommand(MenuItem item) {
     if (const MenuHandler run = HandlerOf(item))
         (this->*run)();
@@ -218,11 +216,17 @@ void TForm1::applyWindowLayer(Layer layer) {
     setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
-// A paint that the window system asks for: the next tick draws the frame again.
+// A paint that the window system asks for: the next tick draws the frame
+// again. The presenter's own paints show a frame that is current already.
 void TForm1::paintEvent(QPaintEvent*) {
-    if (!presenter_.paint()) return;
-    engine_.FormPaint();
-    heartbeat_.rearm();
+    switch (presenter_.paint()) {
+    case PaintReason::System:
+        engine_.FormPaint();
+        heartbeat_.rearm();
+        return;
+    case PaintReason::NewFrame:
+    case PaintReason::KeptFrameAgain: return;
+    }
 }
 
 QPaintEngine* TForm1::paintEngine() const { return presenter_.paintsOnScreen() ? nullptr : QWidget::paintEngine(); }

@@ -2,9 +2,7 @@
 // Names here follow the clock's form convention: components are their kind plus a number (Timer1, PopupMenu1, K3) and
 // each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name.
 #include <QWidget>
-#include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,26 +11,30 @@
 #include "clock/EnginePorts.h"
 #include "clock/Heartbeat.h"
 #include "clock/RandomPick.h"
-#include "ui/ports/ClockChangeNotice.h"
-#include "ui/ports/FramePictures.h"
 #include "ui/ports/QtOneShotTimer.h"
 #include "ui/ports/QtWindowPlacement.h"
 #include "ui/window/ClockMenu.h"
 #include "ui/window/FramePresenter.h"
-#include "ui/window/ScreenChanges.h"
 
 class QDialog;
 
 namespace brontal {
 
-// What the clock window uses of the system; the program passes the real ones.
-struct ClockServices {
+// What the clock window works with. The program's composition root
+// (ui/application/ClockParts.h) owns these and hands them in; the engine
+// reaches the menu, the placement and the presenter as its ports without
+// passing through the window.
+struct WindowParts {
+    ClockState& state;
+    ClockEngine& engine;
+    ClockMenu& PopupMenu1;
+    QtWindowPlacement& placement;
+    FramePresenter& presenter;
+    Heartbeat& heartbeat;
+    QtOneShotTimer& Timer1;  // the heartbeat's timer
+    SeededRandom& random;
     WallClock& clock;
     Player& player;
-    AlarmNotices& notices;
-    FileProbe& files;
-    CharaFile& charaFile;
-    TextFormats& formats;
     std::string settingsPath;
     // A zoom given for this run (the command line's), in the saved one's place.
     std::optional<int> zoom = std::nullopt;
@@ -42,11 +44,13 @@ struct ClockServices {
 // shows the frames the engine composes, moved with the left button, with the
 // context menu on the right button, the Menu key and Shift+F10. Under a zoom
 // the window, its circle and its menu are that many times larger, and the
-// frame is shown enlarged. It owns the clock's state, its pictures, the timer
-// and the menu.
+// frame is shown enlarged. It handles its events and menu commands by calling
+// the parts it was given.
 class TForm1 final : public QWidget {
 public:
-    explicit TForm1(ClockServices services);
+    // The parts are built on the window, after it: the constructor sets up
+    // the window alone, and the parts are used from FormCreate on.
+    explicit TForm1(WindowParts parts);
 
     // Creation and destruction: loads the settings and applies them; saves
     // them and closes the player. The program runs each once.
@@ -79,6 +83,9 @@ public:
     void setForm2(std::function<QDialog*()> make) { makeForm2_ = std::move(make); }
     QDialog* Form2() const { return Form2_; }
 
+    // A chosen menu entry runs its handler; a character entry chooses its character.
+    void menuCommand(MenuItem item);
+
     ClockState& state() { return state_; }
     ClockEngine& engine() { return engine_; }
     ClockMenu& PopupMenu1() { return PopupMenu1_; }
@@ -105,7 +112,6 @@ private:
 
     void WMLButtonDown(QMouseEvent* event);
     void openMenu(QPoint where);
-    void menuCommand(MenuItem item);
     void toggle(MenuItem item);
     void setTicksFromState();
     void setRoundShape();
@@ -113,20 +119,18 @@ private:
     void dropTopmost();
     void applyWindowLayer(Layer layer);
 
-    ClockServices services_;
-    ClockState state_;
-    FramePictures pictures_;
-    FramePresenter presenter_;
-    QtWindowPlacement placement_;
-    SeededRandom random_{0};
-    ClockMenu PopupMenu1_;
-    FrameSurfaces surfaces_;
-    ClockEngine engine_;
-    // A change of the screens may leave the clock where it cannot be reached.
-    ScreenChanges screenChanges_{[this] { engine_.BringOntoScreen(); }};
-    QtOneShotTimer Timer1_;
-    Heartbeat heartbeat_{engine_, services_.clock, Timer1_};
-    ClockChangeNotice clockChange_{[this] { heartbeat_.clockWasSet(); }};
+    ClockState& state_;
+    ClockEngine& engine_;
+    ClockMenu& PopupMenu1_;
+    QtWindowPlacement& placement_;
+    FramePresenter& presenter_;
+    Heartbeat& heartbeat_;
+    QtOneShotTimer& Timer1_;
+    SeededRandom& random_;
+    WallClock& clock_;
+    Player& player_;
+    const std::string settingsPath_;
+    const std::optional<int> zoom_;
     std::function<QDialog*()> makeForm2_;
     QDialog* Form2_ = nullptr;
     Drag drag_ = Drag::None;

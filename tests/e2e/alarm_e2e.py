@@ -1,0 +1,340 @@
+"""End-to-end tests of the alarm: stopping it, snoozing it, late and missed
+alarms, the clock's own alarm sound and errors that say what failed.
+
+    alarm_e2e.py BINARY CASE
+
+The clock runs under libfaketime with its wall clock read from a file that
+the test rewrites, so a test can jump the clock as a suspend would, and plays
+through SDL's disk audio driver, whose output file grows while a sound plays
+and stops growing once the device is closed.
+"""
+
+import calendar
+import os
+import subprocess
+import sys
+import threading
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from clock_e2e import FAKETIME, FAKETIME_ONLY_THE_CLOCK, drag_clock, shoot, write_tone  # noqa: E402
+from harness import Clock, Desktop, TestFailure, check, wait_for  # noqa: E402
+
+DAY = "2024-03-01 "
+# The menu's keys while a sound plays: its two commands and a line stand above the rest.
+SOUND_MENU_KEYS = {"StopSound": ["Down", "Return"], "Snooze": ["Down", "Down", "Return"],
+                   "K21": ["Down"] * 8 + ["Return"]}
+
+
+class FakeWall:
+    """The wall clock of the program: an offset from the real time, in a file libfaketime reads on every call."""
+
+    def __init__(self, folder, start):
+        self.path = os.path.join(folder, "faketime.rc")
+        self.set(start)
+
+    def set(self, when):
+        """Sets the wall clock to when ("HH:MM:SS" of DAY, UTC); it runs on from there."""
+        target = calendar.timegm(time.strptime(DAY + when, "%Y-%m-%d %H:%M:%S"))
+        self.offset = target - time.time()
+        with open(self.path + ".new", "w") as f:
+            f.write("%+.3f\n" % self.offset)
+        os.replace(self.path + ".new", self.path)
+
+    def now(self):
+        """Seconds of the program's wall clock since the start of DAY."""
+        return time.time() + self.offset - calendar.timegm(time.strptime(DAY + "00:00:00", "%Y-%m-%d %H:%M:%S"))
+
+    def env(self):
+        return {"TZ": "UTC", "FAKETIME_TIMESTAMP_FILE": self.path, "FAKETIME_NO_CACHE": "1",
+                **FAKETIME_ONLY_THE_CLOCK}
+
+
+class Audio:
+    """The disk audio driver's output file: made anew each time the device opens."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "audio.raw")
+
+    def size(self):
+        try:
+            return os.path.getsize(self.path)
+        except FileNotFoundError:
+            return 0
+
+    def bytes(self):
+        try:
+            with open(self.path, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
+    def sounding(self):
+        return any(self.bytes())
+
+    def wait_for_sound(self, what, timeout=10.0):
+        wait_for(self.sounding, timeout=timeout, what=what)
+
+    def wait_until_still(self, what):
+        """Waits until the file stops growing: the device has been closed."""
+        sizes = []
+
+        def still():
+            sizes.append(self.size())
+            time.sleep(0.25)
+            return self.size() == sizes[-1]
+        wait_for(still, timeout=10.0, what=what)
+        return self.size()
+
+    def check_growing(self, what):
+        before = self.size()
+        wait_for(lambda: self.size() > before, timeout=5.0, what=what)
+
+
+class Output:
+    """Collects the clock's standard output and error while it runs."""
+
+    def __init__(self, process):
+        self.lines = []
+        self.thread = threading.Thread(target=self._read, args=(process.stdout,), daemon=True)
+        self.thread.start()
+
+    def _read(self, stream):
+        for line in iter(stream.readline, b""):
+            self.lines.append(line.decode(errors="replace").rstrip("\n"))
+
+    def having(self, text, count=1):
+        return sum(text in line for line in self.lines) >= count
+
+    def wait_for(self, text, count=1, timeout=10.0):
+        wait_for(lambda: self.having(text, count), timeout=timeout,
+                 what="%r on the standard error output (%s)" % (text, self.lines))
+
+
+class AlarmClock:
+    """A clock with the alarm at 7:00 on the faked wall clock, started at `start`.
+    prepare(folder) returns the alarm's file, by default a tone longer than any test waits."""
+
+    def __init__(self, desktop, binary, start, prepare=None, settings=()):
+        self.desktop = desktop
+        self.clock = Clock(desktop, binary)
+        folder = self.clock.folder
+        if prepare is None:
+            alarm_file = os.path.join(folder, "alarm.wav")
+            write_tone(alarm_file, seconds=60)
+        else:
+            alarm_file = prepare(folder)
+        self.alarm_file = alarm_file
+        self.wall = FakeWall(folder, start)
+        self.audio = Audio(folder)
+        # The clock stays clear of the dialog and the boxes in the middle of the screen.
+        values = dict([("X", 20), ("Y", 20), ("Alam", 1), ("Houre", 7), ("Min", 0), ("Afile", alarm_file),
+                       ("Time", 6)])
+        values.update((key, str(value).format(alarm=alarm_file)) for key, value in settings)
+        self.clock.write_settings(list(values.items()))
+        self.clock.env.update({**self.wall.env(), "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.audio.path})
+        self.clock.start(preload=FAKETIME)
+        self.output = Output(self.clock.process)
+        self.window = self.clock.window()
+
+    def ringing(self):
+        self.audio.wait_for_sound("the alarm of 7:00")
+        self.audio.check_growing("the alarm to go on ringing")
+
+    def check_stopped(self, how):
+        stopped = self.audio.wait_until_still("the alarm to stop by " + how)
+        check(stopped < 60 * 22050 * 2 // 4, "the alarm played on after " + how)
+        # Nothing more is handed to the device, also a while later.
+        time.sleep(0.5)
+        check(self.audio.size() == stopped, "the alarm sounded again after " + how)
+
+    def close(self):
+        self.clock.cleanup()
+
+
+def alarm_case(start, **options):
+    """Runs the decorated body with a desktop and a clock started at start."""
+    def wrap(body):
+        def run(binary):
+            check(os.path.exists(FAKETIME), "libfaketime is missing")
+            with Desktop() as desktop:
+                alarm = AlarmClock(desktop, binary, start, **options)
+                try:
+                    body(desktop, alarm)
+                finally:
+                    alarm.close()
+        run.__doc__ = body.__doc__
+        return run
+    return wrap
+
+
+@alarm_case("06:59:58")
+def case_stop_by_click(desktop, alarm):
+    """A left click on the ringing clock stops the alarm and leaves the clock where it was."""
+    alarm.ringing()
+    place = alarm.clock.position()
+    x, y = alarm.clock.centre()
+    desktop.xdotool("mousemove", x, y, "click", "1")
+    alarm.check_stopped("a click")
+    check(alarm.clock.position() == place, "the click moved the clock")
+    check(alarm.clock.process.poll() is None, "the clock ended")
+
+
+@alarm_case("06:59:58")
+def case_stop_by_menu(desktop, alarm):
+    """While the alarm rings the menu starts with stop and snooze; stop stops it."""
+    alarm.ringing()
+    alarm.clock.open_menu()
+    time.sleep(0.3)  # for the picture only: the menu drawn
+    shoot(desktop, "alarm-menu-while-ringing", (420, 420, 0, 0))
+    desktop.xdotool("key", "--delay", "40", *SOUND_MENU_KEYS["StopSound"])
+    alarm.check_stopped("the menu's stop")
+
+
+@alarm_case("06:59:58")
+def case_stop_by_dialog(desktop, alarm):
+    """Unticking the alarm in the dialog and pressing OK stops the ringing alarm."""
+    alarm.ringing()
+    alarm.clock.choose(*SOUND_MENU_KEYS["K21"])
+    dialog = wait_for(alarm.clock.boxes, what="the dialog")[0]
+    check(desktop.run(["xdotool", "getwindowname", str(dialog)]) == "響鬧設定      \n", "not the dialog")
+    desktop.xdotool("windowactivate", "--sync", dialog)
+    time.sleep(0.1)
+    alarm.audio.check_growing("the alarm to ring on behind the dialog")
+    # CheckBox1 has the focus; unticked, both groups are hidden and OK comes next.
+    desktop.xdotool("key", "--delay", "40", "space", "Tab", "space")
+    wait_for(lambda: not alarm.clock.boxes(), what="the dialog to close")
+    alarm.check_stopped("the dialog's switch")
+
+
+@alarm_case("06:59:58")
+def case_snooze(desktop, alarm):
+    """Snooze stops the alarm and rings it again five minutes later."""
+    alarm.ringing()
+    before = alarm.wall.now()
+    alarm.clock.choose(*SOUND_MENU_KEYS["Snooze"])
+    alarm.check_stopped("the snooze")
+    after = alarm.wall.now()
+    stopped = alarm.audio.size()
+    # Two seconds before the five minutes are over, from the earliest the snooze can have been.
+    due = int(before) + 300
+    alarm.wall.set(time.strftime("%H:%M:%S", time.gmtime(due - 2)))
+    wait_for(lambda: alarm.audio.size() != stopped, timeout=15.0, what="the snoozed alarm")
+    rang = alarm.wall.now()
+    check(int(before) + 300 <= rang + 0.5 and rang <= after + 300 + 3,
+          "the snoozed alarm rang %.1f s after the snooze" % (rang - before))
+    alarm.ringing()
+
+
+@alarm_case("06:59:50")
+def case_late_after_a_jump(desktop, alarm):
+    """The wall clock jumps from 6:59:50 to 7:03:00, as over a suspend: the alarm rings, late."""
+    wait_for(lambda: alarm.wall.now() >= 6 * 3600 + 59 * 60 + 51, what="the clock to run")
+    check(not alarm.audio.sounding(), "the alarm rang early")
+    alarm.wall.set("07:03:00")
+    alarm.ringing()
+    check(not alarm.output.having("錯過"), "a late alarm was reported missed")
+
+
+@alarm_case("06:59:50")
+def case_missed_after_a_jump(desktop, alarm):
+    """The wall clock jumps from 6:59:50 to 7:10:00: the alarm does not ring, and the miss is reported."""
+    wait_for(lambda: alarm.wall.now() >= 6 * 3600 + 59 * 60 + 51, what="the clock to run")
+    alarm.wall.set("07:10:00")
+    alarm.output.wait_for("07:00 的鬧鐘已錯過")
+    check(not os.path.exists(alarm.audio.path), "the missed alarm sounded")
+    check(alarm.clock.process.poll() is None, "the clock ended")
+
+
+def alarm_tone(binary):
+    """The bytes of the clock's own alarm sound, as the device plays them (22050 Hz, 16-bit mono)."""
+    tool = os.path.join(os.environ.get("BRONTAL_BUILD_DIR", os.path.dirname(os.path.dirname(binary))),
+                        "tools", "alarm-tone")
+    path = os.path.join(os.path.dirname(binary), "tone.wav")
+    subprocess.run([tool, path], check=True)
+    with open(path, "rb") as f:
+        return f.read()[44:]
+
+
+def case_no_sound_file(binary):
+    """An alarm without a sound file rings with the clock's own sound; one whose file is no WAV
+    does too, and its error names the alarm and the file."""
+    tone = alarm_tone(binary)
+    check(os.path.exists(FAKETIME), "libfaketime is missing")
+    for name, make in (("none", lambda folder: ""), ("no WAV", lambda folder: write_text(folder, "alarm.wav"))):
+        with Desktop() as desktop:
+            alarm = AlarmClock(desktop, binary, "06:59:58", prepare=make)
+            alarm_file = alarm.alarm_file
+            try:
+                # The first second of it, byte for byte, then all of it.
+                wait_for(lambda: alarm.audio.bytes().find(tone[:44100]) >= 0, timeout=15.0,
+                         what="the clock's own alarm sound (file: %s)" % name)
+                wait_for(lambda: alarm.audio.bytes().find(tone) >= 0, timeout=15.0,
+                         what="the whole of the clock's own alarm sound")
+                if alarm_file:
+                    alarm.output.wait_for("鬧鐘的聲音檔「%s」無法播放，改播內建的鬧鐘聲：" % alarm_file)
+                    box = wait_for(alarm.clock.boxes, what="the error box")[0]
+                    check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
+                    shoot(desktop, "alarm-no-wav-box")
+            finally:
+                alarm.close()
+
+
+def write_text(folder, name):
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write("this is no wave file\n")
+    return path
+
+
+@alarm_case("06:59:58")
+def case_drag_while_ringing(desktop, alarm):
+    """A drag of the ringing clock drags it and does not stop the alarm."""
+    alarm.ringing()
+    drag_clock(desktop, alarm.clock, (40, 30))
+    alarm.audio.check_growing("the alarm to ring on after the drag")
+
+
+def case_repeated_error_one_box(binary):
+    """A chime file that fails every hour: one box waits for a user who is away, a line for each hour."""
+    check(os.path.exists(FAKETIME), "libfaketime is missing")
+    with Desktop() as desktop:
+        alarm = AlarmClock(desktop, binary, "06:59:58", prepare=lambda folder: write_text(folder, "chime.wav"),
+                           settings=[("Alam", 0), ("Jiho", 1), ("Jfile", "{alarm}")])
+        alarm_file = alarm.alarm_file
+        try:
+            bad = alarm_file
+            text = "報時的聲音檔「%s」無法播放：" % bad
+            alarm.output.wait_for(text)
+            wait_for(alarm.clock.boxes, what="the error box")
+            alarm.wall.set("07:59:58")
+            alarm.output.wait_for(text, count=2)
+            alarm.wall.set("08:59:58")
+            alarm.output.wait_for(text, count=3)
+            check(len(alarm.clock.boxes()) == 1, "%d boxes for one error" % len(alarm.clock.boxes()))
+        finally:
+            alarm.close()
+
+
+CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
+
+
+def main(argv):
+    if len(argv) == 2 and argv[1] == "--list":
+        print("\n".join(CASES))
+        return 0
+    if len(argv) != 3 or argv[2] not in CASES:
+        print(__doc__ + "\ncases: " + ", ".join(CASES), file=sys.stderr)
+        return 2
+    try:
+        CASES[argv[2]](os.path.abspath(argv[1]))
+    except TestFailure as failure:
+        traceback.print_exc()
+        print("FAILED: %s" % failure, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

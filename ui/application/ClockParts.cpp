@@ -1,0 +1,29 @@
+#include "ClockParts.h"
+
+#include <functional>
+
+#include "ui/dialog/TForm2.h"
+
+namespace brontal {
+
+ClockParts::ClockParts(ClockServices services)
+    : services_(std::move(services)),
+      Form1_(WindowParts{state_, engine_, PopupMenu1_, placement_, presenter_, heartbeat_, Timer1_, random_,
+                         services_.clock, services_.player, services_.settingsPath, services_.zoom}),
+      presenter_(Form1_, pictures_.Image3.image()),
+      placement_(Form1_),
+      PopupMenu1_(&Form1_),
+      surfaces_{pictures_.Image1, pictures_.Image2, pictures_.Image3, pictures_.Image4, presenter_},
+      engine_(state_, EnginePorts{services_.clock, placement_, services_.player, services_.notices, PopupMenu1_,
+                                  services_.files, services_.charaFile, random_, services_.formats, surfaces_}),
+      heartbeat_(engine_, services_.clock, Timer1_),
+      screenChanges_(std::bind_front(&ClockEngine::BringOntoScreen, &engine_)),
+      clockChange_(std::bind_front(&Heartbeat::clockWasSet, &heartbeat_)) {
+    pictures_.Image4.setFont(FrameFont(Form1_.logicalDpiY()));
+    PopupMenu1_.onChosen = std::bind_front(&TForm1::menuCommand, &Form1_);
+    // The dialog is made at its first opening, as a child of the window.
+    Form1_.setForm2([this] { return new TForm2(state_, services_.player, services_.files, &Form1_); });
+    heartbeat_.start();
+}
+
+}  // namespace brontal
