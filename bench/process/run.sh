@@ -11,14 +11,13 @@
 #                        (default 10; a quarter of S for runs under 40 s)
 #   --exe FILE           the program to measure in place of BUILD_DIR/ui/brontal
 #   --label NAME         its name in the table (default: brontal)
-#   --variant NAME 'VAR=VALUE ... [exe=FILE] [ini=KEY=VALUE ...] [arg=ARG ...]'
+#   --variant NAME 'VAR=VALUE ... [exe=FILE] [arg=ARG ...] [set=KEY=VALUE ...]'
 #                        also measure the program with these environment
 #                        variables in every round (repeatable); exe=FILE
-#                        runs FILE in its place, each ini=KEY=VALUE puts that
-#                        line in the [Brontal] section of its settings file
-#                        and each arg=ARG gives it that argument, for example
-#                        --variant digital+date 'ini=Digital=1 ini=Date=1'
-#                        --variant zoom2 'arg=--zoom arg=2'
+#                        runs FILE in its place, each arg=ARG gives it one
+#                        more argument (arg=--zoom arg=2) and each
+#                        set=KEY=VALUE one line of its Brontal.ini
+#                        (set=Digital=1 set=Date=1)
 #   --programs LIST      which of brontal,xclock,oclock to run (default all)
 #   --no-settings-rounds skip the extra rounds with floating and with the
 #                        digital time and date
@@ -285,8 +284,8 @@ measure() {
     case $1 in
       --ini) ini=$2; shift 2 ;;
       exe=*) program=$(readlink -f "${1#exe=}"); [[ -x $program ]] || die "no program at ${1#exe=}"; shift ;;
-      ini=*) ini=${ini:-[Brontal]}$'\n'${1#ini=}; shift ;;
       arg=*) args+=("${1#arg=}"); shift ;;
+      set=*) ini=${ini:-[Brontal]}$'\n'${1#set=}; shift ;;
       *) envs+=("$1"); shift ;;
     esac
   done
