@@ -11,10 +11,13 @@
 #                        (default 10; a quarter of S for runs under 40 s)
 #   --exe FILE           the program to measure in place of BUILD_DIR/ui/brontal
 #   --label NAME         its name in the table (default: brontal)
-#   --variant NAME 'VAR=VALUE ... [exe=FILE]'
+#   --variant NAME 'VAR=VALUE ... [exe=FILE] [arg=ARG ...] [set=KEY=VALUE ...]'
 #                        also measure the program with these environment
 #                        variables in every round (repeatable); exe=FILE
-#                        runs FILE in its place
+#                        runs FILE in its place, each arg=ARG gives it one
+#                        more argument (arg=--zoom arg=2) and each
+#                        set=KEY=VALUE one line of its Brontal.ini
+#                        (set=Digital=1 set=Date=1)
 #   --programs LIST      which of brontal,xclock,oclock to run (default all)
 #   --no-settings-rounds skip the extra rounds with floating and with the
 #                        digital time and date
@@ -276,10 +279,13 @@ measure() {
   shift 3
   local -a envs=() cmd=()
   local ini='' dir inst program=$exe
+  local -a args=()
   while (($#)); do
     case $1 in
       --ini) ini=$2; shift 2 ;;
       exe=*) program=$(readlink -f "${1#exe=}"); [[ -x $program ]] || die "no program at ${1#exe=}"; shift ;;
+      arg=*) args+=("${1#arg=}"); shift ;;
+      set=*) ini=${ini:-[Brontal]}$'\n'${1#set=}; shift ;;
       *) envs+=("$1"); shift ;;
     esac
   done
@@ -287,7 +293,7 @@ measure() {
   dir=$tmp/run$run_count
   mkdir -p "$dir"
   case $kind in
-    brontal) cp "$program" "$dir/"; inst=$(basename "$program"); cmd=("./$inst")
+    brontal) cp "$program" "$dir/"; inst=$(basename "$program"); cmd=("./$inst" ${args[@]+"${args[@]}"})
       [[ -n $ini ]] && printf '%s\n' "$ini" >"$dir/Brontal.ini" ;;
     xclock) cmd=(xclock -analog -update 1); inst=xclock ;;
     oclock) cmd=(oclock); inst=oclock ;;

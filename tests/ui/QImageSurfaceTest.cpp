@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <string>
+
 #include "clock/ComposeFrame.h"
 #include "clock/Roster.h"
 #include "ui/ports/FramePictures.h"
@@ -81,6 +84,52 @@ TEST(QImageSurface, PresentedFrameEqualsBackBuffer) {
     for (int y = 28; y < 44; ++y)
         for (int x = 30; x < 110; ++x) olive += f.window.image().pixel(x, y) == qRgb(128, 128, 0);
     EXPECT_GT(olive, 20);
+}
+
+// The texts of the locales' time and date formats: the surface, which lays a
+// text out once for its width, its rows and its drawing, gives QFontMetrics'
+// width and QPainter::drawText's pixels, and every pixel it paints lies in
+// the rows it reports.
+TEST(QImageSurface, TextIsQtsOwnDrawTextWithinItsRows) {
+    const char* const kTexts[] = {
+        "10:08:37",       "上午10:08:37", "下午 3:04:05", "2026/12/26",      "12/26/26",     "26.12.26", "10時08分37秒",
+        "2026年12月26日", "١٠:٠٨:٣٧ ص",   "10:08:37 น.",  "Sa., 26.12.2026", "ÅÉÎõüÿ 10:08", "",
+    };
+    for (const double dpi : {96.0, 144.0}) {
+        for (const char* text : kTexts) {
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
+            QImageSurface surface(140, 60);
+            surface.image().fill(kFace);
+            surface.setFont(FrameFont(dpi));
+            surface.setFontBold();
+            surface.setTextColour({128, 128, 0});
+            surface.setTextBackgroundTransparent();
+            const Point at{12, 20};
+            // Asked twice, as a frame asks: the second answer comes from the layout kept.
+            for (int round = 0; round < 2; ++round) {
+                QImage expected(140, 60, QImage::Format_RGB32);
+                expected.fill(kFace);
+                QFont font = FrameFont(dpi);
+                font.setBold(true);
+                const QFontMetrics metrics(font);
+                {
+                    QPainter painter(&expected);
+                    painter.setFont(font);
+                    painter.setPen(QColor(128, 128, 0));
+                    painter.drawText(QPoint(at.x, at.y + metrics.ascent()), QString::fromUtf8(text));
+                }
+                EXPECT_EQ(surface.textWidth(text), metrics.horizontalAdvance(QString::fromUtf8(text)));
+                surface.image().fill(kFace);
+                surface.drawText(at, text, {0, 60});
+                ASSERT_EQ(surface.image(), expected);
+                const RowBand rows = surface.textRows(at, text);
+                for (int y = 0; y < 60; ++y) {
+                    if (y >= rows.top && y < rows.bottom) continue;
+                    for (int x = 0; x < 140; ++x) ASSERT_EQ(surface.image().pixel(x, y), kFace) << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(QImageSurface, CombinationsAreBitwiseAndClipped) {

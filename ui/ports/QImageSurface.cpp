@@ -25,6 +25,7 @@ void QImageSurface::setFont(const QFont& font) {
     font_ = font;
     font_.setBold(bold);
     metrics_.reset();
+    forgetShapes();
 }
 
 void QImageSurface::copyFrom(const Surface& source, Rect from, Point to) { combine(source, from, to, Combine::Copy); }
@@ -102,6 +103,7 @@ void QImageSurface::setFontBold() {
     if (font_.bold()) return;
     font_.setBold(true);
     metrics_.reset();
+    forgetShapes();
 }
 
 const QFontMetrics& QImageSurface::metrics() {
@@ -109,34 +111,61 @@ const QFontMetrics& QImageSurface::metrics() {
     return *metrics_;
 }
 
-int QImageSurface::textWidth(const std::string& text) {
-    return metrics().horizontalAdvance(QString::fromStdString(text));
+void QImageSurface::forgetShapes() {
+    for (Shaped& shape : shapes_) shape = Shaped{};
 }
 
-// The line box, which an opaque background fills, and the ink, which Qt
-// bounds for the text drawn at the origin; one row more either way for the
-// smoothing of the glyphs' edges.
+// The width is QFontMetrics::horizontalAdvance's and the glyphs are the ones
+// QPainter::drawText would lay out, left to right as the painter's default.
+const QImageSurface::Shaped& QImageSurface::shaped(const std::string& text) {
+    for (std::size_t i = 0; i < shapes_.size(); ++i) {
+        if (!shapes_[i].layout || shapes_[i].text != text) continue;
+        std::rotate(shapes_.begin(), shapes_.begin() + static_cast<std::ptrdiff_t>(i),
+                    shapes_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return shapes_[0];
+    }
+    std::rotate(shapes_.begin(), shapes_.end() - 1, shapes_.end());
+    Shaped& shape = shapes_[0];
+    shape.text = text;
+    shape.layout = std::make_unique<QTextLayout>(QString::fromStdString(text), font_);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    shape.layout->setTextOption(option);
+    shape.layout->beginLayout();
+    QTextLine line = shape.layout->createLine();
+    shape.layout->endLayout();
+    shape.width = qRound(line.horizontalAdvance());
+    shape.ascent = line.ascent();
+    shape.runs = shape.layout->glyphRuns();
+    QRectF ink;
+    for (const QGlyphRun& run : shape.runs) ink |= run.boundingRect();
+    shape.inkTop = static_cast<int>(std::floor(ink.top() - shape.ascent));
+    shape.inkBottom = static_cast<int>(std::ceil(ink.bottom() - shape.ascent));
+    return shape;
+}
+
+int QImageSurface::textWidth(const std::string& text) { return shaped(text).width; }
+
+// The line box, which an opaque background fills, and the ink of the glyphs;
+// one row more either way for the smoothing of their edges.
 RowBand QImageSurface::textRows(Point point, const std::string& text) {
-    const QFontMetrics& m = metrics();
-    const QRect ink = m.boundingRect(QString::fromStdString(text));
-    const int baseline = point.y + m.ascent();
-    return {std::min(point.y, baseline + ink.top()) - 1,
-            std::max(point.y + m.height(), baseline + ink.bottom() + 1) + 1};
+    const Shaped& shape = shaped(text);
+    const int baseline = point.y + metrics().ascent();
+    return {std::min(point.y, baseline + shape.inkTop) - 1,
+            std::max(point.y + metrics().height(), baseline + shape.inkBottom) + 1};
 }
 
 // A clip to whole pixel rows leaves each pixel inside it as the unclipped
 // text paints it.
 void QImageSurface::drawText(Point point, const std::string& text, RowBand rows) {
-    const QString line = QString::fromStdString(text);
+    const Shaped& shape = shaped(text);
     QPainter painter(&image_);
     painter.setClipRect(QRect(0, rows.top, image_.width(), rows.height()));
-    painter.setFont(font_);
-    if (!transparentText_) {
-        const QRect box(point.x, point.y, metrics().horizontalAdvance(line), metrics().height());
-        painter.fillRect(box, Qt::white);
-    }
+    if (!transparentText_) painter.fillRect(QRect(point.x, point.y, shape.width, metrics().height()), Qt::white);
     painter.setPen(QColor(textColour_.red, textColour_.green, textColour_.blue));
-    painter.drawText(QPoint(point.x, point.y + metrics().ascent()), line);
+    // The baseline where drawText(QPoint(x, y + ascent)) puts it.
+    const QPointF origin(point.x, point.y + metrics().ascent() - shape.ascent);
+    for (const QGlyphRun& run : shape.runs) painter.drawGlyphRun(origin, run);
 }
 
 QFont FrameFont(double dotsPerInchY) {

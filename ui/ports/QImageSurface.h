@@ -5,8 +5,14 @@
 // QPainter in the surface's font.
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
+#include <QList>
+#include <QTextLayout>
+#include <array>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "clock/EnginePorts.h"
 
@@ -46,6 +52,21 @@ private:
     void combine(const Surface& source, Rect from, Point to, Combine how);
     const QFontMetrics& metrics();
 
+    // A text laid out once in the surface's font, for its width, its rows and
+    // its drawing: the time text changes each second and the date seldom, so
+    // each is shaped once rather than three times a frame.
+    struct Shaped {
+        std::string text;
+        std::unique_ptr<QTextLayout> layout;
+        QList<QGlyphRun> runs;
+        double ascent = 0;  // of the laid-out line
+        int width = 0;
+        int inkTop = 0;  // rows of its ink from the baseline, the last one excluded
+        int inkBottom = 0;
+    };
+    const Shaped& shaped(const std::string& text);
+    void forgetShapes();
+
     QImage image_;
     QFont font_;
     std::optional<QFontMetrics> metrics_;
@@ -54,6 +75,7 @@ private:
     Point position_{};
     Colour textColour_{};
     bool transparentText_ = false;
+    std::array<Shaped, 3> shapes_;  // the texts used last, the latest first
 };
 
 // The last frame presented, kept as an image: the window's frame where no

@@ -24,6 +24,25 @@ QImage InTargetFormat(const QImage& frame, QPainter& painter) {
     return QImage(frame.constBits(), frame.width(), frame.height(), frame.bytesPerLine(), target);
 }
 
+// Each pixel of the row `zoom` times over. A zoom known when compiled lets
+// the inner loop unroll: the widening is most of a zoomed frame's cost.
+template <int Zoom>
+void WidenRowBy(const QRgb* source, int width, QRgb* target) {
+    for (int x = 0; x < width; ++x, target += Zoom)
+        for (int i = 0; i < Zoom; ++i) target[i] = source[x];
+}
+
+void WidenRow(const QRgb* source, int width, int zoom, QRgb* target) {
+    switch (zoom) {
+    case 2: WidenRowBy<2>(source, width, target); return;
+    case 3: WidenRowBy<3>(source, width, target); return;
+    case 4: WidenRowBy<4>(source, width, target); return;
+    default:
+        for (int x = 0; x < width; ++x)
+            for (int i = 0; i < zoom; ++i) *target++ = source[x];
+    }
+}
+
 }  // namespace
 
 // Nearest neighbour by hand: each row of the frame is widened once and copied
@@ -42,9 +61,7 @@ void Enlarge(const QImage& frame, int zoom, QImage& into, const RowBands& rows) 
         for (int y = band.top; y < band.bottom; ++y) {
             const auto* source = reinterpret_cast<const QRgb*>(from + y * frame.bytesPerLine());
             uchar* first = to + y * zoom * into.bytesPerLine();
-            auto* target = reinterpret_cast<QRgb*>(first);
-            for (int x = 0; x < frame.width(); ++x)
-                for (int i = 0; i < zoom; ++i) *target++ = source[x];
+            WidenRow(source, frame.width(), zoom, reinterpret_cast<QRgb*>(first));
             for (int i = 1; i < zoom; ++i) std::memcpy(first + i * into.bytesPerLine(), first, rowBytes);
         }
 }
