@@ -1,5 +1,7 @@
 #include "settings/QuivenlyFile.h"
 
+#include <fcntl.h>
+
 #include <string_view>
 #include <utility>
 
@@ -53,6 +55,10 @@ QuivenlyFile::InPlace QuivenlyFile::RewriteKept(std::int32_t index) {
 void QuivenlyFile::Keep(std::int32_t index) {
     kept_.reset(OpenRewriteTarget(path_, keptInfo_));
     if (kept_.get() < 0) return;
+    // The clock's own look at the file each second would otherwise give it a
+    // new access time each second, and its inode one more change to record.
+    // Only the file's owner may ask; anyone else reads it as before.
+    ::fcntl(kept_.get(), F_SETFL, O_NONBLOCK | O_NOATIME);
     // Someone may have written the file between the rewrite and the opening;
     // only a file that reads as this number is kept, else the next rewrite
     // goes the whole way again.

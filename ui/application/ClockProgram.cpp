@@ -21,8 +21,7 @@ ClockProgram::ClockProgram(Application& app, const SettingsFolder& settings, std
       notices_(&desktop_),
       charaFile_(settings.charaPath()),
       parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, settings.settingsPath(), zoom}),
-      frontRequests_(frontListener,
-                     [this] { return parts_.Form1().comeToFront() ? FrontAnswer::Raised : FrontAnswer::AtBottom; }) {}
+      frontListener_(frontListener) {}
 
 int ClockProgram::run() {
     TForm1& Form1 = parts_.Form1();
@@ -30,9 +29,12 @@ int ClockProgram::run() {
     // manager), a signal and the end of the desktop session all end the loop,
     // also while an error box or the dialog is open. Only a lost display ends
     // the clock where it stands, after saving.
-    EndSignals::Deliver([&Form1] { Form1.close(); });
+    EndSignals::Deliver(std::bind_front(&TForm1::close, &Form1));
     CallHandler(std::bind_front(&TForm1::FormCreate, &Form1));
     DesktopSession::Install(app_, std::bind_front(&TForm1::saveSettings, &Form1));
+    // Later starts are answered once the window is created.
+    FrontRequests frontRequests(frontListener_,
+                                [&Form1] { return Form1.comeToFront() ? FrontAnswer::Raised : FrontAnswer::AtBottom; });
     DisplayLoss::Install([this] {
         saveAtEnd();
         return status_;
@@ -42,7 +44,7 @@ int ClockProgram::run() {
     Form1.show();
     ReturnStartupMemorySoon();
     app_.exec();
-    frontRequests_.stop();
+    frontRequests.stop();
     // The clock is closed and saves now. A signal from here on, the second
     // one for a session that sent one to end it, ends the process at once,
     // also while the save's error box is open.

@@ -50,7 +50,7 @@ private:
     AlarmNoticeLog notices_;
     QuivenlyFile charaFile_;
     ClockParts parts_;
-    FrontRequests frontRequests_;
+    const int frontListener_;
     int status_ = 0;
 };
 
