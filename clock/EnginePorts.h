@@ -197,7 +197,7 @@ public:
 };
 
 // The clock window as the destination of the frames: each finished frame
-// (the whole back buffer, 140 x 140) is shown with a single copy.
+// (the back buffer, 140 x 140) is shown at once, never half drawn.
 class FrameWindow {
 public:
     virtual ~FrameWindow() = default;
