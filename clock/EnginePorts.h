@@ -190,7 +190,8 @@ public:
     virtual void setFontBold() = 0;
     virtual int textWidth(const std::string& text) = 0;
     // The rows that drawing the text at the point in the current font changes:
-    // its line box and any ink or smoothing beyond it.
+    // its ink and the smoothing around it, and its line box unless the
+    // background is transparent.
     virtual RowBand textRows(Point point, const std::string& text) = 0;
     // Draws the text at the point, within the rows only.
     virtual void drawText(Point point, const std::string& text, RowBand rows) = 0;

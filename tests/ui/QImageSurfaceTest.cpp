@@ -132,6 +132,25 @@ TEST(QImageSurface, TextIsQtsOwnDrawTextWithinItsRows) {
     }
 }
 
+// The time text redraws each second: over a transparent background its band
+// is the digits' ink, not the taller line box an opaque background fills.
+TEST(QImageSurface, TransparentTextRowsLeaveTheEmptyLineBoxOut) {
+    QImageSurface surface(140, 60);
+    surface.setFont(FrameFont(96));
+    surface.setFontBold();
+    const Point at{12, 20};
+    const RowBand opaque = surface.textRows(at, "10:08:37");
+    QFont font = FrameFont(96);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    EXPECT_LE(opaque.top, at.y);
+    EXPECT_GE(opaque.bottom, at.y + metrics.height());
+    surface.setTextBackgroundTransparent();
+    const RowBand transparent = surface.textRows(at, "10:08:37");
+    EXPECT_LT(transparent.height(), opaque.height());
+    EXPECT_EQ(transparent.clippedTo(opaque), transparent);
+}
+
 TEST(QImageSurface, CombinationsAreBitwiseAndClipped) {
     QImageSurface target(4, 1), source(4, 1);
     const QRgb t[] = {qRgb(0xF0, 0x0F, 0xAA), qRgb(1, 2, 3), qRgb(255, 255, 255), qRgb(9, 9, 9)};

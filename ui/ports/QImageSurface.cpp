@@ -1,6 +1,7 @@
 #include "QImageSurface.h"
 
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -131,14 +132,25 @@ const QImageSurface::Shaped& QImageSurface::shaped(const std::string& text) {
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
     shape.layout->setTextOption(option);
+    // Without the cache endLayout() drops the shaped glyphs and glyphRuns()
+    // shapes the text a second time.
+    shape.layout->setCacheEnabled(true);
     shape.layout->beginLayout();
     QTextLine line = shape.layout->createLine();
     shape.layout->endLayout();
     shape.width = qRound(line.horizontalAdvance());
     shape.ascent = line.ascent();
     shape.runs = shape.layout->glyphRuns();
+    // Each glyph's own box: the run's box reaches the font's full ascent and
+    // descent, which digits never do.
     QRectF ink;
-    for (const QGlyphRun& run : shape.runs) ink |= run.boundingRect();
+    for (const QGlyphRun& run : shape.runs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+            ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
+    }
     shape.inkTop = static_cast<int>(std::floor(ink.top() - shape.ascent));
     shape.inkBottom = static_cast<int>(std::ceil(ink.bottom() - shape.ascent));
     return shape;
@@ -146,13 +158,16 @@ const QImageSurface::Shaped& QImageSurface::shaped(const std::string& text) {
 
 int QImageSurface::textWidth(const std::string& text) { return shaped(text).width; }
 
-// The line box, which an opaque background fills, and the ink of the glyphs;
-// one row more either way for the smoothing of their edges.
+// The ink of the glyphs, one row more either way for the smoothing of their
+// edges, and the line box where an opaque background fills it. A transparent
+// text leaves the rest of its line box alone: digits reach neither its top
+// nor its bottom, so the time text's band is a few rows narrower each second.
 RowBand QImageSurface::textRows(Point point, const std::string& text) {
     const Shaped& shape = shaped(text);
     const int baseline = point.y + metrics().ascent();
-    return {std::min(point.y, baseline + shape.inkTop) - 1,
-            std::max(point.y + metrics().height(), baseline + shape.inkBottom) + 1};
+    const RowBand ink{baseline + shape.inkTop - 1, baseline + shape.inkBottom + 1};
+    if (transparentText_) return ink;
+    return {std::min(point.y - 1, ink.top), std::max(point.y + metrics().height() + 1, ink.bottom)};
 }
 
 // A clip to whole pixel rows leaves each pixel inside it as the unclipped
