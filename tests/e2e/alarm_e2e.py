@@ -15,11 +15,10 @@ import subprocess
 import sys
 import threading
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from clock_e2e import FAKETIME, FAKETIME_ONLY_THE_CLOCK, drag_clock, shoot, write_tone  # noqa: E402
-from harness import Clock, Desktop, TestFailure, check, wait_for  # noqa: E402
+from harness import run_case, Clock, Desktop, check, wait_for  # noqa: E402
 
 DAY = "2024-03-01 "
 # The menu's keys while a sound plays: its two commands and a line stand above the rest.
@@ -320,21 +319,6 @@ def case_repeated_error_one_box(binary):
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
-def main(argv):
-    if len(argv) == 2 and argv[1] == "--list":
-        print("\n".join(CASES))
-        return 0
-    if len(argv) != 3 or argv[2] not in CASES:
-        print(__doc__ + "\ncases: " + ", ".join(CASES), file=sys.stderr)
-        return 2
-    try:
-        CASES[argv[2]](os.path.abspath(argv[1]))
-    except TestFailure as failure:
-        traceback.print_exc()
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
-    return 0
-
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_case(sys.argv, CASES, __doc__))

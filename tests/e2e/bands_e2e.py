@@ -10,10 +10,9 @@ import os
 import subprocess
 import sys
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Clock, Desktop, TestFailure, check, wait_for  # noqa: E402
+from harness import run_case, Clock, Desktop, check, wait_for  # noqa: E402
 from clock_e2e import BLACK, FAKETIME, FAKETIME_ONLY_THE_CLOCK, in_frame_circle, shoot  # noqa: E402
 
 START = (10, 8, 52)  # the faked wall clock at the start: the minute hand moves at 10:09:00
@@ -112,17 +111,6 @@ def case_seconds_equal_whole_frames(binary):
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
-def main(argv):
-    if len(argv) != 3 or argv[2] not in CASES:
-        print(__doc__ + "\ncases: " + ", ".join(CASES), file=sys.stderr)
-        return 2
-    try:
-        return CASES[argv[2]](os.path.abspath(argv[1]))
-    except TestFailure as failure:
-        traceback.print_exc()
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
-
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_case(sys.argv, CASES, __doc__))

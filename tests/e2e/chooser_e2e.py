@@ -7,11 +7,9 @@ runs one case, as clock_e2e.py does; screenshots go to BRONTAL_E2E_SHOTS.
 
 import os
 import sys
-import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import MENU_KEYS, Clock, Desktop, TestFailure, check, wait_for  # noqa: E402
+from harness import run_case, MENU_KEYS, Clock, Desktop, check, wait_for  # noqa: E402
 from clock_e2e import shoot, write_tone  # noqa: E402
 
 # Where the chime's file box lies in the dialog, designed for its 346 x 266 client area.
@@ -135,18 +133,6 @@ CASES = {
 }
 
 
-def main(argv):
-    if len(argv) != 3 or argv[2] not in CASES:
-        print(__doc__ + "\ncases: " + ", ".join(CASES), file=sys.stderr)
-        return 2
-    try:
-        CASES[argv[2]](os.path.abspath(argv[1]))
-    except TestFailure as failure:
-        traceback.print_exc()
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
-    return 0
-
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_case(sys.argv, CASES, __doc__))

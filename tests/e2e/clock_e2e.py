@@ -12,11 +12,10 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (MENU_KEYS, SETTINGS_KEYS, SIGNALS, Clock, Desktop, TestFailure, check,  # noqa: E402
+from harness import (run_case, MENU_KEYS, SETTINGS_KEYS, SIGNALS, Clock, Desktop, TestFailure, check,  # noqa: E402
                      read_ini, wait_for)
 
 BLACK = (0, 0, 0)  # the bare desktop below the clock
@@ -1102,21 +1101,6 @@ CASES = {
 }
 
 
-def main(argv):
-    if len(argv) == 2 and argv[1] == "--list":
-        print("\n".join(CASES))
-        return 0
-    if len(argv) != 3 or argv[2] not in CASES:
-        print(__doc__ + "\ncases: " + ", ".join(CASES), file=sys.stderr)
-        return 2
-    try:
-        CASES[argv[2]](os.path.abspath(argv[1]))
-    except TestFailure as failure:
-        traceback.print_exc()
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
-    return 0
-
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_case(sys.argv, CASES, __doc__))

@@ -11,10 +11,9 @@ import signal
 import subprocess
 import sys
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import MENU_KEYS, SIGNALS, Clock, Desktop, TestFailure, check, read_ini, wait_for  # noqa: E402
+from harness import run_case, MENU_KEYS, SIGNALS, Clock, Desktop, TestFailure, check, read_ini, wait_for  # noqa: E402
 from clock_e2e import check_saved, drag_clock, shoot  # noqa: E402
 
 
@@ -328,21 +327,6 @@ CASES = {
 }
 
 
-def main(argv):
-    if len(argv) == 2 and argv[1] == "--list":
-        print("\n".join(CASES))
-        return 0
-    if len(argv) != 3 or argv[2] not in CASES:
-        print(__doc__ + "\ncases: " + ", ".join(CASES), file=sys.stderr)
-        return 2
-    try:
-        CASES[argv[2]](os.path.abspath(argv[1]))
-    except TestFailure as failure:
-        traceback.print_exc()
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
-    return 0
-
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_case(sys.argv, CASES, __doc__))

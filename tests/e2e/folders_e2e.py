@@ -12,10 +12,9 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import SIGNALS, SETTINGS_KEYS, Clock, Desktop, TestFailure, check, read_ini, wait_for  # noqa: E402
+from harness import run_case, SIGNALS, SETTINGS_KEYS, Clock, Desktop, check, read_ini, wait_for  # noqa: E402
 from clock_e2e import hand_over_home, unwritable_program_folder  # noqa: E402
 
 OTHER_USER = 4242  # a local user who is not the one running the clock
@@ -217,17 +216,6 @@ CASES = {
 }
 
 
-def main(argv):
-    if len(argv) != 3 or argv[2] not in CASES:
-        print(__doc__ + "\ncases: " + ", ".join(CASES), file=sys.stderr)
-        return 2
-    try:
-        return CASES[argv[2]](os.path.abspath(argv[1]))
-    except TestFailure as failure:
-        traceback.print_exc()
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
-
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_case(sys.argv, CASES, __doc__))

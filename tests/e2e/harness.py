@@ -11,8 +11,10 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
+import traceback
 
 
 class TestFailure(AssertionError):
@@ -382,3 +384,21 @@ SIGNALS = {"SIGTERM": signal.SIGTERM, "SIGINT": signal.SIGINT, "SIGHUP": signal.
 
 SETTINGS_KEYS = ["Chara", "Top", "Bottom", "CharaTop", "Digital", "Date", "Fuyo", "X", "Y",
                  "Alam", "Jiho", "Houre", "Min", "Afile", "Jfile", "Random", "Time"]
+
+
+def run_case(argv, cases, doc):
+    """The command line of every e2e script: PROGRAM CASE runs one case and
+    gives its exit status (0, 1 for a failure, or the case's own, such as 77
+    for a skip); --list names the cases."""
+    if len(argv) == 2 and argv[1] == "--list":
+        print("\n".join(cases))
+        return 0
+    if len(argv) != 3 or argv[2] not in cases:
+        print(doc + "\ncases: " + ", ".join(cases), file=sys.stderr)
+        return 2
+    try:
+        return cases[argv[2]](os.path.abspath(argv[1])) or 0
+    except TestFailure as failure:
+        traceback.print_exc()
+        print("FAILED: %s" % failure, file=sys.stderr)
+        return 1
