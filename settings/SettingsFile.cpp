@@ -86,7 +86,8 @@ void SaveSettings(const std::string& path, const ClockState& state, Point window
         switch (setting.kind) {
         case SettingKind::WindowLeft: values[i] = std::to_string(windowPosition.x); break;
         case SettingKind::WindowTop: values[i] = std::to_string(windowPosition.y); break;
-        case SettingKind::Flag: values[i] = state.*setting.flag != 0 ? "1" : "0"; break;
+        // One character assigned, not a literal: GCC 12 warns wrongly (-Wrestrict) on `= "1"` here.
+        case SettingKind::Flag: values[i].assign(1, state.*setting.flag != 0 ? '1' : '0'); break;
         case SettingKind::Number: values[i] = std::to_string(state.*setting.number); break;
         case SettingKind::Number16: values[i] = std::to_string(state.*setting.number16); break;
         case SettingKind::Text: values[i] = state.*setting.text; break;
