@@ -19,7 +19,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SUPPORT = os.path.join(HERE, "..", "support")
 sys.path.insert(0, HERE)
-from harness import run_case, Clock, Desktop, TestFailure, check, wait_for  # noqa: E402
+from harness import run_case, stop, Clock, Desktop, TestFailure, check, wait_for  # noqa: E402
 from clock_e2e import FAKETIME, FAKETIME_ONLY_THE_CLOCK, shoot, write_tone  # noqa: E402
 
 DAY = "2024-03-01 "
@@ -73,12 +73,7 @@ class Bus:
 
     def close(self):
         for process in self.processes:
-            process.terminate()
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+            stop(process)
         try:
             os.kill(self.pid, 15)
         except ProcessLookupError:
