@@ -104,42 +104,48 @@ inline std::uint32_t ByteMul(std::uint32_t pixel, std::uint32_t a) {
     return alphaGreen | redBlue;
 }
 
-// The pen's colour over the pixel by the coverage: the blend of Qt's raster
-// engine for a grey coverage map on a 32-bit image, without gamma correction.
-// Opaque on opaque stays opaque: a + (255 - a) in the alpha byte.
-inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
-    if (a == 255) return src;
-    return ByteMul(src, a) + ByteMul(dst, 255 - a);
-}
-
+// The pen's colour over each pixel by the coverage, as Qt's raster engine
+// blends a grey coverage map on a 32-bit image without gamma correction:
+// the colour times the coverage, plus the pixel times what the coverage
+// leaves (an opaque pixel stays opaque: a + (255 - a) in its alpha byte).
 void BlendCoverage(QImage& image, int penX, int baseline, const GlyphCache::Coverage& c, QRgb colour, RowBand rows) {
-    const int x0 = std::max(penX + c.left, 0);
-    const int x1 = std::min(penX + c.left + c.width, image.width());
+    const int left = penX + c.left;
+    const int x0 = std::max(left, 0);
+    const int x1 = std::min(left + c.width, image.width());
     const int y0 = std::max({baseline + c.top, rows.top, 0});
     const int y1 = std::min({baseline + c.top + c.height, rows.bottom, image.height()});
     if (x0 >= x1 || y0 >= y1) return;
+    if (c.tinted.size() != c.alpha.size() || c.tint != colour) {
+        c.tinted.resize(c.alpha.size());
+        for (std::size_t i = 0; i < c.alpha.size(); ++i) c.tinted[i] = ByteMul(colour, c.alpha[i]);
+        c.tint = colour;
+    }
     const qsizetype stride = image.bytesPerLine();
-    uchar* row = image.bits() + y0 * stride;
-    const std::uint8_t* alpha = c.alpha.data() +
-                                static_cast<std::size_t>(y0 - baseline - c.top) * static_cast<std::size_t>(c.width) +
-                                static_cast<std::size_t>(x0 - penX - c.left);
-    for (int y = y0; y < y1; ++y, row += stride, alpha += c.width) {
-        auto* out = reinterpret_cast<std::uint32_t*>(row);
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t a = alpha[x - x0];
-            if (a != 0) out[x] = Blend(out[x], colour, a);
+    uchar* line = image.bits() + y0 * stride;
+    for (int y = y0; y < y1; ++y, line += stride) {
+        const int row = y - baseline - c.top;
+        const int from = std::max(x0, left + c.spans[2 * static_cast<std::size_t>(row)]);
+        const int to = std::min(x1, left + c.spans[2 * static_cast<std::size_t>(row) + 1]);
+        auto* out = reinterpret_cast<std::uint32_t*>(line);
+        const std::uint32_t* pen = c.tinted.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(c.width);
+        // No coverage keeps the pixel as it is (times 255 over 255), so the
+        // loop needs no branch.
+        for (int x = from; x < to; ++x) {
+            const std::uint32_t s = pen[x - left];
+            out[x] = s + ByteMul(out[x], 255 - (s >> 24));
         }
     }
 }
 
 // A background of many colours, on which a glyph drawn by Qt shows whether
-// Qt blends as Blend() does.
+// Qt blends as BlendCoverage() does.
 QImage ProbeBackground(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y,
-                           qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 71 + 90) & 0xFF, (x * 113 + y * 3) & 0xFF));
+            row[x] = qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 71 + 90) & 0xFF, (x * 113 + y * 3) & 0xFF);
+    }
     return image;
 }
 
@@ -168,7 +174,7 @@ bool GlyphCache::layOut(const std::string& text, Text& out) {
     for (std::size_t at = 0; at < text.size();) {
         char32_t code = 0;
         if (!NextCodePoint(text, at, code)) return false;
-        const Char& c = find(code);
+        Char& c = find(code);
         // Qt draws a text of several fonts font by font, not in order.
         if (!c.alone || (font >= 0 && c.font != font)) return false;
         if (font >= 0 && std::find(kerned_.begin(), kerned_.end(), std::make_pair(before, code)) != kerned_.end())
@@ -191,8 +197,8 @@ bool GlyphCache::layOut(const std::string& text, Text& out) {
     return true;
 }
 
-const GlyphCache::Char& GlyphCache::find(char32_t code) {
-    for (const Char& c : chars_)
+GlyphCache::Char& GlyphCache::find(char32_t code) {
+    for (Char& c : chars_)
         if (c.code == code) return c;
     chars_.push_back(learn(code));
     return chars_.back();
@@ -285,9 +291,11 @@ bool GlyphCache::shapedAlongside(const Char& next) {
 }
 
 // The glyph's coverage at the fraction of a pixel, drawn by Qt in white on
-// black the first time; then drawn in colour on a varied background, which
-// Blend() must repeat exactly, or the cache leaves every text to Qt.
-const GlyphCache::Coverage* GlyphCache::coverage(const Char& c, int fraction) {
+// black the first time. A glyph that Qt does not draw in grey (a colour
+// glyph) leaves its character to Qt. The first time each glyph is also drawn
+// in colour on a varied background, which BlendCoverage() must repeat
+// exactly, or the cache leaves every text to Qt.
+const GlyphCache::Coverage* GlyphCache::coverage(Char& c, int fraction) {
     const auto key = std::make_tuple(c.font, c.glyph, fraction);
     if (const auto kept = coverage_.find(key); kept != coverage_.end()) return &kept->second;
 
@@ -302,11 +310,13 @@ const GlyphCache::Coverage* GlyphCache::coverage(const Char& c, int fraction) {
     QImage drawn(width, height, QImage::Format_RGB32);
     drawn.fill(Qt::black);
     DrawGlyph(drawn, font, c.glyph, pen, Qt::white);
+    bool grey = true;
     int x0 = width, x1 = 0, y0 = height, y1 = 0;
     for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            const QRgb p = drawn.pixel(x, y);
-            if (qGreen(p) != qRed(p) || qBlue(p) != qRed(p)) blendsAsQt_ = false;  // coloured sub-pixel coverage
+            const QRgb p = row[x];
+            if (qGreen(p) != qRed(p) || qBlue(p) != qRed(p)) grey = false;
             if (qRed(p) == 0) continue;
             x0 = std::min(x0, x);
             x1 = std::max(x1, x + 1);
@@ -315,27 +325,44 @@ const GlyphCache::Coverage* GlyphCache::coverage(const Char& c, int fraction) {
         }
     }
     // Ink on the edge may go on past it.
-    if (x0 < x1 && (x0 == 0 || y0 == 0 || x1 == width || y1 == height)) blendsAsQt_ = false;
+    if (!grey || (x0 < x1 && (x0 == 0 || y0 == 0 || x1 == width || y1 == height))) {
+        c.alone = false;
+        return nullptr;
+    }
     Coverage glyph;
     if (x0 < x1) {
         glyph.left = x0 + left;
         glyph.top = y0 + top;
         glyph.width = x1 - x0;
         glyph.height = y1 - y0;
-        glyph.alpha.resize(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height));
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                glyph.alpha[static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(glyph.width) +
-                            static_cast<std::size_t>(x - x0)] = static_cast<std::uint8_t>(qRed(drawn.pixel(x, y)));
+        glyph.alpha.reserve(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height));
+        for (int y = y0; y < y1; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            int first = glyph.width, last = 0;
+            for (int x = x0; x < x1; ++x) {
+                glyph.alpha.push_back(static_cast<std::uint8_t>(qRed(row[x])));
+                if (qRed(row[x]) == 0) continue;
+                first = std::min(first, x - x0);
+                last = x - x0 + 1;
+            }
+            glyph.spans.push_back(static_cast<std::uint16_t>(std::min(first, last)));
+            glyph.spans.push_back(static_cast<std::uint16_t>(last));
+        }
     }
 
-    const QRgb probeColour = qRgb(128, 128, 0);
-    QImage byQt = ProbeBackground(width, height);
-    QImage byCache = byQt;
-    DrawGlyph(byQt, font, c.glyph, pen, QColor::fromRgb(probeColour));
-    BlendCoverage(byCache, -left, -top, glyph, probeColour, {0, height});
-    if (byQt != byCache) blendsAsQt_ = false;
-    if (!blendsAsQt_) return nullptr;
+    const auto glyphOfFont = std::make_pair(c.font, c.glyph);
+    if (std::find(probed_.begin(), probed_.end(), glyphOfFont) == probed_.end()) {
+        const QRgb probeColour = qRgb(128, 128, 0);
+        QImage byQt = ProbeBackground(width, height);
+        QImage byCache = byQt;
+        DrawGlyph(byQt, font, c.glyph, pen, QColor::fromRgb(probeColour));
+        BlendCoverage(byCache, -left, -top, glyph, probeColour, {0, height});
+        if (byQt != byCache) {
+            blendsAsQt_ = false;
+            return nullptr;
+        }
+        probed_.push_back(glyphOfFont);
+    }
     return &coverage_.emplace(key, std::move(glyph)).first->second;
 }
 

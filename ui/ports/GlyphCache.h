@@ -34,6 +34,12 @@ public:
         int width = 0;
         int height = 0;
         std::vector<std::uint8_t> alpha;  // width x height, row by row
+        // Each row's first column with ink and the one after its last.
+        std::vector<std::uint16_t> spans;
+        // The pen's colour times each coverage, with the coverage in its
+        // alpha byte, made at the first drawing in that colour.
+        mutable std::vector<std::uint32_t> tinted;
+        mutable QRgb tint = 0;
     };
     // A text laid out from the cache: its glyphs, in the order Qt draws them,
     // each at its whole pixel from the text's left edge.
@@ -70,13 +76,14 @@ private:
         int advance = 0;  // in 64ths of a pixel
         QRectF box;       // the glyph's box from its pen on the baseline
     };
-    const Char& find(char32_t code);
+    Char& find(char32_t code);
     Char learn(char32_t code);
     bool shapedAlongside(const Char& next);
-    const Coverage* coverage(const Char& c, int fraction);
+    const Coverage* coverage(Char& c, int fraction);
 
     QFont font_;
-    bool blendsAsQt_ = true;  // until a glyph drawn by Qt shows otherwise
+    bool blendsAsQt_ = true;                       // until a glyph drawn by Qt shows otherwise
+    std::vector<std::pair<int, quint32>> probed_;  // glyphs whose blending was compared with Qt's
     std::vector<Char> chars_;
     std::vector<QRawFont> fonts_;
     std::vector<std::pair<char32_t, char32_t>> kerned_;           // pairs that Qt moves closer or apart
