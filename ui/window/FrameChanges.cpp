@@ -1,68 +1,101 @@
 #include "FrameChanges.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace brontal {
 
-// A row that changed is compared once from each end: the first and the last
-// pixel that differ bound what it copies.
+namespace {
+
+// The scans below run over most of a row whose change is a hand's few
+// columns wide: eight pixels at a time where SSE2 is, else two.
+#if defined(__SSE2__)
+bool EightEqual(const QRgb* a, const QRgb* b) {
+    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4)));
+    return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xffff;
+}
+#else
+bool EightEqual(const QRgb* a, const QRgb* b) { return std::memcmp(a, b, 32) == 0; }
+#endif
+
+// The first column from the left where the rows differ, or the width where
+// they are equal.
+int FirstDifference(const QRgb* a, const QRgb* b, int width) {
+    int x = 0;
+    while (x + 8 <= width && EightEqual(a + x, b + x)) x += 8;
+    while (x < width && a[x] == b[x]) ++x;
+    return x;
+}
+
+// One past the last column where the rows differ; they do somewhere.
+int LastDifference(const QRgb* a, const QRgb* b, int width) {
+    int x = width;
+    while (x >= 8 && EightEqual(a + x - 8, b + x - 8)) x -= 8;
+    while (a[x - 1] == b[x - 1]) --x;
+    return x;
+}
+
+}  // namespace
+
+// Each row that changed is compared from each end: the first and the last
+// pixel that differ bound what it copies. Rows one after another with the
+// same columns changed are one entry to group.
 std::span<const QRect> FrameChanges::take(const QImage& frame, QImage& kept, const RowBands& rows, int zoom) {
     rows_.clear();
     const int width = kept.width();
-    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    const qsizetype fromLine = frame.bytesPerLine(), toLine = kept.bytesPerLine();
     const uchar* from = frame.constBits();
     uchar* to = kept.bits();
     for (const RowBand band : rows.clippedTo(kept.height())) {
         for (int y = band.top; y < band.bottom; ++y) {
-            const auto* source = reinterpret_cast<const QRgb*>(from + y * frame.bytesPerLine());
-            auto* target = reinterpret_cast<QRgb*>(to + y * kept.bytesPerLine());
-            if (std::memcmp(source, target, rowBytes) == 0) continue;
-            int left = 0, right = width;
-            while (source[left] == target[left]) ++left;
-            while (source[right - 1] == target[right - 1]) --right;
+            const auto* source = reinterpret_cast<const QRgb*>(from + y * fromLine);
+            auto* target = reinterpret_cast<QRgb*>(to + y * toLine);
+            const int left = FirstDifference(source, target, width);
+            if (left == width) continue;
+            const int right = LastDifference(source, target, width);
             std::memcpy(target + left, source + left, static_cast<std::size_t>(right - left) * 4);
-            rows_.push_back({y, left, right});
+            if (!rows_.empty() && rows_.back().bottom == y && rows_.back().left == left && rows_.back().right == right)
+                rows_.back().bottom = y + 1;
+            else
+                rows_.push_back({y, y + 1, left, right});
         }
     }
     group(zoom);
     return rects_;
 }
 
-// The changed rows in order, cut into runs, one rectangle a run (the rows
-// between two changed ones of a run go with it): the cheapest cut by dynamic
-// programming over where the last run starts. A second's frame changes some
-// fifty rows, so the square of it is small.
+// The changed rows in order, cut into runs, one rectangle a run: a run ends
+// where its rectangle would hold more unchanged pixels (the columns beside
+// each row's change, and the rows between) than one more rectangle costs.
+// A hand near twelve is one run, a diagonal one a run of a few rows each.
 void FrameChanges::group(int zoom) {
     rects_.clear();
-    const std::size_t n = rows_.size();
-    cost_.assign(n + 1, 0);
-    start_.assign(n + 1, 0);
+    if (rows_.empty()) return;
     const std::int64_t pixelCost = std::int64_t{zoom} * zoom;
-    for (std::size_t end = 1; end <= n; ++end) {
-        int left = rows_[end - 1].left, right = rows_[end - 1].right;
-        cost_[end] = -1;
-        for (std::size_t start = end; start-- > 0;) {
-            left = std::min(left, rows_[start].left);
-            right = std::max(right, rows_[start].right);
-            const std::int64_t area = std::int64_t{right - left} * (rows_[end - 1].y + 1 - rows_[start].y);
-            const std::int64_t cost = cost_[start] + area * pixelCost + kRectangleCostPixels;
-            if (cost_[end] < 0 || cost < cost_[end]) {
-                cost_[end] = cost;
-                start_[end] = static_cast<int>(start);
-            }
+    ChangedRows run = rows_.front();
+    std::int64_t changed = std::int64_t{run.right - run.left} * (run.bottom - run.top);
+    for (std::size_t i = 1; i < rows_.size(); ++i) {
+        const ChangedRows& next = rows_[i];
+        const int left = std::min(run.left, next.left), right = std::max(run.right, next.right);
+        const std::int64_t nextChanged = std::int64_t{next.right - next.left} * (next.bottom - next.top);
+        const std::int64_t unchanged = std::int64_t{right - left} * (next.bottom - run.top) - changed - nextChanged;
+        if (unchanged * pixelCost <= kRectangleCostPixels) {
+            run = {run.top, next.bottom, left, right};
+            changed += nextChanged;
+            continue;
         }
+        rects_.emplace_back(run.left, run.top, run.right - run.left, run.bottom - run.top);
+        run = next;
+        changed = nextChanged;
     }
-    for (std::size_t end = n; end > 0; end = static_cast<std::size_t>(start_[end])) {
-        const auto first = static_cast<std::size_t>(start_[end]);
-        int left = rows_[first].left, right = rows_[first].right;
-        for (std::size_t i = first; i < end; ++i) {
-            left = std::min(left, rows_[i].left);
-            right = std::max(right, rows_[i].right);
-        }
-        rects_.emplace_back(left, rows_[first].y, right - left, rows_[end - 1].y + 1 - rows_[first].y);
-    }
-    std::reverse(rects_.begin(), rects_.end());
+    rects_.emplace_back(run.left, run.top, run.right - run.left, run.bottom - run.top);
 }
 
 }  // namespace brontal

@@ -5,7 +5,6 @@
 // rows tall, of which a hand near twelve changes only a few columns.
 #include <QImage>
 #include <QRect>
-#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace brontal {
 
 // What one more rectangle costs on its way to the screen, in screen pixels
 // of 4 bytes: the request's header, the X server's dispatch and its walk of
-// the round window's clip boxes.
+// the round window's clip boxes, one a row of the circle.
 inline constexpr int kRectangleCostPixels = 256;
 
 class FrameChanges {
@@ -24,22 +23,21 @@ public:
     // size) that differ from it within the rows given, and returns, in the
     // frame's pixels from the top, rectangles that hold all of them once and
     // nothing of the rows that did not change. Rows outside the bands must be
-    // equal already. Of the ways to group the changed rows into rectangles it
-    // takes the cheapest on the screen: each screen pixel costs one and each
-    // rectangle kRectangleCostPixels, and a frame pixel is zoom x zoom screen
-    // pixels. The rectangles stay valid until the next call.
+    // equal already. Rows go in one rectangle as long as the unchanged pixels
+    // it sends cost no more than another rectangle would: a frame pixel is
+    // zoom x zoom screen pixels. The rectangles stay valid until the next call.
     std::span<const QRect> take(const QImage& frame, QImage& kept, const RowBands& rows, int zoom);
 
 private:
-    struct ChangedRow {
-        int y, left, right;  // the columns left to right - 1 changed
+    // Rows top to bottom - 1, in each of which the columns left to right - 1
+    // changed.
+    struct ChangedRows {
+        int top, bottom, left, right;
     };
     void group(int zoom);
 
     // Kept from one frame to the next, so that a frame allocates nothing.
-    std::vector<ChangedRow> rows_;
-    std::vector<std::int64_t> cost_;  // of the cheapest grouping of the first i rows
-    std::vector<int> start_;          // where its last rectangle starts
+    std::vector<ChangedRows> rows_;
     std::vector<QRect> rects_;
 };
 
