@@ -98,6 +98,7 @@ public:
             whole_.present(frame, rows);
             if (zoom_ != 1) brontal::Enlarge(whole_.image(), zoom_, enlarged_, rows);
             bytes_ += static_cast<double>(rows.clippedTo(140).rows()) * 140 * zoom_ * zoom_ * 4;
+            requests_ += static_cast<double>(rows.clippedTo(140).size());
             return;
         }
         const QImage& image = static_cast<const brontal::QImageSurface&>(frame).image();
@@ -133,8 +134,7 @@ void BM_PresentNextSecond(benchmark::State& run) {
         benchmark::DoNotOptimize(window.kept().constBits());
     }
     run.counters["bytes"] = benchmark::Counter(window.bytes_, benchmark::Counter::kAvgIterations);
-    if (run.range(1) != 0)
-        run.counters["rects"] = benchmark::Counter(window.requests_, benchmark::Counter::kAvgIterations);
+    run.counters["requests"] = benchmark::Counter(window.requests_, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PresentNextSecond)
     ->ArgsProduct({{1, 2}, {0, 1}})
