@@ -1,6 +1,7 @@
 // Cost of one composed frame on the Qt surface: whole, as the first frame and
 // the tools compose it, and as a running clock composes the next second, only
-// in the rows that changed; against the two full-area copies alone.
+// in the rows that changed; the time text alone; against the two full-area
+// copies alone.
 #include <benchmark/benchmark.h>
 
 #include "clock/ComposeFrame.h"
@@ -52,6 +53,24 @@ void BM_ComposeNextSecond(benchmark::State& run) {
     }
 }
 BENCHMARK(BM_ComposeNextSecond)->Arg(0)->Arg(1)->ArgName("texts")->Unit(benchmark::kMicrosecond);
+
+// The time text of each new second on the back buffer, as a frame lays it
+// out and draws it: formatted, measured, its rows found and drawn in them.
+void BM_TimeTextOfASecond(benchmark::State& run) {
+    Frame f;
+    brontal::Surface& back = f.pictures.Image4;
+    back.setTextColour({128, 128, 0});
+    back.setTextBackgroundTransparent();
+    back.setFontBold();
+    int i = 10 * 3600 + 8 * 60;
+    for (auto _ : run) {
+        const std::string text = f.formats.timeText(At(i++));
+        const brontal::Point at{70 - back.textWidth(text) / 2, 28};
+        back.drawText(at, text, back.textRows(at, text));
+        benchmark::DoNotOptimize(f.pictures.Image4.image().constBits());
+    }
+}
+BENCHMARK(BM_TimeTextOfASecond)->Unit(benchmark::kMicrosecond);
 
 void BM_TwoFullCopies(benchmark::State& run) {
     Frame f;

@@ -62,7 +62,6 @@ void QImageSurface::setFont(const QFont& font) {
     const bool bold = font_.bold();
     font_ = font;
     font_.setBold(bold);
-    metrics_.reset();
     forgetShapes();
 }
 
@@ -138,24 +137,31 @@ void QImageSurface::setTextBackgroundTransparent() { transparentText_ = true; }
 void QImageSurface::setFontBold() {
     if (font_.bold()) return;
     font_.setBold(true);
-    metrics_.reset();
     forgetShapes();
 }
 
-const QFontMetrics& QImageSurface::metrics() {
-    if (!metrics_) metrics_.emplace(font_);
-    return *metrics_;
+// Asked of the font engine each time, these would cost more than drawing
+// the time text from the glyph cache.
+const QImageSurface::LineMetrics& QImageSurface::lineMetrics() {
+    if (!lineMetrics_) {
+        const QFontMetrics metrics(font_);
+        lineMetrics_ = LineMetrics{metrics.ascent(), metrics.height()};
+    }
+    return *lineMetrics_;
 }
 
+// On a change of the font.
 void QImageSurface::forgetShapes() {
     for (Shaped& shape : shapes_) shape = Shaped{};
+    lineMetrics_.reset();
+    glyphCache_.reset();
 }
 
 // The width is QFontMetrics::horizontalAdvance's and the glyphs are the ones
 // QPainter::drawText would lay out, left to right as the painter's default.
 const QImageSurface::Shaped& QImageSurface::shaped(const std::string& text) {
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
-        if (!shapes_[i].layout || shapes_[i].text != text) continue;
+        if ((!shapes_[i].fromCache && !shapes_[i].layout) || shapes_[i].text != text) continue;
         std::rotate(shapes_.begin(), shapes_.begin() + static_cast<std::ptrdiff_t>(i),
                     shapes_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         return shapes_[0];
@@ -163,6 +169,16 @@ const QImageSurface::Shaped& QImageSurface::shaped(const std::string& text) {
     std::rotate(shapes_.begin(), shapes_.end() - 1, shapes_.end());
     Shaped& shape = shapes_[0];
     shape.text = text;
+    if (!glyphCache_) glyphCache_.emplace(font_);
+    shape.fromCache = glyphCache_->layOut(text, shape.glyphs);
+    if (shape.fromCache) {
+        shape.layout.reset();
+        shape.runs.clear();
+        shape.width = shape.glyphs.width;
+        shape.inkTop = shape.glyphs.inkTop;
+        shape.inkBottom = shape.glyphs.inkBottom;
+        return shape;
+    }
     shape.layout = std::make_unique<QTextLayout>(QString::fromStdString(text), font_);
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
@@ -199,22 +215,35 @@ int QImageSurface::textWidth(const std::string& text) { return shaped(text).widt
 // nor its bottom, so the time text's band is a few rows narrower each second.
 RowBand QImageSurface::textRows(Point point, const std::string& text) {
     const Shaped& shape = shaped(text);
-    const int baseline = point.y + metrics().ascent();
+    const int baseline = point.y + lineMetrics().ascent;
     const RowBand ink{baseline + shape.inkTop - 1, baseline + shape.inkBottom + 1};
     if (transparentText_) return ink;
-    return {std::min(point.y - 1, ink.top), std::max(point.y + metrics().height() + 1, ink.bottom)};
+    return {std::min(point.y - 1, ink.top), std::max(point.y + lineMetrics().height + 1, ink.bottom)};
 }
 
 // A clip to whole pixel rows leaves each pixel inside it as the unclipped
 // text paints it.
 void QImageSurface::drawText(Point point, const std::string& text, RowBand rows) {
     const Shaped& shape = shaped(text);
+    const LineMetrics& line = lineMetrics();
+    if (shape.fromCache) {
+        if (!transparentText_) {
+            const RowBand box = RowBand{point.y, point.y + line.height}.clippedTo(rows).clippedTo({0, image_.height()});
+            const int left = std::max(point.x, 0), right = std::min(point.x + shape.width, image_.width());
+            for (int y = box.top; y < box.bottom && left < right; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(image_.scanLine(y));
+                std::fill(row + left, row + right, 0xFFFFFFFFu);
+            }
+        }
+        GlyphCache::Draw(image_, point.x, point.y + line.ascent, shape.glyphs, Pixel(textColour_), rows);
+        return;
+    }
     QPainter painter(&image_);
     painter.setClipRect(QRect(0, rows.top, image_.width(), rows.height()));
-    if (!transparentText_) painter.fillRect(QRect(point.x, point.y, shape.width, metrics().height()), Qt::white);
+    if (!transparentText_) painter.fillRect(QRect(point.x, point.y, shape.width, line.height), Qt::white);
     painter.setPen(QColor(textColour_.red, textColour_.green, textColour_.blue));
     // The baseline where drawText(QPoint(x, y + ascent)) puts it.
-    const QPointF origin(point.x, point.y + metrics().ascent() - shape.ascent);
+    const QPointF origin(point.x, point.y + line.ascent - shape.ascent);
     for (const QGlyphRun& run : shape.runs) painter.drawGlyphRun(origin, run);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The drawing surface of the Qt program: an opaque 32-bit RGB QImage. Copy,
 // AND and OR work on its pixels directly, so they are exact bitwise operations
-// on full 8-bit red, green and blue; lines are aliased; text goes through
-// QPainter in the surface's font.
+// on full 8-bit red, green and blue; lines are aliased; text is Qt's, drawn
+// from the glyph cache where the text allows it and through QPainter
+// otherwise, in the surface's font.
 #include <QFont>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "GlyphCache.h"
 #include "clock/EnginePorts.h"
 
 namespace brontal {
@@ -47,16 +49,27 @@ public:
     RowBand textRows(Point point, const std::string& text) override;
     void drawText(Point point, const std::string& text, RowBand rows) override;
 
+    // Whether the text is measured and drawn from the glyph cache, without
+    // Qt's text engine.
+    bool drawsFromGlyphCache(const std::string& text) { return shaped(text).fromCache; }
+
 private:
     enum class Combine { Copy, And, Or };
     void combine(const Surface& source, Rect from, Point to, Combine how);
-    const QFontMetrics& metrics();
+    struct LineMetrics {
+        int ascent = 0;
+        int height = 0;
+    };
+    const LineMetrics& lineMetrics();
 
     // A text laid out once in the surface's font, for its width, its rows and
     // its drawing: the time text changes each second and the date seldom, so
-    // each is shaped once rather than three times a frame.
+    // each is laid out once rather than three times a frame. The glyph cache
+    // lays out most texts; the others Qt shapes.
     struct Shaped {
         std::string text;
+        bool fromCache = false;
+        GlyphCache::Text glyphs;
         std::unique_ptr<QTextLayout> layout;
         QList<QGlyphRun> runs;
         double ascent = 0;  // of the laid-out line
@@ -69,7 +82,8 @@ private:
 
     QImage image_;
     QFont font_;
-    std::optional<QFontMetrics> metrics_;
+    std::optional<LineMetrics> lineMetrics_;
+    std::optional<GlyphCache> glyphCache_;  // of the font as it is now
     Colour pen_{};
     int penWidth_ = 1;
     Point position_{};
