@@ -122,7 +122,9 @@ def seconds_and_an_exposure(binary, zoom):
             wait_for(lambda: view.shown()[0] is not None, timeout=5.0, what="the uncovered clock")
             after = view.next_seconds(3, "after the covering window went")
             print("zoom %d: seconds %s, then after the cover %s, shown whole" % (zoom, before, after))
-            check(before + after == sorted(set(before + after)), "seconds out of order: %s %s" % (before, after))
+            # The cover can come and go within one second: the clock then shows that second again.
+            check(before == sorted(set(before)) and after == sorted(set(after)) and after[0] >= before[-1],
+                  "seconds out of order: %s %s" % (before, after))
             clock.stop()
         finally:
             if cover is not None:
