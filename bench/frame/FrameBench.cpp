@@ -1,12 +1,15 @@
 // Cost of one composed frame on the Qt surface: whole, as the first frame and
 // the tools compose it, and as a running clock composes the next second, only
 // in the rows that changed; the time text alone; against the two full-area
-// copies alone.
+// copies alone. Then the presenter's share of the next second under a zoom,
+// with the bytes it would send to the X server.
 #include <benchmark/benchmark.h>
 
 #include "clock/ComposeFrame.h"
 #include "ui/ports/FramePictures.h"
 #include "ui/ports/LocaleFormats.h"
+#include "ui/window/FrameChanges.h"
+#include "ui/window/FramePresenter.h"
 
 namespace {
 
@@ -82,5 +85,60 @@ void BM_TwoFullCopies(benchmark::State& run) {
     }
 }
 BENCHMARK(BM_TwoFullCopies)->Unit(benchmark::kMicrosecond);
+
+// What the presenter does with a frame but for the window: the changed pixels
+// kept and enlarged, in rectangles, or the whole width of the changed rows as
+// it once did; and the bytes that would go to the X server.
+class PresentedFrame final : public brontal::FrameWindow {
+public:
+    PresentedFrame(int zoom, bool narrowed) : zoom_(zoom), narrowed_(narrowed) {}
+
+    void present(const brontal::Surface& frame, const brontal::RowBands& rows) override {
+        if (!narrowed_) {
+            whole_.present(frame, rows);
+            if (zoom_ != 1) brontal::Enlarge(whole_.image(), zoom_, enlarged_, rows);
+            bytes_ += static_cast<double>(rows.clippedTo(140).rows()) * 140 * zoom_ * zoom_ * 4;
+            requests_ += static_cast<double>(rows.clippedTo(140).size());
+            return;
+        }
+        const QImage& image = static_cast<const brontal::QImageSurface&>(frame).image();
+        const std::span<const QRect> changed = changes_.take(image, kept_, rows, zoom_);
+        if (zoom_ != 1) brontal::Enlarge(kept_, zoom_, enlarged_, changed);
+        for (const QRect& r : changed) bytes_ += static_cast<double>(r.width()) * r.height() * zoom_ * zoom_ * 4;
+        requests_ += static_cast<double>(changed.size());
+    }
+    const QImage& kept() const { return narrowed_ ? kept_ : whole_.image(); }
+    double bytes_ = 0, requests_ = 0;
+
+private:
+    int zoom_;
+    bool narrowed_;
+    brontal::KeptFrame whole_{140, 140};
+    QImage kept_ = brontal::QImageSurface(140, 140).image();
+    QImage enlarged_;
+    brontal::FrameChanges changes_;
+};
+
+// Second after second, composed where it changed and presented under the zoom.
+void BM_PresentNextSecond(benchmark::State& run) {
+    Frame f;
+    const int zoom = static_cast<int>(run.range(0));
+    PresentedFrame window(zoom, run.range(1) != 0);
+    brontal::FrameSurfaces surfaces{f.pictures.Image1, f.pictures.Image2, f.pictures.Image3, f.pictures.Image4, window};
+    brontal::FrameComposer composer;
+    int i = 10 * 3600 + 8 * 60;
+    composer.ComposeFrame(f.state, surfaces, f.formats, At(i++));
+    window.bytes_ = window.requests_ = 0;
+    for (auto _ : run) {
+        composer.ComposeFrame(f.state, surfaces, f.formats, At(i++));
+        benchmark::DoNotOptimize(window.kept().constBits());
+    }
+    run.counters["bytes"] = benchmark::Counter(window.bytes_, benchmark::Counter::kAvgIterations);
+    run.counters["requests"] = benchmark::Counter(window.requests_, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PresentNextSecond)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgNames({"zoom", "narrowed"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

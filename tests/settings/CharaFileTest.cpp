@@ -83,7 +83,9 @@ TEST(QuivenlyFile, AnUnchangedNumberGoesBackOverTheSameFile) {
         EXPECT_GT(after.st_mtim.tv_sec, kLongAgo[1].tv_sec) << "the file was not rewritten in second " << second;
         // Once the file is kept open, the clock's own reads leave its access
         // time to the file's readers.
-        if (second > 0) EXPECT_EQ(after.st_atim.tv_sec, kLongAgo[0].tv_sec) << "second " << second;
+        if (second > 0) {
+            EXPECT_EQ(after.st_atim.tv_sec, kLongAgo[0].tv_sec) << "second " << second;
+        }
         EXPECT_EQ(ReadWhole(path), "[Quivenly]\r\nNo=3\r\nSeen=1\r\n");
     }
     file.write(4);

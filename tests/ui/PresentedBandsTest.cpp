@@ -4,7 +4,10 @@
 // and enlarged. Real pictures, real lines and the frame font's real glyphs.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPaintEvent>
 #include <QWidget>
+#include <QWindow>
 #include <random>
 
 #include "clock/ClockEngine.h"
@@ -16,8 +19,18 @@
 namespace brontal {
 namespace {
 
+// A window that notes where it was painted; the presenter, not the
+// window, decides what that is.
+class PaintedRegion : public QWidget {
+public:
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override { painted += event->region(); }
+};
+
 struct PresentedRig {
-    QWidget widget;
+    PaintedRegion widget;
     FramePictures pictures;
     FramePresenter presenter{widget, pictures.Image3.image()};
     FrameSurfaces surfaces{pictures.Image1, pictures.Image2, pictures.Image3, pictures.Image4, presenter};
@@ -45,6 +58,8 @@ struct PresentedRig {
         InitialiseClockState(state, 140, 140, 0);
         widget.resize(140, 140);
         widget.show();
+        // Only an exposed window paints.
+        while (!widget.windowHandle()->isExposed()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
     void setZoom(int zoom) {
@@ -53,12 +68,25 @@ struct PresentedRig {
     }
 
     // One tick; where it drew a frame, the presenter keeps and shows the
-    // whole frame of that second.
+    // whole frame of that second, and the window was painted wherever it
+    // shows another pixel than before.
     void tickAt(const LocalTime& t) {
         clock.time = t;
         const std::size_t drawn = charaFile.written.size();
+        const QImage before = presenter.shown().copy();
+        widget.painted = QRegion();
         engine.Timer1Timer();
         if (charaFile.written.size() == drawn) return;
+        const QImage& shown = presenter.shown();
+        if (before.size() == shown.size()) {
+            for (int y = 0; y < shown.height(); ++y) {
+                const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+                const auto* is = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+                for (int x = 0; x < shown.width(); ++x)
+                    if (was[x] != is[x] && !widget.painted.contains(QPoint(x, y)))
+                        FAIL() << "(" << x << ", " << y << ") changed unpainted under zoom " << presenter.zoom();
+            }
+        }
         ComposeFrame(state, whole, formats, t);
         ASSERT_EQ(presenter.frame(), wholeWindow.image()) << "the kept frame";
         ++frames;

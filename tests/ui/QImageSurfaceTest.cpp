@@ -172,6 +172,47 @@ TEST(QImageSurface, CombinationsAreBitwiseAndClipped) {
     EXPECT_EQ(clipped.image().pixel(1, 0), t[1]);
 }
 
+// The rows are combined several pixels a step: every width and start column,
+// so that each way a row's tail can fall is met, against the pixel-wise rule,
+// with the pixels beside the rectangle left alone.
+TEST(QImageSurface, WideCombinationsMatchThePixelRuleAtEveryWidth) {
+    QImageSurface source(24, 3), target(24, 3);
+    std::uint32_t seed = 12345;
+    for (QImageSurface* image : {&source, &target}) {
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                image->image().setPixel(x, y, 0xFF000000u | (seed >> 8));
+            }
+        }
+    }
+    for (const bool orring : {false, true}) {
+        for (int width = 1; width <= 13; ++width) {
+            for (int from = 0; from < 4; ++from) {
+                SCOPED_TRACE(testing::Message() << (orring ? "OR" : "AND") << " width " << width << " from " << from);
+                QImageSurface out(target.image());
+                const Rect rect{from, 0, width, 2};
+                const Point to{3 - from, 1};
+                if (orring)
+                    out.orFrom(source, rect, to);
+                else
+                    out.andFrom(source, rect, to);
+                for (int y = 0; y < 3; ++y) {
+                    for (int x = 0; x < 24; ++x) {
+                        const int sx = x - to.x + from, sy = y - to.y;
+                        const bool inside = sx >= from && sx < from + width && sy >= 0 && sy < 2;
+                        const QRgb was = target.image().pixel(x, y);
+                        const QRgb expected = !inside  ? was
+                                              : orring ? (was | source.image().pixel(sx, sy))
+                                                       : (was & source.image().pixel(sx, sy));
+                        ASSERT_EQ(out.image().pixel(x, y), expected) << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The clock's picture holders read the compiled-in pictures where they lie,
 // and a frame made from them is the frame made from copies of their own.
 TEST(FramePictures, ReadTheBuiltInPixelsInPlaceAndComposeAsCopiesDo) {

@@ -6,12 +6,49 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "clock/LineRaster.h"
 
 namespace brontal {
 namespace {
 
 std::uint32_t Pixel(Colour c) { return qRgb(c.red, c.green, c.blue); }
+
+// A bitwise operation over a row, four pixels a step where the processor has
+// SSE2, else two: the figure's mask and sheet go over every band the figure
+// meets, each second.
+enum class Bitwise { And, Or };
+
+template <Bitwise how>
+void CombineRow(uchar* out, const uchar* in, std::size_t bytes) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         how == Bitwise::And ? _mm_and_si128(a, b) : _mm_or_si128(a, b));
+    }
+#endif
+    const auto op = [](auto a, auto b) { return how == Bitwise::And ? a & b : a | b; };
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, out + i, 8);
+        std::memcpy(&b, in + i, 8);
+        a = op(a, b);
+        std::memcpy(out + i, &a, 8);
+    }
+    if (i < bytes) {
+        std::uint32_t a, b;
+        std::memcpy(&a, out + i, 4);
+        std::memcpy(&b, in + i, 4);
+        a = static_cast<std::uint32_t>(op(a, b));
+        std::memcpy(out + i, &a, 4);
+    }
+}
 
 }  // namespace
 
@@ -64,17 +101,15 @@ void QImageSurface::combine(const Surface& source, Rect from, Point to, Combine 
     // whether the image is shared.
     const uchar* inBits = src.constBits();
     uchar* outBits = image_.bits();
+    const qsizetype inStride = src.bytesPerLine(), outStride = image_.bytesPerLine();
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * sizeof(std::uint32_t);
     for (int row = 0; row < h; ++row) {
-        const auto* in = reinterpret_cast<const std::uint32_t*>(inBits + (sy + row) * src.bytesPerLine()) + sx;
-        auto* out = reinterpret_cast<std::uint32_t*>(outBits + (dy + row) * image_.bytesPerLine()) + dx;
+        const uchar* in = inBits + (sy + row) * inStride + sx * 4;
+        uchar* out = outBits + (dy + row) * outStride + dx * 4;
         switch (how) {
-        case Combine::Copy: std::memcpy(out, in, static_cast<std::size_t>(w) * sizeof(std::uint32_t)); break;
-        case Combine::And:
-            for (int i = 0; i < w; ++i) out[i] &= in[i];
-            break;
-        case Combine::Or:
-            for (int i = 0; i < w; ++i) out[i] |= in[i];
-            break;
+        case Combine::Copy: std::memcpy(out, in, rowBytes); break;
+        case Combine::And: CombineRow<Bitwise::And>(out, in, rowBytes); break;
+        case Combine::Or: CombineRow<Bitwise::Or>(out, in, rowBytes); break;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
+#include <span>
 #include <utility>
 
 namespace brontal {
@@ -43,53 +44,77 @@ void WidenRow(const QRgb* source, int width, int zoom, QRgb* target) {
     }
 }
 
-}  // namespace
-
-// Nearest neighbour by hand: each row of the frame is widened once and copied
-// to the rows below it, with no filtering and no thread pool.
-void Enlarge(const QImage& frame, int zoom, QImage& into, const RowBands& rows) {
-    const QSize size = frame.size() * zoom;
-    RowBands enlarged = rows.clippedTo(frame.height());
-    if (into.size() != size || into.format() != QImage::Format_RGB32) {
-        into = QImage(size, QImage::Format_RGB32);
-        enlarged = RowBands::Whole(frame.height());
-    }
-    const auto rowBytes = static_cast<std::size_t>(size.width()) * 4;
+// Nearest neighbour by hand: each row of the rectangle is widened once and
+// copied to the rows below it, with no filtering and no thread pool.
+void EnlargeRect(const QImage& frame, int zoom, QImage& into, QRect rect) {
+    rect &= frame.rect();
+    if (rect.isEmpty()) return;
+    const auto rowBytes = static_cast<std::size_t>(rect.width() * zoom) * 4;
     const uchar* from = frame.constBits();
     uchar* to = into.bits();
-    for (const RowBand band : enlarged)
-        for (int y = band.top; y < band.bottom; ++y) {
-            const auto* source = reinterpret_cast<const QRgb*>(from + y * frame.bytesPerLine());
-            uchar* first = to + y * zoom * into.bytesPerLine();
-            WidenRow(source, frame.width(), zoom, reinterpret_cast<QRgb*>(first));
-            for (int i = 1; i < zoom; ++i) std::memcpy(first + i * into.bytesPerLine(), first, rowBytes);
-        }
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(from + y * frame.bytesPerLine()) + rect.left();
+        uchar* first = to + y * zoom * into.bytesPerLine() + rect.left() * zoom * 4;
+        WidenRow(source, rect.width(), zoom, reinterpret_cast<QRgb*>(first));
+        for (int i = 1; i < zoom; ++i) std::memcpy(first + i * into.bytesPerLine(), first, rowBytes);
+    }
+}
+
+// Whether `into` is the enlarged frame's buffer; where it is not, it is made
+// anew and given the whole frame.
+bool EnlargedBufferKept(const QImage& frame, int zoom, QImage& into) {
+    const QSize size = frame.size() * zoom;
+    if (into.size() == size && into.format() == QImage::Format_RGB32) return true;
+    into = QImage(size, QImage::Format_RGB32);
+    EnlargeRect(frame, zoom, into, frame.rect());
+    return false;
+}
+
+}  // namespace
+
+void Enlarge(const QImage& frame, int zoom, QImage& into, const RowBands& rows) {
+    if (!EnlargedBufferKept(frame, zoom, into)) return;
+    for (const RowBand band : rows) EnlargeRect(frame, zoom, into, QRect(0, band.top, frame.width(), band.height()));
+}
+
+void Enlarge(const QImage& frame, int zoom, QImage& into, std::span<const QRect> rects) {
+    if (!EnlargedBufferKept(frame, zoom, into)) return;
+    for (const QRect& rect : rects) EnlargeRect(frame, zoom, into, rect);
 }
 
 FramePresenter::FramePresenter(QWidget& window, const QImage& first)
-    : window_(window), kept_(first), directOutput_(XcbFrameOutput::ForThisDisplay()) {
+    : window_(window),
+      kept_(first.convertToFormat(QImage::Format_RGB32)),
+      directOutput_(XcbFrameOutput::ForThisDisplay()) {
     if (directOutput_) window_.setAttribute(Qt::WA_PaintOnScreen);
 }
 
-// The frame composition has changed rows of the kept frame: show them now.
-// This paint is the program's own and no repaint request of the window system.
+// The frame composition has changed rows of the kept frame: the pixels in
+// them that differ are kept and shown now, in a few rectangles. This paint is
+// the program's own and no repaint request of the window system.
 void FramePresenter::present(const Surface& frame, const RowBands& rows) {
-    kept_.present(frame, rows);
-    if (rows.empty()) return;
-    if (zoom_ != 1) Enlarge(kept_.image(), zoom_, enlarged_, rows);
-    const RowBands shownRows = rows.scaled(zoom_);
-    // On X the new rows go straight onto the window, without a paint; a
+    // The frame is composed on a QImageSurface, as every surface of the window is.
+    const std::span<const QRect> changed =
+        changes_.take(static_cast<const QImageSurface&>(frame).image(), kept_, rows, zoom_);
+    if (changed.empty()) return;
+    if (zoom_ != 1) Enlarge(kept_, zoom_, enlarged_, changed);
+    shownChanged_.clear();
+    for (const QRect& rect : changed)
+        shownChanged_.emplace_back(rect.x() * zoom_, rect.y() * zoom_, rect.width() * zoom_, rect.height() * zoom_);
+    // On X the new pixels go straight onto the window, without a paint; a
     // window that missed a frame gets the whole one.
     if (directOutput_ && window_.isVisible()) {
-        const RowBands send = outputCurrent_ ? shownRows : RowBands::Whole(shown().height());
+        const QRect whole = shown().rect();
+        const std::span<const QRect> send =
+            outputCurrent_ ? std::span<const QRect>(shownChanged_) : std::span(&whole, 1);
         outputCurrent_ = directOutput_->put(window_.windowHandle()->winId(), shown(), send);
         if (outputCurrent_) return;
     }
     outputCurrent_ = false;
-    QRegion changed;
-    for (const RowBand band : shownRows) changed += QRect(0, band.top, window_.width(), band.height());
+    QRegion region;
+    for (const QRect& rect : shownChanged_) region += rect;
     const PaintReason waiting = std::exchange(nextPaint_, PaintReason::NewFrame);
-    window_.repaint(changed);
+    window_.repaint(region);
     // A window that painted nothing (a hidden one) keeps the reason that waited.
     if (nextPaint_ == PaintReason::NewFrame) nextPaint_ = waiting;
 }
@@ -99,8 +124,8 @@ PaintReason FramePresenter::paint() {
     if (directOutput_) {
         // The window's own handle: a change of the flags gives it a new
         // native window, which QWidget::winId() does not follow.
-        outputCurrent_ =
-            directOutput_->put(window_.windowHandle()->winId(), shown(), RowBands::Whole(shown().height()));
+        const QRect whole = shown().rect();
+        outputCurrent_ = directOutput_->put(window_.windowHandle()->winId(), shown(), std::span(&whole, 1));
         if (outputCurrent_) return reason;
         // This window's pixels are laid out otherwise (a deeper display, say):
         // Qt paints the kept frame from now on.
@@ -119,7 +144,7 @@ void FramePresenter::setZoom(int zoom) {
     zoom_ = zoom;
     outputCurrent_ = false;
     if (zoom_ != 1)
-        Enlarge(kept_.image(), zoom_, enlarged_, RowBands::Whole(kept_.image().height()));
+        Enlarge(kept_, zoom_, enlarged_, RowBands::Whole(kept_.height()));
     else
         enlarged_ = QImage();
 }

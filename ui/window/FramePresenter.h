@@ -1,16 +1,20 @@
 #pragma once
 // Puts the clock's frames on its window. It keeps the last frame presented,
-// shows the rows of each new one that changed at once, and paints the whole
+// shows the pixels of each new one that changed at once, and paints the whole
 // kept one again whenever the window system asks, by whichever output fits:
 // straight onto the X window with PutImage where the window's pixels are laid
 // out as the frame's, else through Qt's paint of the widget. A zoomed window
 // shows the frame enlarged, each pixel of it a square of zoom x zoom screen
 // pixels.
 #include <QImage>
+#include <QRect>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "ui/ports/QImageSurface.h"
+#include "ui/window/FrameChanges.h"
 #include "ui/xcb/XcbFrameOutput.h"
 
 class QPaintEngine;
@@ -18,10 +22,11 @@ class QWidget;
 
 namespace brontal {
 
-// The rows of the frame (Format_RGB32) enlarged `zoom` times by whole pixels,
-// into `into`, which keeps its buffer from one frame to the next; a buffer of
-// another size is made anew with every row.
+// The rows of the frame (Format_RGB32), or its rectangles, enlarged `zoom`
+// times by whole pixels into `into`, which keeps its buffer from one frame to
+// the next; a buffer of another size is made anew with every row.
 void Enlarge(const QImage& frame, int zoom, QImage& into, const RowBands& rows);
+void Enlarge(const QImage& frame, int zoom, QImage& into, std::span<const QRect> rects);
 
 // Why the window paints: the window system asked (an exposure, a repaint
 // from outside), or the presenter itself shows a new frame, or the kept frame
@@ -33,8 +38,8 @@ public:
     // The window shows the first frame until the first one is presented.
     FramePresenter(QWidget& window, const QImage& first);
 
-    // The frame composition's one copy: the rows that changed are kept and
-    // shown now.
+    // The frame composition's one copy: the pixels that changed in the rows
+    // given are kept and shown now.
     void present(const Surface& frame, const RowBands& rows) override;
 
     // The window's paint event: shows the kept frame, and tells why.
@@ -47,16 +52,18 @@ public:
     int zoom() const { return zoom_; }
 
     // The frame as composed, and as the window shows it: enlarged under a zoom.
-    const QImage& frame() const { return kept_.image(); }
-    const QImage& shown() const { return zoom_ == 1 ? kept_.image() : enlarged_; }
+    const QImage& frame() const { return kept_; }
+    const QImage& shown() const { return zoom_ == 1 ? kept_ : enlarged_; }
 
 private:
     QWidget& window_;
-    KeptFrame kept_;
+    QImage kept_;  // the last frame presented, Format_RGB32
     // On X, the frame goes onto the window directly; null where Qt paints it.
     std::unique_ptr<XcbFrameOutput> directOutput_;
     int zoom_ = 1;
     QImage enlarged_;                              // the kept frame enlarged, under a zoom
+    FrameChanges changes_;                         // what each new frame changes
+    std::vector<QRect> shownChanged_;              // the same on the window, enlarged
     PaintReason nextPaint_ = PaintReason::System;  // what the next paint is for
     bool outputCurrent_ = false;                   // the X window shows the kept frame but for what changes next
 };

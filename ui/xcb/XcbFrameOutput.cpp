@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "ui/xcb/XcbConnection.h"
 
@@ -28,6 +29,10 @@ const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id, 
     }
     return nullptr;
 }
+
+// The most pixels packed for one request: a narrow rectangle of a zoomed
+// frame goes in requests of up to 64 kB.
+constexpr int kPackedPixels = 16384;
 
 bool ThirtyTwoBitsAPixel(const xcb_setup_t* setup, std::uint8_t depth) {
     for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
@@ -80,27 +85,56 @@ bool XcbFrameOutput::suits(WId id) {
     return suits_;
 }
 
-bool XcbFrameOutput::put(WId window, const QImage& frame, const RowBands& rows) {
+bool XcbFrameOutput::put(WId window, const QImage& frame, std::span<const QRect> rects) {
     if (frame.format() != QImage::Format_RGB32 || !suits(window)) return false;
-    const RowBands send = sentWhole_ ? rows.clippedTo(frame.height()) : RowBands::Whole(frame.height());
-    sentWhole_ = true;
-    // A zoomed frame can be larger than one request may carry: each band goes
-    // in as few requests of whole rows as the server takes.
-    const auto bytesPerLine = static_cast<std::uint32_t>(frame.bytesPerLine());
-    const std::uint32_t headerBytes = sizeof(xcb_put_image_request_t);
-    const int rowsPerRequest =
-        std::max(1, static_cast<int>((requestBytes_ > headerBytes ? requestBytes_ - headerBytes : 0) / bytesPerLine));
-    for (const RowBand band : send) {
-        for (int y = band.top; y < band.bottom; y += rowsPerRequest) {
-            const int rowCount = std::min(rowsPerRequest, band.bottom - y);
-            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window), gc_,
-                          static_cast<std::uint16_t>(frame.width()), static_cast<std::uint16_t>(rowCount), 0,
-                          static_cast<std::int16_t>(y), 0, depth_, bytesPerLine * static_cast<std::uint32_t>(rowCount),
-                          frame.constScanLine(y));
+    const auto id = static_cast<std::uint32_t>(window);
+    bool sent = false;
+    if (!sentWhole_) {
+        send(id, frame, frame.rect());
+        sentWhole_ = sent = true;
+    } else {
+        for (const QRect& rect : rects) {
+            const QRect inside = rect & frame.rect();
+            if (inside.isEmpty()) continue;
+            send(id, frame, inside);
+            sent = true;
         }
     }
-    if (!send.empty()) xcb_flush(connection_);
+    if (sent) xcb_flush(connection_);
     return true;
+}
+
+// A rectangle as few requests of whole rows as the server takes (a zoomed
+// frame can be larger than one request may carry). The rows of a whole-width
+// rectangle lie one after another in the frame and go as they are; a
+// narrower one's are packed first, a few rows at a time.
+void XcbFrameOutput::send(std::uint32_t window, const QImage& frame, QRect rect) {
+    const bool whole = rect.width() == frame.width();
+    const auto rowBytes = static_cast<std::uint32_t>(rect.width()) * 4;
+    const std::uint32_t headerBytes = sizeof(xcb_put_image_request_t);
+    int rowsPerRequest = static_cast<int>((requestBytes_ > headerBytes ? requestBytes_ - headerBytes : 0) / rowBytes);
+    if (!whole) {
+        rowsPerRequest = std::min({rowsPerRequest, rect.height(), static_cast<int>(kPackedPixels / rect.width())});
+        const auto pixels = static_cast<std::size_t>(std::max(1, rowsPerRequest)) * rect.width();
+        if (pixels > packedPixels_) {
+            packed_.reset(new std::uint32_t[pixels]);
+            packedPixels_ = pixels;
+        }
+    }
+    rowsPerRequest = std::max(1, rowsPerRequest);
+    for (int y = rect.top(); y <= rect.bottom(); y += rowsPerRequest) {
+        const int rowCount = std::min(rowsPerRequest, rect.bottom() + 1 - y);
+        const uchar* data = frame.constScanLine(y);
+        if (!whole) {
+            for (int i = 0; i < rowCount; ++i)
+                std::memcpy(packed_.get() + i * rect.width(),
+                            reinterpret_cast<const std::uint32_t*>(frame.constScanLine(y + i)) + rect.left(), rowBytes);
+            data = reinterpret_cast<const uchar*>(packed_.get());
+        }
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<std::uint16_t>(rect.width()),
+                      static_cast<std::uint16_t>(rowCount), static_cast<std::int16_t>(rect.left()),
+                      static_cast<std::int16_t>(y), 0, depth_, rowBytes * static_cast<std::uint32_t>(rowCount), data);
+    }
 }
 
 }  // namespace brontal

@@ -1,6 +1,6 @@
 #pragma once
-// Puts the rows of the clock's frame that changed straight onto its X window,
-// one PutImage for each band of them: no backing store in between and nothing
+// Puts the pixels of the clock's frame that changed straight onto its X
+// window, one PutImage for each rectangle of them: no backing store in between and nothing
 // to wait for, so a new frame costs the program no wakeup of its own. Qt's
 // paint of a widget copies the frame into its backing store first and sends
 // the whole window each time. It serves only an X display whose window
@@ -9,10 +9,10 @@
 // through Qt as usual.
 #include <QtGui/qwindowdefs.h>
 #include <QImage>
+#include <QRect>
 #include <cstdint>
 #include <memory>
-
-#include "clock/RowBands.h"
+#include <span>
 
 struct xcb_connection_t;
 
@@ -29,15 +29,16 @@ public:
     // Whether the window's pixels are laid out as the frame's; asked of the
     // X server once for each native window.
     bool suits(WId window);
-    // Sends the rows of the frame (Format_RGB32) to the same rows of the
-    // window, whose top left corner the frame's is; false, and nothing sent,
-    // where the window does not suit. The caller gives the rows that changed
-    // since the frame it last sent to this window, all of them for a repaint;
-    // a window that never had a frame from here gets every row.
-    bool put(WId window, const QImage& frame, const RowBands& rows);
+    // Sends the rectangles of the frame (Format_RGB32) to the same places on
+    // the window, whose top left corner the frame's is; false, and nothing
+    // sent, where the window does not suit. The caller gives what changed
+    // since the frame it last sent to this window, the whole frame for a
+    // repaint; a window that never had a frame from here gets the whole one.
+    bool put(WId window, const QImage& frame, std::span<const QRect> rects);
 
 private:
     explicit XcbFrameOutput(xcb_connection_t* connection) : connection_(connection) {}
+    void send(std::uint32_t window, const QImage& frame, QRect rect);
 
     xcb_connection_t* connection_;
     std::uint32_t window_ = 0;
@@ -46,6 +47,10 @@ private:
     bool suits_ = false;
     bool sentWhole_ = false;          // window_ has had a whole frame
     std::uint32_t requestBytes_ = 0;  // the most one request may carry
+    // The rows of a rectangle narrower than the frame, packed for a request;
+    // it grows to the largest request sent, at most 64 kB.
+    std::unique_ptr<std::uint32_t[]> packed_;
+    std::size_t packedPixels_ = 0;
 };
 
 }  // namespace brontal
