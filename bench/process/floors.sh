@@ -35,8 +35,10 @@ finish() {
 }
 trap finish EXIT
 gcc -O2 -o "$tmp/wake" "$here/floor/wake.c"
-gcc -O2 -o "$tmp/put" "$here/floor/put.c" $(pkg-config --cflags --libs xcb)
-g++ -O2 -fPIC -o "$tmp/qt-wake" "$here/floor/qt-wake.cpp" $(pkg-config --cflags --libs Qt6Gui)
+read -r -a xcb_flags <<<"$(pkg-config --cflags --libs xcb)"
+read -r -a qt_flags <<<"$(pkg-config --cflags --libs Qt6Gui)"
+gcc -O2 -o "$tmp/put" "$here/floor/put.c" "${xcb_flags[@]}"
+g++ -O2 -fPIC -o "$tmp/qt-wake" "$here/floor/qt-wake.cpp" "${qt_flags[@]}"
 
 # The run time in nanoseconds of all threads of a process.
 runtime() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
@@ -50,7 +52,8 @@ one() {
   xvfb=$!
   pids=("$xvfb")
   for ((i = 0; i < 200; i++)); do [[ -s $dir/display ]] && break; sleep 0.05; done
-  export DISPLAY=:$(<"$dir/display")
+  DISPLAY=:$(<"$dir/display")
+  export DISPLAY
   openbox >"$dir/openbox.log" 2>&1 &
   wm=$!
   pids+=("$wm")
