@@ -204,6 +204,17 @@ GlyphCache::Char& GlyphCache::find(char32_t code) {
     return chars_.back();
 }
 
+QTextLine LayOutOneLine(QTextLayout& layout) {
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line;
+}
+
 // Qt's layout of the character alone: one glyph on the baseline of its line,
 // whose advance is the line's; then the same glyph and advance beside each
 // character known before it.
@@ -212,13 +223,7 @@ GlyphCache::Char GlyphCache::learn(char32_t code) {
     c.code = code;
     if (!MayStandAlone(code)) return c;
     QTextLayout layout(QString(QChar(static_cast<char16_t>(code))), font_);
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
+    const QTextLine line = LayOutOneLine(layout);
     const QList<QGlyphRun> runs = layout.glyphRuns();
     if (runs.size() != 1 || runs[0].glyphIndexes().size() != 1 || runs[0].positions().size() != 1) return c;
     const QPointF at = runs[0].positions()[0];
@@ -248,13 +253,7 @@ bool GlyphCache::shapedAlongside(const Char& next) {
     QString text;
     for (const Char* c : order) text += QChar(static_cast<char16_t>(c->code));
     QTextLayout layout(text, font_);
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
+    const QTextLine line = LayOutOneLine(layout);
     // The glyphs come grouped by font, so they are put back in their order
     // along the line.
     std::vector<std::tuple<int, int, quint32>> found;  // x, font, glyph

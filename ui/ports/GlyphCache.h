@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QRawFont>
 #include <QRectF>
+#include <QTextLayout>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -23,6 +24,11 @@
 #include "clock/EnginePorts.h"
 
 namespace brontal {
+
+// Lays the layout's text out as one line, left to right as QPainter's
+// drawText does, and keeps the shaped glyphs: without that cache endLayout()
+// drops them and glyphRuns() shapes the text a second time.
+QTextLine LayOutOneLine(QTextLayout& layout);
 
 class GlyphCache {
 public:

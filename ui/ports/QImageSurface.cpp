@@ -180,15 +180,7 @@ const QImageSurface::Shaped& QImageSurface::shaped(const std::string& text) {
         return shape;
     }
     shape.layout = std::make_unique<QTextLayout>(QString::fromStdString(text), font_);
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    shape.layout->setTextOption(option);
-    // Without the cache endLayout() drops the shaped glyphs and glyphRuns()
-    // shapes the text a second time.
-    shape.layout->setCacheEnabled(true);
-    shape.layout->beginLayout();
-    QTextLine line = shape.layout->createLine();
-    shape.layout->endLayout();
+    const QTextLine line = LayOutOneLine(*shape.layout);
     shape.width = qRound(line.horizontalAdvance());
     shape.ascent = line.ascent();
     shape.runs = shape.layout->glyphRuns();
