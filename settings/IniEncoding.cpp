@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "clock/Utf8.h"
+
 namespace brontal {
 namespace {
 
@@ -32,37 +34,6 @@ void AppendUnit(std::string& out, std::uint32_t unit) {
 
 bool IsHighSurrogate(std::uint32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
 bool IsLowSurrogate(std::uint32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
-
-// The next code point of UTF-8 text at at, surrogates allowed when
-// allowSurrogates; false for a malformed or overlong sequence.
-bool NextCodePoint(std::string_view text, std::size_t& at, std::uint32_t& code, bool allowSurrogates) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(at);
-    std::size_t length = 0;
-    std::uint32_t minimum = 0;
-    if (lead < 0x80) {
-        code = lead;
-        ++at;
-        return true;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return false;
-    }
-    if (at + length > text.size()) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return false;
-        code = code << 6 | (byte(at + i) & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF) return false;
-    if (!allowSurrogates && (IsHighSurrogate(code) || IsLowSurrogate(code))) return false;
-    at += length;
-    return true;
-}
 
 }  // namespace
 
@@ -101,11 +72,11 @@ std::string EncodeIni(const IniDocument& document) {
     out.reserve(2 + document.text.size() * 2 + document.tail.size());
     const std::string_view text = document.text;
     for (std::size_t at = 0; at < text.size();) {
-        std::uint32_t code = 0;
+        char32_t code = 0;
         if (!NextCodePoint(text, at, code, true)) {
             // Not reached for a decoded text with well-formed values put in;
             // a stray byte goes out as the unit of its own value.
-            code = static_cast<std::uint8_t>(text[at++]);
+            code = static_cast<unsigned char>(text[at++]);
         }
         if (code >= 0x10000) {
             AppendUnit(out, 0xD800 + ((code - 0x10000) >> 10));
@@ -120,11 +91,7 @@ std::string EncodeIni(const IniDocument& document) {
 
 bool CanEncodeIniValue(std::string_view value, IniEncoding encoding) {
     if (encoding == IniEncoding::Bytes) return true;
-    for (std::size_t at = 0; at < value.size();) {
-        std::uint32_t code = 0;
-        if (!NextCodePoint(value, at, code, false)) return false;
-    }
-    return true;
+    return IsStrictUtf8(value);
 }
 
 std::size_t CharacterBoundary(std::string_view text, std::size_t limit) {
@@ -137,7 +104,7 @@ std::size_t CharacterBoundary(std::string_view text, std::size_t limit) {
         const std::size_t lead = limit - back;
         if (continuation(lead)) continue;
         std::size_t end = lead;
-        std::uint32_t code = 0;
+        char32_t code = 0;
         return NextCodePoint(text, end, code, true) && end > limit ? lead : limit;
     }
     return limit;

@@ -6,40 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clock/Utf8.h"
+
 namespace brontal {
 namespace {
-
-// The next code point of strict UTF-8 (no overlong forms, no surrogates);
-// false at a malformed sequence, which Qt's conversion would replace.
-bool NextCodePoint(const std::string& text, std::size_t& at, char32_t& code) {
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    int more = 0;
-    if (lead < 0x80) {
-        code = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        code = lead & 0x1Fu;
-        more = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        code = lead & 0x0Fu;
-        more = 2;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        code = lead & 0x07u;
-        more = 3;
-    } else {
-        return false;
-    }
-    if (text.size() - at <= static_cast<std::size_t>(more)) return false;
-    for (int i = 1; i <= more; ++i) {
-        const unsigned char next = byte(at + static_cast<std::size_t>(i));
-        if ((next & 0xC0u) != 0x80u) return false;
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    at += static_cast<std::size_t>(more) + 1;
-    return true;
-}
 
 // Characters that a shaper may map to a glyph of their own with no regard
 // to their neighbours: left-to-right letters, digits and punctuation of the

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
+
+#include "clock/Utf8.h"
 
 namespace brontal {
 
@@ -30,38 +33,8 @@ std::string FormatLocalTime(const std::string& format, const LocalTime& time) {
 // back unchanged, without two conversions a second for the time text. A
 // byte-order mark is left to Qt, which may drop it.
 std::string LocalTextToUtf8(const char* text, std::size_t size) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    bool wellFormed = !(size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF);
-    for (std::size_t i = 0; i < size && wellFormed;) {
-        const unsigned char lead = bytes[i];
-        std::size_t more = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            if (lead == 0xE0) low = 0xA0;   // overlong
-            if (lead == 0xED) high = 0x9F;  // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            if (lead == 0xF0) low = 0x90;   // overlong
-            if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
-        } else {
-            wellFormed = false;
-            break;
-        }
-        if (size - i <= more || bytes[i + 1] < low || bytes[i + 1] > high) {
-            wellFormed = false;
-            break;
-        }
-        for (std::size_t k = 2; k <= more; ++k)
-            if ((bytes[i + k] & 0xC0) != 0x80) wellFormed = false;
-        i += more + 1;
-    }
-    if (wellFormed) return std::string(text, size);
+    const std::string_view bytes(text, size);
+    if (!bytes.starts_with("\xEF\xBB\xBF") && IsStrictUtf8(bytes)) return std::string(bytes);
     return QString::fromLocal8Bit(text, static_cast<qsizetype>(size)).toStdString();
 }
 
