@@ -1,5 +1,7 @@
 #include "ClockEngine.h"
 
+#include <algorithm>
+
 #include "ClockError.h"
 #include "RandomPick.h"
 #include "Roster.h"
@@ -9,10 +11,14 @@
 namespace brontal {
 namespace {
 
+constexpr const char* kMissingFileReason = "檔案不存在";
+
 bool SameSecond(const LocalTime& a, const LocalTime& b) {
     return a.second == b.second && a.minute == b.minute && a.hour == b.hour && a.day == b.day && a.month == b.month &&
            a.year == b.year;
 }
+
+std::int64_t WallMilliseconds(const LocalTime& time) { return SecondsOf(time) * 1000 + time.millisecond; }
 
 }  // namespace
 
@@ -46,47 +52,77 @@ void ClockEngine::Timer1Timer() {
 // Checked on every tick of a new wall-clock second, drawn or not: a clock set
 // on by whole minutes shows the same second but has passed moments all the same.
 void ClockEngine::SoundDue(const LocalTime& time) {
-    const DueSounds due = schedule_.advance(state_, SecondsOf(time));
+    const DueSounds due = schedule_.advance(state_, SecondsOf(time), time.utcOffset);
+    // A skip is spent once its day's moment has passed, rung or not.
+    if (const auto skipped = SkippedDay(state_.AlarmSkip); skipped && AlarmMomentOn(state_, *skipped) <= SecondsOf(time))
+        state_.AlarmSkip.clear();
+    const std::int64_t nowMs = WallMilliseconds(time);
     switch (due.alarm) {
-    case AlarmDue::Ring: RingAlarm(); return;  // only the alarm is heard
+    case AlarmDue::Ring: RingAlarm(due.snoozed ? RingKind::Snooze : RingKind::Alarm, nowMs); return;
     case AlarmDue::Missed: ports_.notices.missed(state_.AlarmHour, state_.AlarmMinute); break;
     case AlarmDue::None: break;
     }
-    // The alarm's sound is not cut off by the hour.
-    if (due.chime && !(alarmRinging_ && ports_.player.isPlaying())) Chime();
+    if (ring_) {
+        // A clock set back during the ring counts the ring from there.
+        ring_->startedMs = std::min(ring_->startedMs, nowMs);
+        const int minutes = state_.AlarmRingMinutes;
+        if (nowMs - ring_->startedMs >= std::int64_t{minutes} * 60000) {
+            EndRing();
+            ports_.notices.unanswered(state_.AlarmHour, state_.AlarmMinute, minutes);
+        }
+        return;  // the ring is not cut off by the hour
+    }
+    if (due.chime) Chime();
 }
 
 void ClockEngine::Chime() {
     if (!ports_.files.isRegularFile(state_.ChimeFile)) return;
-    alarmRinging_ = false;
     try {
         ports_.player.setFileName(state_.ChimeFile);
         ports_.player.open();
         ports_.player.play();
+    } catch (const AudioDeviceError& error) {
+        throw PlayerError(SoundErrorText(SoundUse::ChimeDevice, state_.ChimeFile, error.what()));
     } catch (const PlayerError& error) {
         throw PlayerError(SoundErrorText(SoundUse::Chime, state_.ChimeFile, error.what()));
     }
 }
 
-// The alarm always sounds: with its own file where that plays, else with the
-// clock's own sound, and the file's error is shown all the same.
-void ClockEngine::RingAlarm() {
-    alarmRinging_ = true;
-    ports_.notices.ringing(state_.AlarmHour, state_.AlarmMinute);
+void ClockEngine::RingAlarm(RingKind kind, std::int64_t nowMs) {
+    const bool wasRinging = ring_.has_value();
+    ring_ = Ring{kind, nowMs};
+    ports_.notices.ringing(state_.AlarmHour, state_.AlarmMinute, kind);
+    if (!wasRinging) ports_.ringing.ringStarted();
+    PlayAlarmSound();
+}
+
+// The alarm always sounds while the device plays: with its own file where
+// that plays, else with the clock's own sound, and the file's error is shown
+// all the same. An empty file name is the clock's own sound by choice.
+void ClockEngine::PlayAlarmSound() {
+    const PlayStyle style{.repeat = true, .volumePercent = state_.AlarmVolume, .fadeInSeconds = state_.AlarmFadeSeconds};
     std::string fileError;
-    if (ports_.files.isRegularFile(state_.AlarmFile)) {
-        try {
-            ports_.player.setFileName(state_.AlarmFile);
-            ports_.player.open();
-            ports_.player.play();
-            return;
-        } catch (const PlayerError& error) {
-            fileError = error.what();
+    if (!state_.AlarmFile.empty()) {
+        if (!ports_.files.isRegularFile(state_.AlarmFile)) {
+            fileError = kMissingFileReason;
+        } else {
+            try {
+                ports_.player.setFileName(state_.AlarmFile);
+                ports_.player.open();
+                ports_.player.play(style);
+                return;
+            } catch (const AudioDeviceError& error) {
+                throw PlayerError(SoundErrorText(SoundUse::AlarmDevice, {}, error.what()));
+            } catch (const PlayerError& error) {
+                fileError = error.what();
+            }
         }
     }
     try {
         ports_.player.openAlarmTone();
-        ports_.player.play();
+        ports_.player.play(style);
+    } catch (const AudioDeviceError& error) {
+        throw PlayerError(SoundErrorText(SoundUse::AlarmDevice, {}, error.what()));
     } catch (const PlayerError& error) {
         if (!fileError.empty()) throw PlayerError(SoundErrorText(SoundUse::Alarm, state_.AlarmFile, fileError));
         throw PlayerError(SoundErrorText(SoundUse::AlarmTone, {}, error.what()));
@@ -94,21 +130,63 @@ void ClockEngine::RingAlarm() {
     if (!fileError.empty()) throw PlayerError(SoundErrorText(SoundUse::AlarmInstead, state_.AlarmFile, fileError));
 }
 
-void ClockEngine::StopSound() {
+void ClockEngine::EndRing() {
+    ring_.reset();
     if (ports_.player.isPlaying()) ports_.player.stop();
-    if (!alarmRinging_) return;
-    alarmRinging_ = false;
+    ports_.ringing.ringEnded();
+}
+
+bool ClockEngine::ClickStopsSound() {
+    if (ring_) return WallMilliseconds(ports_.clock.now()) - ring_->startedMs >= 1000;
+    return ports_.player.isPlaying();
+}
+
+void ClockEngine::StopSound() {
+    if (!ring_) {
+        if (ports_.player.isPlaying()) ports_.player.stop();
+        return;
+    }
+    EndRing();
     ports_.notices.stopped();
 }
 
-void ClockEngine::Snooze() {
-    if (alarmRinging_) schedule_.snoozeUntil(SecondsOf(ports_.clock.now()) + kSnoozeSeconds);
+void ClockEngine::Snooze(std::optional<int> minutes) {
+    if (ring_) schedule_.snoozeUntil(SecondsOf(ports_.clock.now()) + minutes.value_or(state_.SnoozeMinutes) * 60);
     StopSound();
 }
 
 void ClockEngine::AlarmSwitchedOff() {
     schedule_.cancelSnooze();
-    if (alarmRinging_) StopSound();
+    if (ring_) StopSound();
+}
+
+std::optional<ClockEngine::NextRing> ClockEngine::NextDailyRing() {
+    if (!state_.AlarmOn || state_.AlarmHour > 23 || state_.AlarmMinute > 59) return std::nullopt;
+    const WallSeconds now = SecondsOf(ports_.clock.now());
+    const WallSeconds today = now / kDaySeconds;
+    const auto skipped = SkippedDay(state_.AlarmSkip);
+    // A week and a day: today's moment may have passed already.
+    for (WallSeconds day = today; day <= today + 7; ++day) {
+        const WallSeconds moment = AlarmMomentOn(state_, day);
+        if (moment <= now || (state_.AlarmDays >> WeekdayFromMonday(day) & 1) == 0) continue;
+        NextRing next;
+        next.at = CivilFromDays(day);
+        next.at.hour = state_.AlarmHour;
+        next.at.minute = state_.AlarmMinute;
+        next.skipped = skipped == day;
+        next.minutesAway = static_cast<int>((moment - now + 59) / 60);
+        return next;
+    }
+    return std::nullopt;
+}
+
+void ClockEngine::ToggleSkip() {
+    const auto next = NextDailyRing();
+    if (!next || next->skipped) {
+        state_.AlarmSkip.clear();
+        return;
+    }
+    state_.AlarmSkip = DateText(DaysFromCivil(next->at.year, next->at.month, next->at.day));
 }
 
 void ClockEngine::FormPaint() {
@@ -141,7 +219,7 @@ void ClockEngine::ChooseCharacter(MenuItem item) {
     SelectChara();
 }
 
-void ClockEngine::K19Click() {
+void ClockEngine::ToggleFloating() {
     state_.Floating ^= 1;
     ports_.ticks.setChecked(MenuItem::K19, state_.Floating != 0);
     if (!state_.Floating) return;

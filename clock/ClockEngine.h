@@ -36,17 +36,36 @@ public:
     // frame again.
     void FormPaint();
 
-    // Whether a sound plays, and whether it is the alarm that rang and was
-    // neither stopped nor snoozed (its sound may have ended by itself).
+    // Whether a sound plays (the chime, or the alarm's sound).
     bool SoundPlaying() { return ports_.player.isPlaying(); }
-    bool AlarmRinging() const { return alarmRinging_; }
+    // Whether the alarm rings: from its moment (or its snooze's) until it is
+    // stopped, snoozed, switched off or has rung AlarmRingMinutes, its sound
+    // repeating the whole time.
+    bool Ringing() const { return ring_.has_value(); }
+    // Whether a click on the clock stops what sounds now: a chime that plays,
+    // or a ring past its first second, so that a click meant for something
+    // else as the ring begins does not silence it.
+    bool ClickStopsSound();
     // Silences whatever plays; a ringing alarm is stopped for today.
     void StopSound();
-    // Stops the ringing alarm and rings it again kSnoozeSeconds from now;
-    // with no alarm ringing, only stops the sound.
-    void Snooze();
+    // Stops the ringing alarm and rings it again `minutes` from now (the
+    // setting's length when none is given); with no alarm ringing, only
+    // stops the sound.
+    void Snooze(std::optional<int> minutes = std::nullopt);
     // The alarm was switched off: a ringing or snoozed alarm is done with.
     void AlarmSwitchedOff();
+
+    // The alarm's next daily moment on one of its days, from now: its date
+    // and time, whether the user chose to skip it, and how far off it is.
+    // None while the alarm is off or no day is chosen.
+    struct NextRing {
+        LocalTime at;  // date, weekday, hour and minute
+        bool skipped = false;
+        int minutesAway = 0;  // rounded up
+    };
+    std::optional<NextRing> NextDailyRing();
+    // Skips the next daily ring, or takes the skip back when it is skipped.
+    void ToggleSkip();
 
     // Publishes Chara to the character-number file and ticks its menu item.
     // A failed write leaves the ticks as they were and throws, but only the
@@ -62,7 +81,7 @@ public:
     // Floating mode on or off; switching on brings the window onto its
     // screen (the one that holds its centre, else the primary one) and draws
     // new directions.
-    void K19Click();
+    void ToggleFloating();
     // One step of the floating motion, bouncing off the edges of that screen.
     void FloatStep();
 
@@ -75,14 +94,21 @@ public:
 private:
     void SoundDue(const LocalTime& time);
     void Chime();
-    void RingAlarm();
+    void RingAlarm(RingKind kind, std::int64_t nowMs);
+    void EndRing();
+    void PlayAlarmSound();
+
+    struct Ring {
+        RingKind kind;
+        std::int64_t startedMs;  // wall milliseconds, SecondsOf() x 1000
+    };
 
     ClockState& state_;
     EnginePorts ports_;
     FrameComposer frames_;
     SoundSchedule schedule_;
     std::optional<LocalTime> lastTick_;
-    bool alarmRinging_ = false;
+    std::optional<Ring> ring_;
     bool charaFailureReported_ = false;
     Size windowSize_{kClientWidth, kClientHeight};
 };

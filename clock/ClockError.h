@@ -40,4 +40,11 @@ public:
     using ClockError::ClockError;
 };
 
+// The audio device, or SDL's audio itself, could not be had: no sound can
+// play, whichever file it is.
+class AudioDeviceError : public PlayerError {
+public:
+    using PlayerError::PlayerError;
+};
+
 }  // namespace brontal

@@ -10,6 +10,10 @@ namespace brontal {
 
 using Flag = std::uint8_t;  // holds 0 or 1, toggled by ^= 1
 
+inline constexpr std::uint8_t kEveryDay = 0x7F;
+inline constexpr std::uint8_t kWeekdays = 0x1F;
+inline constexpr std::uint8_t kWeekend = 0x60;
+
 struct ClockState {
     std::array<float, 360> SinTable{};
     std::array<float, 360> CosTable{};
@@ -35,6 +39,14 @@ struct ClockState {
     // How many screen pixels a pixel of the frame takes each way, kZoomMin to
     // kZoomMax; the window is that many times the frame's size.
     std::int32_t Zoom = 1;
+    // The alarm's days of the week, bit 0 Monday to bit 6 Sunday.
+    std::uint8_t AlarmDays = kEveryDay;
+    // The date (YYYY-MM-DD) of the one ring to skip, or empty.
+    std::string AlarmSkip;
+    std::int32_t AlarmRingMinutes = 10;  // how long a ring goes on unanswered
+    std::int32_t SnoozeMinutes = 5;
+    std::int32_t AlarmVolume = 100;      // percent of the sound's amplitude
+    std::int32_t AlarmFadeSeconds = 0;   // the fade-in from -40 dB
 
     bool operator==(const ClockState&) const = default;
 };

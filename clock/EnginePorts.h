@@ -28,6 +28,9 @@ struct LocalTime {
     std::uint16_t minute = 0;
     std::uint16_t second = 0;
     std::uint16_t millisecond = 0;
+    // Seconds east of UTC in force at this time: a change of it between two
+    // ticks is a change to or from summer time, not time that passed.
+    std::int32_t utcOffset = 0;
     bool operator==(const LocalTime&) const = default;
 };
 
@@ -69,8 +72,19 @@ public:
 
 // --- Sound ------------------------------------------------------------------
 
+// How an open sound is played: once at full volume (the chime), once at a
+// volume (the dialog's preview), or repeated without a gap until stopped, at
+// a volume and faded in (the alarm).
+struct PlayStyle {
+    bool repeat = false;
+    int volumePercent = 100;  // 1..100: the samples scaled to that share of their amplitude
+    int fadeInSeconds = 0;    // 0..60: rises from -40 dB to the volume, linear in dB
+    bool operator==(const PlayStyle&) const = default;
+};
+
 // The one wave-audio player. open() and openAlarmTone() throw PlayerError
-// with a readable text.
+// with a readable text, AudioDeviceError when it is the audio device (or
+// SDL's audio) that cannot be had rather than the sound.
 class Player {
 public:
     virtual ~Player() = default;
@@ -78,7 +92,9 @@ public:
     virtual void open() = 0;  // closes a device that is open, then loads the file
     // As open(), with the clock's own alarm sound in place of a file.
     virtual void openAlarmTone() = 0;
-    virtual void play() = 0;   // returns at once; a sound that cannot play stays silent, unraised
+    // Returns at once; a sound that cannot play stays silent, unraised.
+    virtual void play(const PlayStyle& style) = 0;
+    void play() { play(PlayStyle{}); }
     virtual void close() = 0;  // errors ignored
     // Whether a sound that play() started is still to be heard.
     virtual bool isPlaying() = 0;
@@ -88,18 +104,36 @@ public:
 
 // --- The desktop's notifications ---------------------------------------------
 
+// Whether a ring is the alarm at its own time or a snooze of it.
+enum class RingKind : std::uint8_t { Alarm, Snooze };
+
 // Notifications of the alarm on the desktop. Every call returns at once: a
 // notification that cannot be shown costs the clock nothing but one line on
 // the standard error output, and the alarm rings all the same.
 class AlarmNotices {
 public:
     virtual ~AlarmNotices() = default;
-    // The alarm of hour:minute rings; the notification offers stop and snooze.
-    virtual void ringing(int hour, int minute) = 0;
+    // The alarm of hour:minute rings, at its time or snoozed; the
+    // notification offers stop and snooze, and stays until the ring ends.
+    virtual void ringing(int hour, int minute, RingKind kind) = 0;
     // The alarm of hour:minute was passed over too long ago to ring, and did not.
     virtual void missed(int hour, int minute) = 0;
+    // The alarm of hour:minute rang for `minutes` minutes and nobody answered:
+    // its notification is replaced by one that says so.
+    virtual void unanswered(int hour, int minute, int minutes) = 0;
     // The ringing alarm was stopped or snoozed: its notification goes.
     virtual void stopped() = 0;
+};
+
+// What happens around the clock while the alarm rings: the window comes
+// above the others and rings visibly, the screen and the machine stay
+// awake. Both calls return at once.
+class RingingWatch {
+public:
+    virtual ~RingingWatch() = default;
+    virtual void ringStarted() = 0;
+    // The ring was stopped, snoozed, switched off or rang its time out.
+    virtual void ringEnded() = 0;
 };
 
 // --- The menu's check marks -------------------------------------------------
@@ -224,6 +258,7 @@ struct EnginePorts {
     WindowPlacement& window;
     Player& player;
     AlarmNotices& notices;
+    RingingWatch& ringing;
     MenuTicks& ticks;
     FileProbe& files;
     CharaFile& charaFile;

@@ -10,8 +10,11 @@ enum class SoundUse : std::uint8_t {
     Alarm,         // the alarm's file
     AlarmInstead,  // the alarm's file, with the clock's own alarm sound playing in its place
     AlarmTone,     // the clock's own alarm sound
+    AlarmDevice,   // the audio device, as the alarm rang
     Chime,         // the hourly chime's file
+    ChimeDevice,   // the audio device, as the chime was due
     Preview,       // a file the dialog plays
+    PreviewDevice, // the audio device, for the dialog's preview
 };
 
 std::string SoundErrorText(SoundUse use, const std::string& file, const std::string& reason);

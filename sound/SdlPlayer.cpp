@@ -131,7 +131,7 @@ void SdlPlayer::openDecoded(DecodedWave (*decode)(const std::string& path)) {
 
 DecodedWave SdlPlayer::decodeOpened() const { return openedTone_ ? DecodeAlarmTone({}) : Decode(openedFile_); }
 
-void SdlPlayer::play() {
+void SdlPlayer::play(const PlayStyle&) {
     switch (state_) {
     case State::Closed: return;
     case State::Released: try { startDevice(decodeOpened());

@@ -31,7 +31,8 @@ public:
     void setFileName(const std::string& path) override;
     void open() override;
     void openAlarmTone() override;
-    void play() override;
+    using Player::play;
+    void play(const PlayStyle& style) override;
     void close() override;
     bool isPlaying() override;
     void stop() override;

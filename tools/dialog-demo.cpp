@@ -15,7 +15,7 @@ struct SilentPlayer final : brontal::Player {
     void setFileName(const std::string&) override {}
     void open() override {}
     void openAlarmTone() override {}
-    void play() override {}
+    void play(const brontal::PlayStyle&) override {}
     void close() override {}
     bool isPlaying() override { return false; }
     void stop() override {}

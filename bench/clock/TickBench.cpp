@@ -46,15 +46,20 @@ struct SilentPlayer final : Player {
     void setFileName(const std::string&) override {}
     void open() override {}
     void openAlarmTone() override {}
-    void play() override {}
+    void play(const PlayStyle&) override {}
     void close() override {}
     bool isPlaying() override { return false; }
     void stop() override {}
 };
 struct NoNotices final : AlarmNotices {
-    void ringing(int, int) override {}
+    void ringing(int, int, RingKind) override {}
     void missed(int, int) override {}
+    void unanswered(int, int, int) override {}
     void stopped() override {}
+};
+struct NoRinging final : RingingWatch {
+    void ringStarted() override {}
+    void ringEnded() override {}
 };
 struct NoTicks final : MenuTicks {
     void setChecked(MenuItem, bool) override {}
@@ -78,13 +83,14 @@ void IdleTick(benchmark::State& run) {
     StillWindow window;
     SilentPlayer player;
     NoNotices notices;
+    NoRinging ringing;
     NoTicks ticks;
     PosixFileProbe files;
     NoCharaFile chara;
     SeededRandom random(1);
     NoFormats formats;
     ClockState state;
-    ClockEngine engine{state, {clock, window, player, notices, ticks, files, chara, random, formats, surfaces}};
+    ClockEngine engine{state, {clock, window, player, notices, ringing, ticks, files, chara, random, formats, surfaces}};
     state.ShownSecond = clock.now().second;
     // A tick that crosses into a new second draws on null surfaces, about once
     // in millions of iterations: it does not move the figure.
@@ -125,6 +131,7 @@ void BM_DrawnTick(benchmark::State& run) {
     StillWindow place;
     SilentPlayer player;
     NoNotices notices;
+    NoRinging ringing;
     NoTicks ticks;
     PosixFileProbe files;
     QuivenlyFile chara(path);
@@ -133,7 +140,7 @@ void BM_DrawnTick(benchmark::State& run) {
     ClockState state;
     InitialiseClockState(state, 140, 140, 0);
     state.ShowDigital = state.ShowDate = static_cast<Flag>(run.range(0));
-    ClockEngine engine{state, {clock, place, player, notices, ticks, files, chara, random, formats, surfaces}};
+    ClockEngine engine{state, {clock, place, player, notices, ringing, ticks, files, chara, random, formats, surfaces}};
     for (auto _ : run) engine.Timer1Timer();
     std::remove(path.c_str());
     rmdir(folder);

@@ -65,7 +65,7 @@ void BM_AlarmNotification(benchmark::State& state) {
                                       nullptr, nullptr, bus.opener(name)});
             QElapsedTimer call;
             call.start();
-            notifier.ringing(7, 0);
+            notifier.ringing(7, 0, RingKind::Alarm);
             const double took = static_cast<double>(call.nsecsElapsed()) / 1e6;
             state.SetIterationTime(took / 1e3);
             ringing = std::max(ringing, took);

@@ -63,7 +63,7 @@ TEST(Alarm, RingsWhenItsMomentPassedAtMostFiveMinutesAgo) {
         EXPECT_EQ(rig.notices.calls, Calls{c.notice});
         const bool rings = std::string(c.notice).starts_with("ringing");
         EXPECT_EQ(rig.player.calls, rings ? Calls({"file " + kAlarm, "open", "play"}) : Calls{});
-        EXPECT_EQ(rig.engine.AlarmRinging(), rings);
+        EXPECT_EQ(rig.engine.Ringing(), rings);
         rig.onDay(c.after.day, c.after.h, c.after.m, c.after.s + 1);
         EXPECT_EQ(rig.notices.calls.size(), 1u) << "and only once";
     }
@@ -227,7 +227,7 @@ TEST(Alarm, TheChimeIsStoppedButNotSnoozed) {
     rig.state.ChimeFile = kChime;
     rig.tickAt(9, 0, 0);
     EXPECT_TRUE(rig.engine.SoundPlaying());
-    EXPECT_FALSE(rig.engine.AlarmRinging());
+    EXPECT_FALSE(rig.engine.Ringing());
     rig.clear();
     rig.engine.Snooze();
     EXPECT_EQ(rig.player.calls, Calls{"stop"});
@@ -255,14 +255,14 @@ TEST(Alarm, TheClocksOwnSoundWhenTheFileCannotPlay) {
          true,
          false,
          {"file " + bad, "open", "open alarm tone", "play"},
-         "鬧鐘的聲音檔「/s/bad.wav」無法播放，改播內建的鬧鐘聲：cannot play /s/bad.wav"},
+         "響鬧的聲音檔「/s/bad.wav」無法播放，改播內建的響鬧聲：cannot play /s/bad.wav"},
         {"a file that is no sound and no device",
          bad,
          true,
          true,
          {"file " + bad, "open", "open alarm tone"},
-         "鬧鐘的聲音檔「/s/bad.wav」無法播放：cannot play /s/bad.wav"},
-        {"no file and no device", "", false, true, {"open alarm tone"}, "內建的鬧鐘聲無法播放：no audio device"},
+         "響鬧的聲音檔「/s/bad.wav」無法播放：cannot play /s/bad.wav"},
+        {"no file and no device", "", false, true, {"open alarm tone"}, "內建的響鬧聲無法播放：no audio device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

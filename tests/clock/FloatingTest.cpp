@@ -27,7 +27,7 @@ TEST(Floating, SwitchingOnBringsTheWindowOntoTheScreen) {
         EngineRig rig;
         rig.engine.setWindowSize(c.window);
         rig.place.at = c.from;
-        rig.engine.K19Click();
+        rig.engine.ToggleFloating();
         EXPECT_EQ(rig.place.at, c.to) << c.from.x << "," << c.from.y;
         EXPECT_EQ(rig.state.Floating, 1);
         EXPECT_TRUE(rig.ticks.checked[MenuItem::K19]);
@@ -37,11 +37,11 @@ TEST(Floating, SwitchingOnBringsTheWindowOntoTheScreen) {
 TEST(Floating, SwitchingOffKeepsPlaceAndDirections) {
     EngineRig rig;
     rig.random.script = {1, 0};
-    rig.engine.K19Click();
+    rig.engine.ToggleFloating();
     EXPECT_EQ(rig.state.DriftX, 1);
     EXPECT_EQ(rig.state.DriftY, -1);
     rig.place.at = {-50, -50};
-    rig.engine.K19Click();
+    rig.engine.ToggleFloating();
     EXPECT_EQ(rig.state.Floating, 0);
     EXPECT_FALSE(rig.ticks.checked[MenuItem::K19]);
     EXPECT_EQ(rig.place.at, (Point{-50, -50}));
@@ -143,7 +143,7 @@ TEST(Floating, OnSeveralScreensUsesTheScreenOfTheCentre) {
         EngineRig rig;
         rig.place.monitors = kMonitors;
         rig.place.at = c.from;
-        rig.engine.K19Click();
+        rig.engine.ToggleFloating();
         EXPECT_EQ(rig.place.at, c.to);
     }
 }
@@ -199,13 +199,13 @@ TEST(Floating, TicksFloatEveryTimeAndDirectionsAreFair) {
     ClockState state;
     test::EngineRig fakes;
     ClockEngine engine{state,
-                       {fakes.clock, fakes.place, fakes.player, fakes.notices, fakes.ticks, fakes.files,
+                       {fakes.clock, fakes.place, fakes.player, fakes.notices, fakes.ringing, fakes.ticks, fakes.files,
                         fakes.charaFile, seeded, fakes.formats, fakes.surfaces}};
     std::map<std::pair<int, int>, int> seen;
     for (int i = 0; i < 4000; ++i) {
-        engine.K19Click();  // on: new directions
+        engine.ToggleFloating();  // on: new directions
         ++seen[{state.DriftX, state.DriftY}];
-        engine.K19Click();  // off
+        engine.ToggleFloating();  // off
     }
     ASSERT_EQ(seen.size(), 4u);
     for (const auto& [direction, count] : seen) {

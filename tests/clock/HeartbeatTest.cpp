@@ -121,7 +121,7 @@ TEST(Heartbeat, FloatingStepsEvery50Milliseconds) {
     HeartbeatRig rig;
     rig.heartbeat.start();
     rig.run(kTen + 3'250);
-    rig.engine.K19Click();
+    rig.engine.ToggleFloating();
     rig.heartbeat.rearm();
     EXPECT_EQ(rig.timer.armed, 50);
     const Point from = rig.place.at;
@@ -129,7 +129,7 @@ TEST(Heartbeat, FloatingStepsEvery50Milliseconds) {
     EXPECT_EQ(rig.wakeups, 1 + 40);
     EXPECT_EQ(rig.place.at.x - from.x, 40 * rig.state.DriftX) << "one step per tick";
     EXPECT_EQ(rig.frames(), 1 + 2) << "4 s and 5 s";
-    rig.engine.K19Click();
+    rig.engine.ToggleFloating();
     rig.heartbeat.rearm();
     EXPECT_EQ(rig.timer.armed, 750) << "off again: back to the next second";
 }

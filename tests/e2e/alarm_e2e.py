@@ -241,7 +241,7 @@ def case_missed_after_a_jump(desktop, alarm):
     """The wall clock jumps from 6:59:50 to 7:10:00: the alarm does not ring, and the miss is reported."""
     wait_for(lambda: alarm.wall.now() >= 6 * 3600 + 59 * 60 + 51, what="the clock to run")
     alarm.wall.set("07:10:00")
-    alarm.output.wait_for("07:00 的鬧鐘已錯過")
+    alarm.output.wait_for("07:00 的響鬧已錯過")
     check(not os.path.exists(alarm.audio.path), "the missed alarm sounded")
     check(alarm.clock.process.poll() is None, "the clock ended")
 
@@ -272,7 +272,7 @@ def case_no_sound_file(binary):
                 wait_for(lambda: alarm.audio.bytes().find(tone) >= 0, timeout=15.0,
                          what="the whole of the clock's own alarm sound")
                 if alarm_file:
-                    alarm.output.wait_for("鬧鐘的聲音檔「%s」無法播放，改播內建的鬧鐘聲：" % alarm_file)
+                    alarm.output.wait_for("響鬧的聲音檔「%s」無法播放，改播內建的響鬧聲：" % alarm_file)
                     box = wait_for(alarm.clock.boxes, what="the error box")[0]
                     check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
                     shoot(desktop, "alarm-no-wav-box")

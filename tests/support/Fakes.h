@@ -75,8 +75,14 @@ struct FakePlayer final : Player {
         playing = false;
         if (toneFails) throw PlayerError("no audio device");
     }
-    void play() override {
-        calls.push_back("play");
+    using Player::play;
+    PlayStyle style;  // of the last play
+    void play(const PlayStyle& how) override {
+        style = how;
+        calls.push_back(how == PlayStyle{} ? std::string("play")
+                                           : "play" + std::string(how.repeat ? " repeat" : "") + " at " +
+                                                 std::to_string(how.volumePercent) + "% fade " +
+                                                 std::to_string(how.fadeInSeconds) + " s");
         playing = true;
     }
     void close() override {
@@ -97,9 +103,20 @@ struct FakeNotices final : AlarmNotices {
         std::snprintf(text, sizeof text, "%02d:%02d", h, m);
         return text;
     }
-    void ringing(int h, int m) override { calls.push_back("ringing " + At(h, m)); }
+    void ringing(int h, int m, RingKind kind) override {
+        calls.push_back((kind == RingKind::Snooze ? "ringing snoozed " : "ringing ") + At(h, m));
+    }
     void missed(int h, int m) override { calls.push_back("missed " + At(h, m)); }
+    void unanswered(int h, int m, int minutes) override {
+        calls.push_back("unanswered " + At(h, m) + " after " + std::to_string(minutes));
+    }
     void stopped() override { calls.push_back("stopped"); }
+};
+
+struct FakeRinging final : RingingWatch {
+    std::vector<std::string> calls;
+    void ringStarted() override { calls.push_back("started"); }
+    void ringEnded() override { calls.push_back("ended"); }
 };
 
 struct FakeTicks final : MenuTicks {
@@ -166,13 +183,14 @@ struct EngineRig {
     FakeWindow place;
     FakePlayer player;
     FakeNotices notices;
+    FakeRinging ringing;
     FakeTicks ticks;
     FakeFiles files;
     FakeCharaFile charaFile;
     ScriptedRandom random{{}, true};
     FixedFormats formats;
     ClockState state;
-    ClockEngine engine{state, {clock, place, player, notices, ticks, files, charaFile, random, formats, surfaces}};
+    ClockEngine engine{state, {clock, place, player, notices, ringing, ticks, files, charaFile, random, formats, surfaces}};
 
     EngineRig() { InitialiseClockState(state, 140, 140, 0); }
 

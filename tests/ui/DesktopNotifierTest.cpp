@@ -105,7 +105,7 @@ TEST_F(DesktopNotifierTest, RingingSendsTheAlarmWithItsActionsAfterAskingForThem
     QCoreApplication::processEvents();
     EXPECT_EQ(opened_, 0);
 
-    notifier.ringing(7, 5);
+    notifier.ringing(7, 5, RingKind::Alarm);
     const QJsonObject notify = bus.waitForCall(QStringLiteral("Notify"));
     ASSERT_FALSE(notify.isEmpty());
     EXPECT_EQ(bus.calls().at(1).value("call").toString(), QStringLiteral("GetCapabilities"));
@@ -130,7 +130,7 @@ TEST_F(DesktopNotifierTest, RingingSendsTheAlarmWithItsActionsAfterAskingForThem
 TEST_F(DesktopNotifierTest, NoActionsWhereTheServerShowsNone) {
     NotificationBus bus({QStringLiteral("--no-actions")});
     ASSERT_TRUE(bus.ready());
-    makeNotifier(bus).ringing(7, 0);
+    makeNotifier(bus).ringing(7, 0, RingKind::Alarm);
     const QJsonObject notify = bus.waitForCall(QStringLiteral("Notify"));
     ASSERT_FALSE(notify.isEmpty());
     EXPECT_EQ(notify.value("actions").toArray(), QJsonArray());
@@ -156,7 +156,7 @@ TEST_F(DesktopNotifierTest, EachActionReachesItsCallbackAndClosesTheNotification
         stops_ = snoozes_ = 0;
         NotificationBus bus;
         ASSERT_TRUE(bus.ready());
-        makeNotifier(bus).ringing(7, 0);
+        makeNotifier(bus).ringing(7, 0, RingKind::Alarm);
         const int id = bus.waitForCall(QStringLiteral("Notify")).value("id").toInt();
         ASSERT_GT(id, 0);
         // The answer may still be on its way: the action is repeated until heard.
@@ -177,7 +177,7 @@ TEST_F(DesktopNotifierTest, SignalsOfOtherSendersAndOtherNotificationsAreIgnored
     DesktopNotifier& notifier = makeNotifier(bus);
     notifier.missed(6, 0);
     const QJsonObject missed = bus.waitForCall(QStringLiteral("Notify"));
-    notifier.ringing(7, 0);
+    notifier.ringing(7, 0, RingKind::Alarm);
     const QJsonObject ringing = bus.waitForCall(QStringLiteral("Notify"), 2);
     const uint id = ringing.value("id").toInt();
     ASSERT_GT(id, 0u);
@@ -198,7 +198,7 @@ TEST_F(DesktopNotifierTest, ClosedNotificationIsForgotten) {
     NotificationBus bus;
     ASSERT_TRUE(bus.ready());
     DesktopNotifier& notifier = makeNotifier(bus);
-    notifier.ringing(7, 0);
+    notifier.ringing(7, 0, RingKind::Alarm);
     const uint first = bus.waitForCall(QStringLiteral("Notify")).value("id").toInt();
     ASSERT_GT(first, 0u);
     // Wait until the notifier knows the id: a snooze is heard.
@@ -206,14 +206,14 @@ TEST_F(DesktopNotifierTest, ClosedNotificationIsForgotten) {
         bus.control(QStringLiteral("Invoke"), {first, QStringLiteral("snooze")});
         return WaitFor([&] { return snoozes_ > 0; }, 1);
     }));
-    notifier.ringing(7, 5);
+    notifier.ringing(7, 5, RingKind::Alarm);
     const uint second = bus.waitForCall(QStringLiteral("Notify"), 2).value("id").toInt();
     ASSERT_TRUE(WaitFor([&] {
         bus.control(QStringLiteral("Invoke"), {second, QStringLiteral("snooze")});
         return WaitFor([&] { return snoozes_ > 1; }, 1);
     }));
     const std::size_t closes = bus.calls(QStringLiteral("CloseNotification")).size();
-    notifier.ringing(7, 10);
+    notifier.ringing(7, 10, RingKind::Alarm);
     const uint third = bus.waitForCall(QStringLiteral("Notify"), 3).value("id").toInt();
     ASSERT_TRUE(WaitFor([&] {
         bus.control(QStringLiteral("Invoke"), {third, QStringLiteral("snooze")});
@@ -222,7 +222,7 @@ TEST_F(DesktopNotifierTest, ClosedNotificationIsForgotten) {
     // The user dismisses it on the desktop; an action for it after that does nothing.
     bus.control(QStringLiteral("Close"), {third, 2u});
     bus.control(QStringLiteral("Invoke"), {third, QStringLiteral("stop")});
-    notifier.ringing(7, 15);
+    notifier.ringing(7, 15, RingKind::Alarm);
     const QJsonObject fourth = bus.waitForCall(QStringLiteral("Notify"), 4);
     EXPECT_EQ(fourth.value("replaces_id").toInt(-1), 0);
     ASSERT_TRUE(WaitFor([&] {
@@ -237,7 +237,7 @@ TEST_F(DesktopNotifierTest, StoppedBeforeTheServerAnsweredClosesItWhenItDoes) {
     NotificationBus bus({QStringLiteral("--delay"), QStringLiteral("1")});
     ASSERT_TRUE(bus.ready());
     DesktopNotifier& notifier = makeNotifier(bus);
-    notifier.ringing(7, 0);
+    notifier.ringing(7, 0, RingKind::Alarm);
     const int id = bus.waitForCall(QStringLiteral("Notify")).value("id").toInt();
     notifier.stopped();
     EXPECT_EQ(bus.waitForCall(QStringLiteral("CloseNotification")).value("id").toInt(), id);
@@ -247,7 +247,7 @@ TEST_F(DesktopNotifierTest, StoppedBeforeTheBusOpenedSendsNothing) {
     NotificationBus bus;
     ASSERT_TRUE(bus.ready());
     DesktopNotifier& notifier = makeNotifier(bus);
-    notifier.ringing(7, 0);
+    notifier.ringing(7, 0, RingKind::Alarm);
     notifier.stopped();
     notifier.missed(7, 1);
     const QJsonObject notify = bus.waitForCall(QStringLiteral("Notify"));
@@ -262,7 +262,7 @@ TEST_F(DesktopNotifierTest, SilentServerHoldsNothingUp) {
     DesktopNotifier& notifier = makeNotifier(bus);
     QElapsedTimer took;
     took.start();
-    notifier.ringing(7, 0);
+    notifier.ringing(7, 0, RingKind::Alarm);
     const qint64 ringing = took.elapsed();
     ASSERT_FALSE(bus.waitForCall(QStringLiteral("Notify")).isEmpty());
     // The clock's ticks go on while the server keeps its answer.
@@ -303,7 +303,7 @@ TEST_F(DesktopNotifierTest, FailuresCostOneLineEach) {
         {
             DesktopNotifier notifier({QStringLiteral("Brontal"), nullptr, nullptr, nullptr,
                                       [address, name] { return QDBusConnection::connectToBus(address, name); }});
-            notifier.ringing(7, 0);
+            notifier.ringing(7, 0, RingKind::Alarm);
             ASSERT_TRUE(WaitFor([&] { return !errors.lines().isEmpty(); }));
             notifier.stopped();
             for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -25,7 +25,7 @@ TEST(NotifierHungBusTest, BusThatNeverAnswersHoldsNothingUp) {
         new DesktopNotifier({QStringLiteral("Brontal"), nullptr, nullptr, nullptr, bus.opener(QStringLiteral("hung"))});
     QElapsedTimer took;
     took.start();
-    notifier->ringing(7, 0);
+    notifier->ringing(7, 0, RingKind::Alarm);
     notifier->stopped();
     notifier->missed(7, 0);
     EXPECT_LT(took.elapsed(), 1000);

@@ -43,13 +43,14 @@ struct PresentedRig {
     test::FakeWindow place;
     test::FakePlayer player;
     test::FakeNotices notices;
+    test::FakeRinging ringing;
     test::FakeTicks ticks;
     test::FakeFiles files;
     test::FakeCharaFile charaFile;
     test::ScriptedRandom random{{}, true};
     test::StyledFormats formats;
     ClockState state;
-    ClockEngine engine{state, {clock, place, player, notices, ticks, files, charaFile, random, formats, surfaces}};
+    ClockEngine engine{state, {clock, place, player, notices, ringing, ticks, files, charaFile, random, formats, surfaces}};
     int frames = 0;
 
     explicit PresentedRig(double dotsPerInch) {

@@ -53,7 +53,7 @@ struct WindowRig {
     FixedFormats formats;
     std::string settingsPath = folder.file("Brontal.ini");
     std::optional<int> givenZoom;  // as by the command line
-    ClockParts parts{ClockServices{clock, player, notices, files, charaFile, formats, settingsPath, givenZoom}};
+    ClockParts parts{ClockServices{clock, player, notices, files, charaFile, formats, nullptr, settingsPath, givenZoom}};
     TForm1& form = parts.Form1();
 
     // The tests run the ticks by hand, at the times they set.

@@ -218,7 +218,7 @@ TEST(ClockWindow, FailedSaveIsShownAndStillClosesThePlayer) {
     test::FakeCharaFile charaFile;
     test::FixedFormats formats;
     const std::string path = "/nonexistent-brontal-folder/Brontal.ini";
-    ClockParts parts(ClockServices{clock, player, notices, files, charaFile, formats, path});
+    ClockParts parts(ClockServices{clock, player, notices, files, charaFile, formats, nullptr, path});
     TForm1& form = parts.Form1();
     CallHandler([&] { form.FormCreate(); });
     ErrorBoxes boxes;

@@ -14,8 +14,9 @@ public:
     // outlive this one. The line goes to `log`.
     explicit AlarmNoticeLog(AlarmNotices* desktop = nullptr, std::FILE* log = stderr) : desktop_(desktop), log_(log) {}
 
-    void ringing(int hour, int minute) override;
+    void ringing(int hour, int minute, RingKind kind) override;
     void missed(int hour, int minute) override;
+    void unanswered(int hour, int minute, int minutes) override;
     void stopped() override;
 
 private:

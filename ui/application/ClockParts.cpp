@@ -14,11 +14,12 @@ ClockParts::ClockParts(ClockServices services)
       placement_(Form1_),
       PopupMenu1_(&Form1_),
       surfaces_{pictures_.Image1, pictures_.Image2, pictures_.Image3, pictures_.Image4, presenter_},
-      engine_(state_, EnginePorts{services_.clock, placement_, services_.player, services_.notices, PopupMenu1_,
+      engine_(state_, EnginePorts{services_.clock, placement_, services_.player, services_.notices, ringing_, PopupMenu1_,
                                   services_.files, services_.charaFile, random_, services_.formats, surfaces_}),
       heartbeat_(engine_, services_.clock, Timer1_),
       screenChanges_(std::bind_front(&ClockEngine::BringOntoScreen, &engine_)),
       clockChange_(std::bind_front(&Heartbeat::clockWasSet, &heartbeat_)) {
+    if (services_.awake != nullptr) ringing_.add(*services_.awake);
     pictures_.Image4.setFont(FrameFont(Form1_.logicalDpiY()));
     PopupMenu1_.onChosen = std::bind_front(&TForm1::menuCommand, &Form1_);
     // The dialog is made at its first opening, as a child of the window.

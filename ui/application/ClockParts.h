@@ -13,6 +13,7 @@
 #include "clock/EnginePorts.h"
 #include "clock/Heartbeat.h"
 #include "clock/RandomPick.h"
+#include "clock/RingingWatches.h"
 #include "ui/ports/ClockChangeNotice.h"
 #include "ui/ports/FramePictures.h"
 #include "ui/ports/QtOneShotTimer.h"
@@ -32,6 +33,8 @@ struct ClockServices {
     FileProbe& files;
     CharaFile& charaFile;
     TextFormats& formats;
+    // What keeps the screen and the machine awake while the alarm rings, if anything.
+    RingingWatch* awake;
     std::string settingsPath;
     // A zoom given for this run (the command line's), in the saved one's place.
     std::optional<int> zoom = std::nullopt;
@@ -61,6 +64,7 @@ private:
     QtWindowPlacement placement_;
     ClockMenu PopupMenu1_;
     FrameSurfaces surfaces_;
+    RingingWatches ringing_;
     ClockEngine engine_;
     QtOneShotTimer Timer1_;
     Heartbeat heartbeat_;

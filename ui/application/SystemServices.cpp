@@ -20,6 +20,7 @@ LocalTime SystemClock::now() {
     t.minute = static_cast<std::uint16_t>(tm.tm_min);
     t.second = static_cast<std::uint16_t>(tm.tm_sec > 59 ? 59 : tm.tm_sec);
     t.millisecond = static_cast<std::uint16_t>(ts.tv_nsec / 1000000);
+    t.utcOffset = static_cast<std::int32_t>(tm.tm_gmtoff);
     return t;
 }
 

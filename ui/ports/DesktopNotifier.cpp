@@ -91,7 +91,9 @@ DesktopNotifier::~DesktopNotifier() {
 
 bool DesktopNotifier::opening() const { return bus_ == Bus::Opening; }
 
-void DesktopNotifier::ringing(int hour, int minute) { post({Kind::Ringing, hour, minute, ++ticket_}); }
+void DesktopNotifier::ringing(int hour, int minute, RingKind) { post({Kind::Ringing, hour, minute, ++ticket_}); }
+
+void DesktopNotifier::unanswered(int, int, int) { stopped(); }
 
 void DesktopNotifier::missed(int hour, int minute) { post({Kind::Missed, hour, minute, 0}); }
 

@@ -45,8 +45,9 @@ public:
     DesktopNotifier(const DesktopNotifier&) = delete;
     DesktopNotifier& operator=(const DesktopNotifier&) = delete;
 
-    void ringing(int hour, int minute) override;
+    void ringing(int hour, int minute, RingKind kind) override;
     void missed(int hour, int minute) override;
+    void unanswered(int hour, int minute, int minutes) override;
     void stopped() override;
 
     // Whether the bus is still being opened. At the end of the program it

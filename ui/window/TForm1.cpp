@@ -133,7 +133,7 @@ void TForm1::K4Click() {
 }
 
 void TForm1::K19Click() {
-    engine_.K19Click();
+    engine_.ToggleFloating();
     if (!state_.Floating) placement_.settle();
     heartbeat_.rearm();
 }
@@ -269,7 +269,7 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const bool clicked = drag_ == Drag::Pending;
         drag_ = Drag::None;
-        if (clicked && engine_.SoundPlaying()) StopSoundClick();
+        if (clicked && engine_.ClickStopsSound()) StopSoundClick();
     }
     if (event->button() == Qt::RightButton) openMenu(event->globalPosition().toPoint());
 }
@@ -294,7 +294,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm1::openMenu(QPoint where) {
-    PopupMenu1_.showSoundCommands(engine_.SoundPlaying(), engine_.AlarmRinging());
+    PopupMenu1_.showSoundCommands(engine_.Ringing() || engine_.SoundPlaying(), engine_.Ringing());
     PopupMenu1_.popup(where);
 }
 
