@@ -57,11 +57,6 @@ void ClockEngine::SoundDue(const LocalTime& time) {
     if (const auto skipped = SkippedDay(state_.AlarmSkip); skipped && AlarmMomentOn(state_, *skipped) <= SecondsOf(time))
         state_.AlarmSkip.clear();
     const std::int64_t nowMs = WallMilliseconds(time);
-    switch (due.alarm) {
-    case AlarmDue::Ring: RingAlarm(due.snoozed ? RingKind::Snooze : RingKind::Alarm, nowMs); return;
-    case AlarmDue::Missed: ports_.notices.missed(state_.AlarmHour, state_.AlarmMinute); break;
-    case AlarmDue::None: break;
-    }
     if (ring_) {
         // A clock set back during the ring counts the ring from there.
         ring_->startedMs = std::min(ring_->startedMs, nowMs);
@@ -70,9 +65,14 @@ void ClockEngine::SoundDue(const LocalTime& time) {
             EndRing();
             ports_.notices.unanswered(state_.AlarmHour, state_.AlarmMinute, minutes);
         }
-        return;  // the ring is not cut off by the hour
     }
-    if (due.chime) Chime();
+    switch (due.alarm) {
+    case AlarmDue::Ring: RingAlarm(due.snoozed ? RingKind::Snooze : RingKind::Alarm, nowMs); return;
+    case AlarmDue::Missed: ports_.notices.missed(state_.AlarmHour, state_.AlarmMinute); break;
+    case AlarmDue::None: break;
+    }
+    // A ringing alarm is not cut off by the hour.
+    if (due.chime && !ring_) Chime();
 }
 
 void ClockEngine::Chime() {
@@ -160,24 +160,51 @@ void ClockEngine::AlarmSwitchedOff() {
     if (ring_) StopSound();
 }
 
+namespace {
+
+ClockEngine::NextRing RingAt(WallSeconds moment, WallSeconds now, RingKind kind) {
+    ClockEngine::NextRing next;
+    next.at = CivilFromDays(moment / kDaySeconds);
+    next.at.hour = static_cast<std::uint16_t>(moment % kDaySeconds / 3600);
+    next.at.minute = static_cast<std::uint16_t>(moment % 3600 / 60);
+    next.kind = kind;
+    next.minutesAway = static_cast<int>((moment - now + 59) / 60);
+    return next;
+}
+
+}  // namespace
+
+// The daily moments after now, from today's on: a week and a day of them,
+// since today's may have passed already.
 std::optional<ClockEngine::NextRing> ClockEngine::NextDailyRing() {
     if (!state_.AlarmOn || state_.AlarmHour > 23 || state_.AlarmMinute > 59) return std::nullopt;
     const WallSeconds now = SecondsOf(ports_.clock.now());
-    const WallSeconds today = now / kDaySeconds;
     const auto skipped = SkippedDay(state_.AlarmSkip);
-    // A week and a day: today's moment may have passed already.
-    for (WallSeconds day = today; day <= today + 7; ++day) {
+    for (WallSeconds day = now / kDaySeconds; day <= now / kDaySeconds + 7; ++day) {
         const WallSeconds moment = AlarmMomentOn(state_, day);
         if (moment <= now || (state_.AlarmDays >> WeekdayFromMonday(day) & 1) == 0) continue;
-        NextRing next;
-        next.at = CivilFromDays(day);
-        next.at.hour = state_.AlarmHour;
-        next.at.minute = state_.AlarmMinute;
+        NextRing next = RingAt(moment, now, RingKind::Alarm);
         next.skipped = skipped == day;
-        next.minutesAway = static_cast<int>((moment - now + 59) / 60);
         return next;
     }
     return std::nullopt;
+}
+
+std::optional<ClockEngine::NextRing> ClockEngine::NextSoundingRing() {
+    if (!state_.AlarmOn) return std::nullopt;
+    const WallSeconds now = SecondsOf(ports_.clock.now());
+    std::optional<WallSeconds> moment;
+    RingKind kind = RingKind::Alarm;
+    if (state_.AlarmHour <= 23 && state_.AlarmMinute <= 59) {
+        for (WallSeconds day = now / kDaySeconds; day <= now / kDaySeconds + 8 && !moment; ++day)
+            if (AlarmMomentOn(state_, day) > now && AlarmRingsOn(state_, day)) moment = AlarmMomentOn(state_, day);
+    }
+    if (const auto snoozed = schedule_.snoozedUntil(); snoozed && *snoozed > now && (!moment || *snoozed < *moment)) {
+        moment = snoozed;
+        kind = RingKind::Snooze;
+    }
+    if (!moment) return std::nullopt;
+    return RingAt(*moment, now, kind);
 }
 
 void ClockEngine::ToggleSkip() {

@@ -60,10 +60,14 @@ public:
     // None while the alarm is off or no day is chosen.
     struct NextRing {
         LocalTime at;  // date, weekday, hour and minute
+        RingKind kind = RingKind::Alarm;
         bool skipped = false;
         int minutesAway = 0;  // rounded up
     };
     std::optional<NextRing> NextDailyRing();
+    // The next ring that will sound: a snooze that waits, or the next daily
+    // ring that is not skipped, whichever comes first.
+    std::optional<NextRing> NextSoundingRing();
     // Skips the next daily ring, or takes the skip back when it is skipped.
     void ToggleSkip();
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "clock/RandomPick.h"
+#include "clock/SoundSchedule.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -16,6 +17,43 @@ std::int32_t CentredEdge(int screenSize, int windowSize) { return screenSize / 2
 
 // A zoom outside the range, hand-edited, reads as the fallback.
 std::int32_t ZoomOrFallback(std::int32_t zoom, std::int32_t fallback) { return IsZoomInRange(zoom) ? zoom : fallback; }
+
+std::uint8_t DaysOrFallback(const std::string& text, std::int32_t fallback) {
+    if (text.size() != 7) return static_cast<std::uint8_t>(fallback);
+    std::uint8_t days = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '0' && text[i] != '1') return static_cast<std::uint8_t>(fallback);
+        if (text[i] == '1') days = static_cast<std::uint8_t>(days | 1u << i);
+    }
+    return days;
+}
+
+std::string DaysText(std::uint8_t days) {
+    std::string text(7, '0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (days >> i & 1) text[i] = '1';
+    return text;
+}
+
+// Whether the save leaves the key out: the keys added with the zoom and after
+// it are written only when they differ from their fallback, so the file of
+// someone who never changes them stays as it was.
+bool LeftOut(const SettingKey& setting, const ClockState& state) {
+    switch (setting.kind) {
+    case SettingKind::Zoom:
+    case SettingKind::Ranged: return state.*setting.number == setting.fallback;
+    case SettingKind::Days: return state.*setting.days == setting.fallback;
+    case SettingKind::Date: return (state.*setting.text).empty();
+    case SettingKind::WindowLeft:
+    case SettingKind::WindowTop:
+    case SettingKind::Flag:
+    case SettingKind::Number:
+    case SettingKind::Number16:
+    case SettingKind::Text:
+    case SettingKind::SavedHour: return false;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -60,6 +98,20 @@ void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& w
                 case SettingKind::SavedHour:
                     savedHour = file.ReadInteger(kSettingsSection, setting.key, setting.fallback);
                     break;
+                case SettingKind::Ranged: {
+                    const std::int32_t value = file.ReadInteger(kSettingsSection, setting.key, setting.fallback);
+                    state.*setting.number = value >= setting.low && value <= setting.high ? value : setting.fallback;
+                    break;
+                }
+                case SettingKind::Days:
+                    state.*setting.days =
+                        DaysOrFallback(file.ReadString(kSettingsSection, setting.key, ""), setting.fallback);
+                    break;
+                case SettingKind::Date: {
+                    std::string date = file.ReadString(kSettingsSection, setting.key, "");
+                    state.*setting.text = SkippedDay(date) ? std::move(date) : std::string();
+                    break;
+                }
                 }
             }
         }
@@ -77,9 +129,8 @@ void SaveSettings(const std::string& path, const ClockState& state, Point window
     std::size_t removedCount = 0;
     for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
         const SettingKey& setting = kSettingKeys[i];
-        // The zoom is written only when it is not the fallback, so the files
-        // of those who never zoom stay as they are; a zoom set back goes.
-        if (setting.kind == SettingKind::Zoom && state.*setting.number == setting.fallback) {
+        // A value set back to its fallback goes from the file.
+        if (LeftOut(setting, state)) {
             removed[removedCount++] = setting.key;
             continue;
         }
@@ -92,7 +143,10 @@ void SaveSettings(const std::string& path, const ClockState& state, Point window
         case SettingKind::Number16: values[i] = std::to_string(state.*setting.number16); break;
         case SettingKind::Text: values[i] = state.*setting.text; break;
         case SettingKind::SavedHour: values[i] = std::to_string(currentHour); break;
-        case SettingKind::Zoom: values[i] = std::to_string(state.*setting.number); break;
+        case SettingKind::Zoom:
+        case SettingKind::Ranged: values[i] = std::to_string(state.*setting.number); break;
+        case SettingKind::Days: values[i] = DaysText(state.*setting.days); break;
+        case SettingKind::Date: values[i] = state.*setting.text; break;
         }
         entries[written++] = {setting.key, values[i]};
     }

@@ -20,19 +20,27 @@ enum class SettingKind {
     Text,
     SavedHour,  // number: the hour at exit, compared with the hour at start
     Zoom,       // number kZoomMin..kZoomMax, else the fallback; written only when not the fallback
+    // The alarm's further settings, each written only when it is not its
+    // fallback; a value out of range or malformed reads as the fallback.
+    Ranged,  // number low..high
+    Days,    // seven characters 0 or 1, Monday first: the alarm's days
+    Date,    // YYYY-MM-DD, or empty
 };
 
 struct SettingKey {
     std::string_view key;
     SettingKind kind;
     std::int32_t fallback = 0;  // numbers and flags; the window's edges are worked out
+    std::int32_t low = 0;       // the range of a Ranged number
+    std::int32_t high = 0;
     Flag ClockState::*flag = nullptr;
     std::int32_t ClockState::*number = nullptr;
     std::uint16_t ClockState::*number16 = nullptr;
     std::string ClockState::*text = nullptr;
+    std::uint8_t ClockState::*days = nullptr;
 };
 
-inline constexpr std::array<SettingKey, 18> kSettingKeys{{
+inline constexpr std::array<SettingKey, 24> kSettingKeys{{
     {.key = "Chara", .kind = SettingKind::Number, .number = &ClockState::Chara},
     {.key = "Top", .kind = SettingKind::Flag, .flag = &ClockState::StayOnTop},
     {.key = "Bottom", .kind = SettingKind::Flag, .flag = &ClockState::StayAtBottom},
@@ -51,14 +59,25 @@ inline constexpr std::array<SettingKey, 18> kSettingKeys{{
     {.key = "Random", .kind = SettingKind::Flag, .flag = &ClockState::RandomChara},
     {.key = "Time", .kind = SettingKind::SavedHour},
     {.key = "Zoom", .kind = SettingKind::Zoom, .fallback = 1, .number = &ClockState::Zoom},
+    {.key = "Adays", .kind = SettingKind::Days, .fallback = kEveryDay, .days = &ClockState::AlarmDays},
+    {.key = "Askip", .kind = SettingKind::Date, .text = &ClockState::AlarmSkip},
+    {.key = "Aring", .kind = SettingKind::Ranged, .fallback = 10, .low = 1, .high = 60,
+     .number = &ClockState::AlarmRingMinutes},
+    {.key = "Snooze", .kind = SettingKind::Ranged, .fallback = 5, .low = 1, .high = 60,
+     .number = &ClockState::SnoozeMinutes},
+    {.key = "Avol", .kind = SettingKind::Ranged, .fallback = 100, .low = 1, .high = 100,
+     .number = &ClockState::AlarmVolume},
+    {.key = "Afade", .kind = SettingKind::Ranged, .fallback = 0, .low = 0, .high = 60,
+     .number = &ClockState::AlarmFadeSeconds},
 }};
 
 // The load reads the keys kind by kind in this order, each kind's keys in the
 // order of the table: the zoom first, since the window's default place
 // depends on its size, then the position, so the window stands before the rest.
-inline constexpr std::array<SettingKind, 8> kLoadOrder{
-    SettingKind::Zoom,     SettingKind::WindowLeft, SettingKind::WindowTop, SettingKind::Flag,
-    SettingKind::Number16, SettingKind::Text,       SettingKind::Number,    SettingKind::SavedHour,
+inline constexpr std::array<SettingKind, 11> kLoadOrder{
+    SettingKind::Zoom,      SettingKind::WindowLeft, SettingKind::WindowTop, SettingKind::Flag,
+    SettingKind::Number16,  SettingKind::Text,       SettingKind::Number,    SettingKind::SavedHour,
+    SettingKind::Ranged,    SettingKind::Days,       SettingKind::Date,
 };
 
 }  // namespace brontal

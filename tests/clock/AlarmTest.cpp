@@ -13,6 +13,8 @@ using test::EngineRig;
 using Calls = std::vector<std::string>;
 
 const std::string kAlarm = "/s/alarm.wav";
+// The alarm's sound repeats until the ring ends, at the default volume.
+const std::string kRing = "play repeat at 100% fade 0 s";
 const std::string kChime = "/s/chime.wav";
 
 // The alarm at 7:00 with its file, the chime on, a fresh clock.
@@ -24,7 +26,10 @@ struct AlarmRig : EngineRig {
         state.AlarmMinute = 0;
         state.AlarmFile = kAlarm;
     }
-    int plays() const { return static_cast<int>(std::count(player.calls.begin(), player.calls.end(), "play")); }
+    int plays() const {
+        return static_cast<int>(std::count_if(player.calls.begin(), player.calls.end(),
+                                              [](const std::string& call) { return call.starts_with("play"); }));
+    }
     void clear() {
         player.calls.clear();
         notices.calls.clear();
@@ -62,7 +67,7 @@ TEST(Alarm, RingsWhenItsMomentPassedAtMostFiveMinutesAgo) {
         rig.onDay(c.after.day, c.after.h, c.after.m, c.after.s);
         EXPECT_EQ(rig.notices.calls, Calls{c.notice});
         const bool rings = std::string(c.notice).starts_with("ringing");
-        EXPECT_EQ(rig.player.calls, rings ? Calls({"file " + kAlarm, "open", "play"}) : Calls{});
+        EXPECT_EQ(rig.player.calls, rings ? Calls({"file " + kAlarm, "open", kRing}) : Calls{});
         EXPECT_EQ(rig.engine.Ringing(), rings);
         rig.onDay(c.after.day, c.after.h, c.after.m, c.after.s + 1);
         EXPECT_EQ(rig.notices.calls.size(), 1u) << "and only once";
@@ -151,10 +156,12 @@ TEST(Alarm, ChimeAtMostAMinuteLateAndNeverOverTheAlarm) {
     rig.state.ChimeFile = kChime;
     rig.tickAt(6, 59, 0);
     rig.tickAt(7, 0, 0);
-    EXPECT_EQ(rig.player.calls, (Calls{"file " + kAlarm, "open", "play"})) << "the ringing alarm goes on";
-    rig.player.playing = false;  // the alarm's sound has ended
+    EXPECT_EQ(rig.player.calls, (Calls{"file " + kAlarm, "open", kRing})) << "the ringing alarm goes on";
+    rig.tickAt(7, 8, 59);
+    EXPECT_TRUE(rig.engine.Ringing()) << "for its ring time, 10 minutes";
     rig.tickAt(8, 0, 0);
-    EXPECT_EQ(rig.plays(), 2) << "the next hour chimes";
+    EXPECT_FALSE(rig.engine.Ringing());
+    EXPECT_EQ(rig.plays(), 2) << "the next hour chimes as the ring's time is out";
 }
 
 TEST(Alarm, StopAndSnooze) {
@@ -171,19 +178,19 @@ TEST(Alarm, StopAndSnooze) {
     EXPECT_EQ(rig.plays(), 0) << "not before five minutes";
     rig.tickAt(7, 5, 10);
     EXPECT_EQ(rig.plays(), 1) << "five minutes after the snooze";
-    EXPECT_EQ(rig.notices.calls, Calls{"ringing 07:00"});
+    EXPECT_EQ(rig.notices.calls, Calls{"ringing snoozed 07:00"});
 
     rig.tickAt(7, 5, 30);
     rig.player.playing = false;  // its sound has ended: the notification's snooze still works
     rig.engine.Snooze();
-    EXPECT_EQ(rig.notices.calls, (Calls{"ringing 07:00", "stopped"}));
+    EXPECT_EQ(rig.notices.calls, (Calls{"ringing snoozed 07:00", "stopped"}));
     rig.clear();
     rig.tickAt(7, 10, 29);
     rig.tickAt(7, 10, 30);
     EXPECT_EQ(rig.plays(), 1) << "as often as snoozed";
 
     rig.engine.StopSound();
-    EXPECT_EQ(rig.notices.calls, (Calls{"ringing 07:00", "stopped"}));
+    EXPECT_EQ(rig.notices.calls, (Calls{"ringing snoozed 07:00", "stopped"}));
     rig.clear();
     rig.tickAt(7, 15, 30);
     rig.tickAt(7, 20, 0);
@@ -247,14 +254,19 @@ TEST(Alarm, TheClocksOwnSoundWhenTheFileCannotPlay) {
     };
     const std::string bad = "/s/bad.wav";
     const Case cases[] = {
-        {"no file", "", false, false, {"open alarm tone", "play"}, nullptr},
-        {"a missing file", "/s/gone.wav", false, false, {"open alarm tone", "play"}, nullptr},
-        {"a folder", "/s", false, false, {"open alarm tone", "play"}, nullptr},
+        {"no file: the clock's own sound by choice", "", false, false, {"open alarm tone", kRing}, nullptr},
+        {"a missing file",
+         "/s/gone.wav",
+         false,
+         false,
+         {"open alarm tone", kRing},
+         "響鬧的聲音檔「/s/gone.wav」無法播放，改播內建的響鬧聲：檔案不存在"},
+        {"a folder", "/s", false, false, {"open alarm tone", kRing}, "響鬧的聲音檔「/s」無法播放，改播內建的響鬧聲：檔案不存在"},
         {"a file that is no sound",
          bad,
          true,
          false,
-         {"file " + bad, "open", "open alarm tone", "play"},
+         {"file " + bad, "open", "open alarm tone", kRing},
          "響鬧的聲音檔「/s/bad.wav」無法播放，改播內建的響鬧聲：cannot play /s/bad.wav"},
         {"a file that is no sound and no device",
          bad,

@@ -86,16 +86,16 @@ TEST(Tick, ChimeAndAlarm) {
         int h, m, s;
         std::vector<std::string> calls;
     };
-    const std::string chime = "/s/chime.wav", alarm = "/s/alarm.wav";
+    const std::string chime = "/s/chime.wav", alarm = "/s/alarm.wav", ring = "play repeat at 100% fade 0 s";
     const std::vector<Case> cases = {
         {"chime on the hour", true, false, chime, 8, 0, 14, 0, 0, {"file " + chime, "open", "play"}},
         {"no chime past the hour", true, false, chime, 8, 0, 14, 0, 1, {}},
         {"empty chime file is silent", true, false, "", 8, 0, 14, 0, 0, {}},
         {"missing chime file is silent", true, false, "/s/gone.wav", 8, 0, 14, 0, 0, {}},
         {"a folder is no chime file", true, false, "/s", 8, 0, 14, 0, 0, {}},
-        {"alarm at its minute", false, true, chime, 7, 45, 7, 45, 0, {"file " + alarm, "open", "play"}},
+        {"alarm at its minute", false, true, chime, 7, 45, 7, 45, 0, {"file " + alarm, "open", ring}},
         {"alarm only at second 0", false, true, chime, 7, 45, 7, 45, 1, {}},
-        {"alarm at midnight: only the alarm", true, true, chime, 0, 0, 0, 0, 0, {"file " + alarm, "open", "play"}},
+        {"alarm at midnight: only the alarm", true, true, chime, 0, 0, 0, 0, 0, {"file " + alarm, "open", ring}},
         {"alarm hour 24 never sounds", false, true, chime, 24, 0, 0, 0, 0, {}},
         {"alarm minute 60 never sounds", false, true, chime, 7, 60, 8, 0, 0, {}},
     };

@@ -182,6 +182,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ZoomCase>& info) { return test::CaseName(info.param.name); });
 // clang-format on
 
+// The alarm's further keys read within their range, else as their default,
+// and are written after the zoom only when they differ from their default.
+struct AlarmKeyCase {
+    std::string_view name;
+    std::string_view line;  // in section "Brontal"
+    std::function<bool(const ClockState&)> reads;
+    std::string_view kept;  // the key's line after a run, or ""
+};
+
+void PrintTo(const AlarmKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsAlarmKeyTest : public SettingsFileTest, public testing::WithParamInterface<AlarmKeyCase> {};
+
+TEST_P(SettingsAlarmKeyTest, ReadsInRangeAndIsWrittenOnlyWhenNotTheDefault) {
+    const AlarmKeyCase& c = GetParam();
+    WriteWhole(path, "[Brontal]\nZoom=2\n" + std::string(c.line) + "Chara=3\n");
+    const ClockState state = load();
+    EXPECT_TRUE(c.reads(state));
+    SaveSettings(path, state, window.position(), 13);
+    const std::string saved = ReadWhole(path);
+    const std::size_t zoom = saved.find("Zoom=2\n");
+    ASSERT_NE(zoom, std::string::npos) << saved;
+    const std::string key(c.line.substr(0, c.line.find('=')));
+    const std::size_t at = saved.find(key + "=");
+    EXPECT_EQ(at == std::string::npos ? "" : saved.substr(at, saved.find('\n', at) - at), c.kept) << saved;
+    if (!c.kept.empty()) EXPECT_GT(at, zoom) << "after the zoom";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SettingsAlarmKeyTest,
+    testing::Values(
+        AlarmKeyCase{"weekdays", "Adays=1111100\n", [](const ClockState& s) { return s.AlarmDays == kWeekdays; }, "Adays=1111100"},
+        AlarmKeyCase{"Sunday only", "Adays=0000001\n", [](const ClockState& s) { return s.AlarmDays == 0x40; }, "Adays=0000001"},
+        AlarmKeyCase{"no day", "Adays=0000000\n", [](const ClockState& s) { return s.AlarmDays == 0; }, "Adays=0000000"},
+        AlarmKeyCase{"every day goes", "Adays=1111111\n", [](const ClockState& s) { return s.AlarmDays == kEveryDay; }, ""},
+        AlarmKeyCase{"six days read as every day", "Adays=111111\n", [](const ClockState& s) { return s.AlarmDays == kEveryDay; }, ""},
+        AlarmKeyCase{"a 2 reads as every day", "Adays=1121111\n", [](const ClockState& s) { return s.AlarmDays == kEveryDay; }, ""},
+        AlarmKeyCase{"a skipped day", "Askip=2027-01-05\n", [](const ClockState& s) { return s.AlarmSkip == "2027-01-05"; }, "Askip=2027-01-05"},
+        AlarmKeyCase{"no such date", "Askip=2027-02-30\n", [](const ClockState& s) { return s.AlarmSkip.empty(); }, ""},
+        AlarmKeyCase{"no date", "Askip=tomorrow\n", [](const ClockState& s) { return s.AlarmSkip.empty(); }, ""},
+        AlarmKeyCase{"ring time", "Aring=30\n", [](const ClockState& s) { return s.AlarmRingMinutes == 30; }, "Aring=30"},
+        AlarmKeyCase{"ring time 61 reads as 10", "Aring=61\n", [](const ClockState& s) { return s.AlarmRingMinutes == 10; }, ""},
+        AlarmKeyCase{"ring time 0 reads as 10", "Aring=0\n", [](const ClockState& s) { return s.AlarmRingMinutes == 10; }, ""},
+        AlarmKeyCase{"snooze", "Snooze=15\n", [](const ClockState& s) { return s.SnoozeMinutes == 15; }, "Snooze=15"},
+        AlarmKeyCase{"snooze of 5 goes", "Snooze=5\n", [](const ClockState& s) { return s.SnoozeMinutes == 5; }, ""},
+        AlarmKeyCase{"snooze no number", "Snooze=soon\n", [](const ClockState& s) { return s.SnoozeMinutes == 5; }, ""},
+        AlarmKeyCase{"volume", "Avol=35\n", [](const ClockState& s) { return s.AlarmVolume == 35; }, "Avol=35"},
+        AlarmKeyCase{"volume 101 reads as 100", "Avol=101\n", [](const ClockState& s) { return s.AlarmVolume == 100; }, ""},
+        AlarmKeyCase{"fade-in", "Afade=60\n", [](const ClockState& s) { return s.AlarmFadeSeconds == 60; }, "Afade=60"},
+        AlarmKeyCase{"fade-in -1 reads as 0", "Afade=-1\n", [](const ClockState& s) { return s.AlarmFadeSeconds == 0; }, ""}),
+    [](const testing::TestParamInfo<AlarmKeyCase>& info) { return test::CaseName(info.param.name); });
+// clang-format on
+
 // The default place centres the window of its zoomed size.
 TEST_F(SettingsFileTest, DefaultPositionCentresTheZoomedWindow) {
     ClockState state;

@@ -59,6 +59,7 @@ struct FakePlayer final : Player {
     std::vector<std::string> calls;
     std::set<std::string> unplayable;  // files whose open fails
     bool toneFails = false;            // the built-in sound's open fails too
+    bool deviceFails = false;          // every open fails for want of an audio device
     std::string file;
     bool playing = false;
     void setFileName(const std::string& path) override {
@@ -68,11 +69,13 @@ struct FakePlayer final : Player {
     void open() override {
         calls.push_back("open");
         playing = false;
+        if (deviceFails) throw AudioDeviceError("Audio target 'x' not available");
         if (unplayable.count(file)) throw PlayerError("cannot play " + file);
     }
     void openAlarmTone() override {
         calls.push_back("open alarm tone");
         playing = false;
+        if (deviceFails) throw AudioDeviceError("Audio target 'x' not available");
         if (toneFails) throw PlayerError("no audio device");
     }
     using Player::play;
