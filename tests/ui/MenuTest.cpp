@@ -80,13 +80,60 @@ TEST(ClockMenu, WhileASoundPlaysStopAndSnoozeStandAtTheTop) {
         EXPECT_EQ(shown[0]->text(), QString::fromUtf8("停止響鬧"));
         EXPECT_TRUE(shown[0]->isEnabled());
         EXPECT_EQ(shown[1], menu.action(MenuItem::Snooze));
-        EXPECT_EQ(shown[1]->text(), QString::fromUtf8("5分鐘後再響"));
+        EXPECT_EQ(shown[1]->text(), QString::fromUtf8("稍後再響"));
+        EXPECT_EQ(shown[1]->menu(), &menu.snoozeMenu());
         EXPECT_EQ(shown[1]->isEnabled(), row.snoozeEnabled);
         EXPECT_TRUE(shown[2]->isSeparator());
         EXPECT_EQ(shown[3]->menu(), &menu.characterMenu());
     }
     menu.showSoundCommands(false, false);
     for (const MenuItem item : {MenuItem::StopSound, MenuItem::Snooze}) EXPECT_FALSE(menu.action(item)->isVisible());
+}
+
+TEST(ClockMenu, TheSnoozeOffersTheSettingsLengthFirst) {
+    struct Row {
+        int setting;
+        QStringList captions;
+    };
+    const Row rows[] = {
+        {5, {"5分鐘後再響", "10分鐘後再響", "15分鐘後再響", "30分鐘後再響"}},
+        {15, {"15分鐘後再響", "5分鐘後再響", "10分鐘後再響", "30分鐘後再響"}},
+        {7, {"7分鐘後再響", "5分鐘後再響", "10分鐘後再響", "15分鐘後再響", "30分鐘後再響"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.setting);
+        ClockMenu menu;
+        std::vector<int> snoozed;
+        menu.onSnooze = [&](int minutes) { snoozed.push_back(minutes); };
+        menu.showSoundCommands(true, true, row.setting);
+        QStringList captions;
+        for (QAction* action : menu.snoozeMenu().actions()) captions << action->text();
+        EXPECT_EQ(captions, row.captions);
+        menu.snoozeMenu().actions().back()->trigger();
+        EXPECT_TRUE(snoozed.empty()) << "once the menu has closed";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(snoozed, std::vector<int>{30});
+    }
+}
+
+TEST(ClockMenu, TheSkipStandsAfterTheAlarmsSettings) {
+    ClockMenu menu;
+    std::vector<MenuItem> chosen;
+    menu.onChosen = [&](MenuItem item) { chosen.push_back(item); };
+    QAction* skip = menu.action(MenuItem::SkipNext);
+    EXPECT_FALSE(skip->isVisible()) << "not while the alarm is off";
+    menu.showSkip("略過下次響鬧（週二 07:00）", true);
+    const QList<QAction*> actions = menu.actions();
+    EXPECT_EQ(actions.indexOf(skip), actions.indexOf(menu.action(MenuItem::K21)) + 1);
+    EXPECT_TRUE(skip->isVisible());
+    EXPECT_EQ(skip->text(), QString::fromUtf8("略過下次響鬧（週二 07:00）"));
+    EXPECT_TRUE(skip->isChecked());
+    skip->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen, std::vector<MenuItem>{MenuItem::SkipNext});
+    EXPECT_TRUE(skip->isChecked()) << "the tick follows the skip, not the click";
+    menu.showSkip("", false);
+    EXPECT_FALSE(skip->isVisible());
 }
 
 TEST(ClockMenu, CharacterSubmenuHasTwoColumnsFromHestrel) {

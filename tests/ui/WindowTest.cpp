@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QWindow>
 #include <cmath>
 #include <functional>
@@ -333,6 +334,27 @@ TEST(ClockWindow, AClickStopsTheSoundADragDoesNot) {
         Settle();
         EXPECT_FALSE(rig.player.playing);
     }
+}
+
+// The tooltip names the next ring and how far off it is, and nothing while
+// the alarm is off.
+TEST(ClockWindow, TheTooltipNamesTheNextRing) {
+    WindowRig rig;
+    rig.writeSettings("Alam=1\nHoure=7\nMin=0\n");
+    rig.create();
+    rig.form.show();
+    Settle();
+    rig.clock.setDate(2024, 3, 4);
+    rig.clock.set(22, 48, 0);
+    auto tip = [&] {
+        QHelpEvent event(QEvent::ToolTip, {70, 70}, rig.form.mapToGlobal(QPoint(70, 70)));
+        QCoreApplication::sendEvent(&rig.form, &event);
+        // A tip that is shown takes the event; none leaves it to others.
+        return event.isAccepted() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tip(), QString::fromUtf8("下次響鬧 07:00（8小時12分鐘後）"));
+    rig.form.state().AlarmOn = 0;
+    EXPECT_EQ(tip(), QString());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ ClockParts::ClockParts(ClockServices services)
     if (services_.awake != nullptr) ringing_.add(*services_.awake);
     pictures_.Image4.setFont(FrameFont(Form1_.logicalDpiY()));
     PopupMenu1_.onChosen = std::bind_front(&TForm1::menuCommand, &Form1_);
+    PopupMenu1_.onSnooze = [this](int minutes) { engine_.Snooze(minutes); };
     // The dialog is made at its first opening, as a child of the window.
     Form1_.setForm2([this] { return new TForm2(state_, services_.player, services_.files, &Form1_); });
     heartbeat_.start();

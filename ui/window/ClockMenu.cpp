@@ -23,11 +23,16 @@ int IndexOf(const Table& table, MenuItem item) {
 }  // namespace
 
 ClockMenu::ClockMenu(QWidget* parent)
-    : QMenu(parent), style_(new MenuTickStyle), characterMenu_(new QMenu(this)), picker_(new CharacterPicker) {
+    : QMenu(parent),
+      style_(new MenuTickStyle),
+      characterMenu_(new QMenu(this)),
+      picker_(new CharacterPicker),
+      snoozeMenu_(new QMenu(this)) {
     style_->setParent(this);
     for (QWidget* widget :
          {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_), static_cast<QWidget*>(picker_)})
         widget->setStyle(style_);
+    snoozeMenu_->setStyle(style_);
     auto* pickerAction = new QWidgetAction(characterMenu_);
     pickerAction->setDefaultWidget(picker_);
     characterMenu_->addAction(pickerAction);
@@ -45,9 +50,15 @@ ClockMenu::ClockMenu(QWidget* parent)
     };
 
     for (std::size_t i = 0; i < kSoundMenu.size(); ++i) {
-        QAction* action = addAction(Caption(kSoundMenu[i].caption));
+        QAction* action = nullptr;
+        if (kSoundMenu[i].kind == EntryKind::Submenu) {
+            snoozeMenu_->setTitle(Caption(kSoundMenu[i].caption));
+            action = addMenu(snoozeMenu_);
+        } else {
+            action = addAction(Caption(kSoundMenu[i].caption));
+            connect(action, &QAction::triggered, this, [this, i] { chosen(kSoundMenu[i].item); });
+        }
         action->setVisible(false);
-        connect(action, &QAction::triggered, this, [this, i] { chosen(kSoundMenu[i].item); });
         soundActions_[i] = action;
     }
     soundSeparator_ = addSeparator();
@@ -76,19 +87,46 @@ ClockMenu::ClockMenu(QWidget* parent)
             break;
         }
         actions_[i] = action;
+        if (entry.item == MenuItem::K21) {
+            skipAction_ = addAction(Caption(kSkipEntry.caption));
+            skipAction_->setCheckable(true);
+            skipAction_->setVisible(false);
+            connect(skipAction_, &QAction::triggered, this, [this] {
+                skipAction_->setChecked(!skipAction_->isChecked());  // the engine's skip decides the tick
+                chosen(kSkipEntry.item);
+            });
+        }
     }
 }
 
-void ClockMenu::showSoundCommands(bool playing, bool alarm) {
+void ClockMenu::showSoundCommands(bool playing, bool alarm, int snoozeMinutes) {
     for (QAction* action : soundActions_) action->setVisible(playing);
     soundSeparator_->setVisible(playing);
     soundActions_[static_cast<std::size_t>(IndexOf(kSoundMenu, MenuItem::Snooze))]->setEnabled(alarm);
+    if (!playing || !alarm) return;
+    snoozeMenu_->clear();
+    for (const int minutes : SnoozeLengths(snoozeMinutes)) {
+        QAction* action = snoozeMenu_->addAction(Caption(SnoozeCaption(minutes)));
+        connect(action, &QAction::triggered, this, [this, minutes] {
+            hide();
+            later([this, minutes] {
+                if (onSnooze) onSnooze(minutes);
+            });
+        });
+    }
+}
+
+void ClockMenu::showSkip(const std::string& caption, bool skipped) {
+    skipAction_->setVisible(!caption.empty());
+    if (caption.empty()) return;
+    skipAction_->setText(Caption(caption));
+    skipAction_->setChecked(skipped);
 }
 
 void ClockMenu::setZoom(int zoom) {
     style_->setZoom(zoom);
-    for (QWidget* widget :
-         {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_), static_cast<QWidget*>(picker_)}) {
+    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_),
+                            static_cast<QWidget*>(picker_), static_cast<QWidget*>(snoozeMenu_)}) {
         widget->setFont(ZoomedFont(QApplication::font(widget), zoom));
         // The metrics of the style changed with the zoom: the menu measures anew.
         QEvent styleChange(QEvent::StyleChange);
@@ -105,13 +143,12 @@ void ClockMenu::keyPressEvent(QKeyEvent* event) {
 }
 
 void ClockMenu::chosen(MenuItem item) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, item] {
-            if (onChosen) onChosen(item);
-        },
-        Qt::QueuedConnection);
+    later([this, item] {
+        if (onChosen) onChosen(item);
+    });
 }
+
+void ClockMenu::later(std::function<void()> run) { QMetaObject::invokeMethod(this, std::move(run), Qt::QueuedConnection); }
 
 void ClockMenu::setChecked(MenuItem item, bool checked) {
     if (const int top = IndexOf(kTopLevelMenu, item); top >= 0) {
@@ -131,6 +168,7 @@ bool ClockMenu::isChecked(MenuItem item) const {
 }
 
 QAction* ClockMenu::action(MenuItem item) const {
+    if (item == kSkipEntry.item) return skipAction_;
     if (const int sound = IndexOf(kSoundMenu, item); sound >= 0) return soundActions_[static_cast<std::size_t>(sound)];
     const int top = IndexOf(kTopLevelMenu, item);
     return top >= 0 ? actions_[static_cast<std::size_t>(top)] : nullptr;

@@ -30,21 +30,29 @@ public:
     QMenu& characterMenu() { return *characterMenu_; }
     CharacterPicker& picker() { return *picker_; }
 
-    // Shows the sound's commands at the top (snooze only for the alarm), or
-    // hides them, so that the menu is then exactly the clock's own.
-    void showSoundCommands(bool playing, bool alarm);
+    // Shows the sound's commands at the top (snooze only for the alarm, its
+    // submenu offering snoozeMinutes first), or hides them, so that the menu
+    // is then exactly the clock's own.
+    void showSoundCommands(bool playing, bool alarm, int snoozeMinutes = 5);
+    // Shows the item that skips the alarm's next ring with its caption and
+    // tick, or hides it (an empty caption).
+    void showSkip(const std::string& caption, bool skipped);
+    QMenu& snoozeMenu() { return *snoozeMenu_; }
 
     // The menu, its submenu and their texts `zoom` times their size.
     void setZoom(int zoom);
 
     // Called with every chosen item, after the menu has closed.
     std::function<void(MenuItem)> onChosen;
+    // Called with the snooze's length chosen in its submenu, likewise.
+    std::function<void(int)> onSnooze;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void chosen(MenuItem item);
+    void later(std::function<void()> run);
 
     MenuTickStyle* style_;     // child of this menu
     QMenu* characterMenu_;     // child of this menu
@@ -52,6 +60,8 @@ private:
     std::array<QAction*, kTopLevelCount> actions_{};
     std::array<QAction*, kSoundCommandCount> soundActions_{};
     QAction* soundSeparator_ = nullptr;
+    QMenu* snoozeMenu_;  // child of this menu
+    QAction* skipAction_ = nullptr;
     bool openedByKeyboard_ = false;
 };
 

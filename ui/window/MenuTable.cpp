@@ -37,8 +37,19 @@ constexpr std::array<PickerEntry, kCharacterCount> kCharacterMenu{{
 
 constexpr std::array<MenuEntry, kSoundCommandCount> kSoundMenu{{
     {MenuItem::StopSound, EntryKind::Command, "停止響鬧", nullptr, &TForm1::StopSoundClick},
-    {MenuItem::Snooze, EntryKind::Command, "5分鐘後再響", nullptr, &TForm1::SnoozeClick},
+    {MenuItem::Snooze, EntryKind::Submenu, "稍後再響"},
 }};
+
+constexpr MenuEntry kSkipEntry{MenuItem::SkipNext, EntryKind::Command, "略過下次響鬧", nullptr, &TForm1::SkipNextClick};
+
+std::vector<int> SnoozeLengths(int setting) {
+    std::vector<int> lengths{setting};
+    for (const int minutes : kSnoozeChoices)
+        if (minutes != setting) lengths.push_back(minutes);
+    return lengths;
+}
+
+std::string SnoozeCaption(int minutes) { return std::to_string(minutes) + "分鐘後再響"; }
 
 namespace {
 
@@ -60,6 +71,7 @@ MenuFlag FlagOf(MenuItem item) {
 MenuHandler HandlerOf(MenuItem item) {
     if (const MenuEntry* e = Find(kTopLevelMenu, item)) return e->run;
     if (const MenuEntry* e = Find(kSoundMenu, item)) return e->run;
+    if (item == kSkipEntry.item) return kSkipEntry.run;
     if (const PickerEntry* e = Find(kCharacterMenu, item)) return e->run;
     return nullptr;
 }

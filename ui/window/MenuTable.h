@@ -8,7 +8,9 @@
 // defined beside the window (MenuTable.cpp), whose handlers they name.
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "clock/ClockState.h"
 #include "clock/EnginePorts.h"
@@ -53,9 +55,22 @@ inline constexpr std::size_t kCharacterCount = 14;
 extern const std::array<PickerEntry, kCharacterCount> kCharacterMenu;
 
 // The commands shown above the top level, and a line below them, only while
-// a sound plays: stop it, and snooze the alarm.
+// a sound plays or the alarm rings: stop it, and snooze the alarm, which
+// opens a submenu of lengths (SnoozeLengths).
 inline constexpr std::size_t kSoundCommandCount = 2;
 extern const std::array<MenuEntry, kSoundCommandCount> kSoundMenu;
+
+// The snooze's lengths offered in its submenu: the setting's first, then the
+// usual ones, each once.
+inline constexpr std::array<int, 4> kSnoozeChoices{5, 10, 15, 30};
+std::vector<int> SnoozeLengths(int setting);
+// "5分鐘後再響": a snooze of that length, in the submenu and the notification.
+std::string SnoozeCaption(int minutes);
+
+// Shown right after the alarm's settings while the alarm is on and has a
+// next ring: skips that ring, its tick showing the skip. Its caption names
+// the ring (SkipCaption in clock/AlarmTexts.h).
+extern const MenuEntry kSkipEntry;
 
 // The flag an item's tick mirrors and the handler it runs, from either
 // table; null where it has none.

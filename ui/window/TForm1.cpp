@@ -8,8 +8,10 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QRegion>
+#include <QToolTip>
 #include <QWindow>
 
+#include "clock/AlarmTexts.h"
 #include "settings/SettingsFile.h"
 #include "ui/application/Application.h"
 #include "ui/application/ProgramIcon.h"
@@ -149,6 +151,8 @@ void TForm1::K21Click() {
 void TForm1::StopSoundClick() { engine_.StopSound(); }
 
 void TForm1::SnoozeClick() { engine_.Snooze(); }
+
+void TForm1::SkipNextClick() { engine_.ToggleSkip(); }
 
 // A toggle without more to it: its flag flips and its tick shows it.
 void TForm1::toggle(MenuItem item) {
@@ -294,11 +298,26 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm1::openMenu(QPoint where) {
-    PopupMenu1_.showSoundCommands(engine_.Ringing() || engine_.SoundPlaying(), engine_.Ringing());
+    PopupMenu1_.showSoundCommands(engine_.Ringing() || engine_.SoundPlaying(), engine_.Ringing(), state_.SnoozeMinutes);
+    const auto next = engine_.NextDailyRing();
+    PopupMenu1_.showSkip(next ? SkipCaption(*next) : std::string(), next && next->skipped);
     PopupMenu1_.popup(where);
 }
 
 void TForm1::moveEvent(QMoveEvent* event) { placement_.windowMoved(event->pos()); }
+
+// The tooltip names the alarm's next ring, worked out only when asked for.
+bool TForm1::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const std::string tip = NextRingTip(engine_.NextSoundingRing());
+    if (tip.empty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), QString::fromStdString(tip), this);
+    }
+    return true;
+}
 
 // Closing the window ends the event loop, also while a dialog or an error box
 // is open; the program then destroys the window.

@@ -77,6 +77,8 @@ public:
     // while a sound plays, a click on the clock and the alarm's notification.
     void StopSoundClick();
     void SnoozeClick();
+    // Skips the alarm's next ring, or takes the skip back.
+    void SkipNextClick();
 
     // Makes the dialog K21 shows, the first time it is asked for; the dialog
     // is a child of this window. Until then no control of it takes memory.
@@ -105,6 +107,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     enum class Layer { Normal, Top, Bottom };
