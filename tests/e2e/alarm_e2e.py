@@ -22,7 +22,8 @@ from harness import run_case, Clock, Desktop, check, wait_for  # noqa: E402
 
 DAY = "2024-03-01 "
 # The menu's keys while a sound plays: its two commands and a line stand above the rest.
-SOUND_MENU_KEYS = {"StopSound": ["Down", "Return"], "Snooze": ["Down", "Down", "Return"],
+# Snooze opens its submenu of lengths, the setting's first.
+SOUND_MENU_KEYS = {"StopSound": ["Down", "Return"], "Snooze": ["Down", "Down", "Right", "Return"],
                    "K21": ["Down"] * 8 + ["Return"]}
 
 
@@ -86,6 +87,12 @@ class Audio:
         wait_for(still, timeout=10.0, what=what)
         return self.size()
 
+    def wait_past_first_second(self, what):
+        """Waits until the device has played 1.2 s of the ring (the test tones
+        are 16-bit mono at 22050 Hz): a click in the ring's first second does
+        not stop it."""
+        wait_for(lambda: self.size() >= int(1.2 * 22050 * 2), timeout=10.0, what=what)
+
     def check_growing(self, what):
         before = self.size()
         wait_for(lambda: self.size() > before, timeout=5.0, what=what)
@@ -140,6 +147,7 @@ class AlarmClock:
     def ringing(self):
         self.audio.wait_for_sound("the alarm of 7:00")
         self.audio.check_growing("the alarm to go on ringing")
+        self.audio.wait_past_first_second("the ring's first second")
 
     def check_stopped(self, how):
         stopped = self.audio.wait_until_still("the alarm to stop by " + how)

@@ -736,7 +736,8 @@ def case_box_from_the_alarm(binary):
         bad = os.path.join(clock.folder, "alarm.wav")
         with open(bad, "w") as f:
             f.write("this is no wave file\n")
-        clock.write_settings(clock.settings() + [("Alam", 1), ("Houre", 6), ("Min", 59), ("Afile", bad)])
+        # The alarm of 6:59 rings one minute, so the hour's chime comes after it.
+        clock.write_settings(clock.settings() + [("Alam", 1), ("Houre", 6), ("Min", 59), ("Afile", bad), ("Aring", 1)])
 
     def running(desktop, clock):
         frames_go_on(desktop, clock)

@@ -162,6 +162,9 @@ class AlarmRig:
         return self.bus.wait_for_call("Notify")
 
     def click_clock(self):
+        """Clicks the clock once the ring is past its first second, in which a
+        click does not stop it: 1.2 s of the tone (16-bit mono, 22050 Hz) played."""
+        wait_for(lambda: self.audio.size() >= int(1.2 * 22050 * 2), what="the ring's first second")
         x, y = self.clock.centre()
         self.desktop.xdotool("mousemove", x, y, "click", "1")
 
