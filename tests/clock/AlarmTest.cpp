@@ -296,5 +296,82 @@ TEST(Alarm, TheClocksOwnSoundWhenTheFileCannotPlay) {
     }
 }
 
+// The wall clock's seconds run on without a step over every month's and
+// year's end, leap days included.
+TEST(Alarm, SecondsRunOnOverMonthAndYearEnds) {
+    struct Day {
+        int year, month, day;
+    };
+    const Day lastDays[] = {{2023, 1, 31}, {2023, 2, 28}, {2024, 2, 28}, {2024, 2, 29}, {2024, 3, 31},
+                            {2024, 4, 30}, {2024, 6, 30}, {2024, 11, 30}, {2024, 12, 31}, {1999, 12, 31},
+                            {2000, 2, 29}, {2100, 2, 28}};
+    for (const Day& d : lastDays) {
+        SCOPED_TRACE(testing::Message() << d.year << "-" << d.month << "-" << d.day);
+        LocalTime before{.year = d.year, .month = d.month, .day = d.day};
+        before.hour = 23, before.minute = 59, before.second = 59;
+        const WallSeconds next = SecondsOf(before) + 1;
+        const LocalTime after = CivilFromDays(next / kDaySeconds);
+        EXPECT_EQ(next % kDaySeconds, 0);
+        EXPECT_EQ(SecondsOf({.year = after.year, .month = after.month, .day = after.day}), next);
+        const bool newMonth = after.day == 1 && (after.month == d.month % 12 + 1);
+        const bool leapDay = d.month == 2 && d.day == 28 && after.month == 2 && after.day == 29;
+        EXPECT_TRUE(newMonth || leapDay) << after.year << "-" << after.month << "-" << after.day;
+    }
+    // Over midnight into February 1 and March 1 the alarm and the chime come as on any night.
+    for (const Day& d : {Day{2024, 1, 31}, Day{2024, 2, 29}, Day{2023, 2, 28}}) {
+        SCOPED_TRACE(testing::Message() << d.month << "-" << d.day);
+        AlarmRig rig;
+        rig.state.AlarmHour = 0;
+        rig.state.ChimeOn = 1;
+        rig.state.ChimeFile = kChime;
+        rig.clock.setDate(d.year, d.month, d.day);
+        rig.tickAt(23, 59, 59);
+        const LocalTime after = CivilFromDays((SecondsOf(rig.clock.time) + 1) / kDaySeconds);
+        rig.clock.setDate(after.year, after.month, after.day);
+        rig.tickAt(0, 0, 0);
+        EXPECT_EQ(rig.notices.calls, Calls{"ringing 00:00"}) << "not missed";
+        rig.engine.StopSound();
+        rig.state.AlarmOn = 0;
+        rig.tickAt(1, 0, 0);
+        EXPECT_EQ(rig.plays(), 2) << "the alarm, then the chime of one o'clock";
+    }
+}
+
+// A chime passed over as too late is remembered: setting the clock back over
+// its hour does not bring it back.
+TEST(Alarm, AChimeSkippedAsLateStaysSkipped) {
+    AlarmRig rig;
+    rig.state.AlarmOn = 0;
+    rig.state.ChimeOn = 1;
+    rig.state.ChimeFile = kChime;
+    rig.tickAt(12, 59, 59);
+    rig.tickAt(13, 1, 30);  // too late
+    rig.tickAt(12, 59, 59);  // set back
+    rig.tickAt(13, 0, 0);
+    EXPECT_EQ(rig.plays(), 0);
+}
+
+// A jump of whole minutes within one hour shows the same second, but the
+// moments between have passed all the same.
+TEST(Alarm, AJumpOfWholeMinutesWithinTheHour) {
+    struct Case {
+        const char* name;
+        Time before, after;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"over the alarm", {1, 7, 2, 15}, {1, 7, 6, 15}, "ringing 07:05"},
+        {"exactly five minutes late", {1, 7, 0, 0}, {1, 7, 10, 0}, "ringing 07:05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmRig rig;
+        rig.state.AlarmMinute = 5;
+        rig.onDay(c.before.day, c.before.h, c.before.m, c.before.s);
+        rig.onDay(c.after.day, c.after.h, c.after.m, c.after.s);
+        EXPECT_EQ(rig.notices.calls, Calls{c.notice}) << "in the tick of the jump";
+    }
+}
+
 }  // namespace
 }  // namespace brontal

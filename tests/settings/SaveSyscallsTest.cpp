@@ -63,7 +63,7 @@ std::vector<Call> ParseTrace(const std::string& log) {
         if (name == std::string::npos || paren == std::string::npos || result == std::string::npos) continue;
         if (line.compare(result, 5, " = -1") == 0) continue;
         Call call{line.substr(name, paren - name), "", ""};
-        if (call.name.starts_with("rename")) {
+        if (call.name.starts_with("rename") || call.name.starts_with("link")) {
             const std::vector<std::string> paths = Quoted(line);
             if (paths.size() < 2) continue;
             call.path = paths[0];
@@ -87,8 +87,8 @@ struct Traced {
     std::string diagnostic;  // strace's and the save's error output
 };
 
-// Runs the save of one file under strace.
-Traced TraceSave(const std::string& file, const std::string& scratch) {
+// Runs settings_save_once with the arguments under strace.
+Traced TraceSaveOnce(const std::vector<std::string>& arguments, const std::string& scratch) {
     const std::string log = scratch + "/trace.log";
     const std::string errors = scratch + "/errors.txt";
     const pid_t child = ::fork();
@@ -101,15 +101,13 @@ Traced TraceSave(const std::string& file, const std::string& scratch) {
         // LeakSanitizer stops the process with ptrace at its end, which a
         // traced process cannot take.
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        const char* argv[] = {
-            BRONTAL_STRACE, "-f",
-            "-qq",          "-y",
-            "-s",           "0",
-            "-e",           "trace=write,pwrite64,writev,fsync,fdatasync,close,rename,renameat,renameat2",
-            "-o",           log.c_str(),
-            "--",           BRONTAL_SAVE_ONCE,
-            file.c_str(),   nullptr};
-        ::execv(argv[0], const_cast<char* const*>(argv));
+        std::vector<const char*> argv = {
+            BRONTAL_STRACE, "-f", "-qq", "-y", "-s", "0", "-e",
+            "trace=write,pwrite64,writev,fsync,fdatasync,close,rename,renameat,renameat2,link,linkat",
+            "-o", log.c_str(), "--", BRONTAL_SAVE_ONCE};
+        for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        ::execv(argv[0], const_cast<char* const*>(argv.data()));
         ::_exit(127);
     }
     Traced traced;
@@ -119,6 +117,8 @@ Traced TraceSave(const std::string& file, const std::string& scratch) {
     traced.diagnostic = ReadWhole(errors);
     return traced;
 }
+
+Traced TraceSave(const std::string& file, const std::string& scratch) { return TraceSaveOnce({file}, scratch); }
 
 // Where in calls the first call at or after from is that matches, if any.
 template <typename Match>
@@ -174,6 +174,37 @@ TEST(SaveSyscalls, TheNewFileIsOnDiskBeforeItReplacesTheOldOne) {
             << "the folder is not flushed after the rename:\n"
             << traced.trace;
     }
+}
+
+// The first start in a config folder copies the starting values aside and
+// links the copy into place: the copy must be on disk before the link, or a
+// power cut could leave an empty settings file that is never copied again.
+TEST(SaveSyscalls, TheCopyOfTheStartingValuesIsOnDiskBeforeItIsLinked) {
+    ASSERT_TRUE(std::filesystem::exists(BRONTAL_STRACE)) << "strace is missing: install the packages of packages.txt";
+    test::TempDir dir;
+    const std::string scratch = std::filesystem::canonical(dir.path());
+    const std::string starting = scratch + "/Brontal.ini";
+    WriteWhole(starting, "[Brontal]\nChara=7\n");
+    const std::string folder = scratch + "/config/brontal";
+    const Traced traced = TraceSaveOnce({"--prepare", starting, folder + "/"}, scratch);
+    if (traced.diagnostic.find("ptrace") != std::string::npos || traced.diagnostic.find("PTRACE_TRACEME") != std::string::npos)
+        GTEST_SKIP() << "this machine lets no process trace another: " << traced.diagnostic;
+    ASSERT_TRUE(WIFEXITED(traced.status) && WEXITSTATUS(traced.status) == 0) << traced.diagnostic;
+    EXPECT_EQ(ReadWhole(folder + "/Brontal.ini"), "[Brontal]\nChara=7\n");
+
+    const std::vector<Call> calls = ParseTrace(traced.trace);
+    const auto linked = Find(calls, 0, calls.size(), [&](const Call& call) {
+        return call.name.starts_with("link") && call.to == folder + "/Brontal.ini";
+    });
+    ASSERT_TRUE(linked) << "no link onto the settings file:\n" << traced.trace;
+    const std::string copy = calls[*linked].path;
+    std::optional<std::size_t> lastWrite;
+    for (std::size_t i = 0; i < *linked; ++i)
+        if (IsWrite(calls[i]) && calls[i].path == copy) lastWrite = i;
+    ASSERT_TRUE(lastWrite) << "no write to the copy:\n" << traced.trace;
+    EXPECT_TRUE(Find(calls, *lastWrite + 1, *linked, [&](const Call& call) { return IsFlush(call) && call.path == copy; }))
+        << "the copy is not flushed between its last write and the link:\n"
+        << traced.trace;
 }
 
 }  // namespace

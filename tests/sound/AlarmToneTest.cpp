@@ -44,6 +44,54 @@ TEST(AlarmTone, AFewSecondsOfRisingPealsWithoutClipping) {
     }
 }
 
+// The power of one frequency over a stretch of samples (Goertzel).
+double PowerAt(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count, double frequency) {
+    const double k = 2 * std::cos(2 * M_PI * frequency / kAlarmToneRate);
+    double s1 = 0, s2 = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        const double s0 = samples[i] / 32768.0 + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+// Each peal strikes A5, C#6, E6 and A6 in turn, a ninth of a second apart:
+// at each stroke its note's frequency rises well above what rang before it.
+TEST(AlarmTone, EachPealStrikesItsFourNotes) {
+    const std::vector<std::int16_t> samples = AlarmToneSamples();
+    const double notes[] = {880.0, 1108.73, 1318.51, 1760.0};
+    const std::size_t window = kAlarmToneRate / 20;
+    for (std::size_t peal = 1; peal < 5; ++peal) {
+        for (std::size_t n = 0; n < 4; ++n) {
+            SCOPED_TRACE(testing::Message() << "peal " << peal << ", note " << n);
+            const std::size_t stroke = peal * kAlarmToneRate + n * (kAlarmToneRate / 9);
+            const double before = PowerAt(samples, stroke - window, window, notes[n]);
+            const double after = PowerAt(samples, stroke, window, notes[n]);
+            EXPECT_GT(after, 10 * before + 1.0);
+        }
+    }
+}
+
+// The file's header agrees with its samples, so that any reader takes it
+// (`alarm-tone FILE.wav` writes these bytes).
+TEST(AlarmTone, TheWaveHeaderAgreesWithItsSamples) {
+    const std::vector<std::uint8_t> file = AlarmToneWave();
+    const auto le = [&](std::size_t at, int bytes) {
+        std::uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i) value = value << 8 | file[at + static_cast<std::size_t>(i)];
+        return value;
+    };
+    ASSERT_GE(file.size(), 44u);
+    EXPECT_EQ(le(4, 4), file.size() - 8) << "RIFF size";
+    EXPECT_EQ(le(22, 2), 1u) << "channels";
+    EXPECT_EQ(le(24, 4), static_cast<std::uint32_t>(kAlarmToneRate));
+    EXPECT_EQ(le(28, 4), static_cast<std::uint32_t>(kAlarmToneRate * 2)) << "byte rate";
+    EXPECT_EQ(le(32, 2), 2u) << "block align";
+    EXPECT_EQ(le(34, 2), 16u) << "bits";
+    EXPECT_EQ(le(40, 4), file.size() - 44) << "data size";
+}
+
 TEST(AlarmTone, DecodesAsTheSamplesItWasMadeOf) {
     const std::vector<std::uint8_t> file = AlarmToneWave();
     SDL_RWops* src = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
