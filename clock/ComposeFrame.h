@@ -1,6 +1,7 @@
 #pragma once
 // Composes the 140 x 140 frame in the back buffer from the dial, the character
-// figure, the texts and the three hands, then presents it with a single copy.
+// figure, the texts and the three hands, then hands it to the window with the
+// bands of rows that can differ from the frame it showed before.
 // A running clock composes only the bands of rows that can differ from the
 // frame before (FrameComposer): each step of the composition touches a row
 // only through that row's own pixels, so a band composed on its own equals

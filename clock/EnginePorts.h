@@ -1,11 +1,11 @@
 #pragma once
 // Everything the engine needs of the platform, in one place: the interfaces
-// (ports) through which ClockEngine reaches the wall clock, the timer, the window's
-// place, the sound player, the menu's check marks, the file system, the
-// character-number file, chance, the locale's texts, the drawing surfaces
-// and the window the frames go to. The program implements them with Qt, SDL and POSIX (ui/ports/,
-// sound/, settings/, ui/application/SystemServices); the tests with plain
-// fakes (tests/support/).
+// (ports) through which ClockEngine reaches the wall clock, the timer, the
+// window's place, the sound player, the alarm's notices and the watches of
+// its ring, the menu's check marks, the file system, the character-number
+// file, chance, the locale's texts, the drawing surfaces and the window the
+// frames go to. The program implements them over Qt, SDL and POSIX, the
+// tests with plain fakes that record what they were asked.
 #include <cstdint>
 #include <functional>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 // The profile (INI) text format, read and edited as the Windows profile
-// functions do, so files made by the Windows program and edited by hand read
-// the same here. Pure functions over the file's bytes; no file access.
+// functions do, so files that those functions wrote, and files edited by hand
+// in any editor, read the same here. Pure functions over the file's bytes; no file access.
 //
 // Reading: LF, CRLF and a lone CR each end a line, in any mix. A line whose
 // first non-blank character is "[" is a section header when it holds a "]",

@@ -117,7 +117,7 @@ std::string Utf16File(std::u16string_view text) {
     return bytes;
 }
 
-// Files as the Windows program and Windows editors leave them: what a read
+// Files as the Windows profile functions and Windows editors leave them: what a read
 // gives, and the file after one write.
 struct WindowsFileCase {
     std::string_view name;

@@ -1,5 +1,5 @@
-// The profile format as hand-edited files and files of the Windows program
-// use it: what a read finds, and what a write leaves byte for byte.
+// The profile format as hand-edited files and files that the Windows profile
+// functions wrote use it: what a read finds, and what a write leaves byte for byte.
 #include "settings/IniText.h"
 
 #include <gtest/gtest.h>

@@ -92,10 +92,9 @@ private:
     std::array<Shaped, 3> shapes_;  // the texts used last, the latest first
 };
 
-// The last frame presented, kept as an image: the window's frame where no
-// window shows it (the frame tool, the benchmarks, the tests), and the copy
-// that the clock window's presenter puts on the screen. Each frame copies
-// only the rows that changed.
+// The last frame presented, kept as an image, for where no window shows it:
+// the frame tool, the benchmarks and the tests. Each frame copies only the
+// rows that can have changed.
 class KeptFrame final : public FrameWindow {
 public:
     KeptFrame(int width, int height) : frame_(width, height) {}

@@ -80,10 +80,10 @@ void FrameChanges::group(int zoom) {
     rects_.clear();
     if (rows_.empty()) return;
     const std::int64_t pixelCost = std::int64_t{zoom} * zoom;
-    ChangedRows run = rows_.front();
+    RowBox run = rows_.front();
     std::int64_t changed = std::int64_t{run.right - run.left} * (run.bottom - run.top);
     for (std::size_t i = 1; i < rows_.size(); ++i) {
-        const ChangedRows& next = rows_[i];
+        const RowBox& next = rows_[i];
         const int left = std::min(run.left, next.left), right = std::max(run.right, next.right);
         const std::int64_t nextChanged = std::int64_t{next.right - next.left} * (next.bottom - next.top);
         const std::int64_t unchanged = std::int64_t{right - left} * (next.bottom - run.top) - changed - nextChanged;

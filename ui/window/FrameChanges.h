@@ -29,15 +29,16 @@ public:
     std::span<const QRect> take(const QImage& frame, QImage& kept, const RowBands& rows, int zoom);
 
 private:
-    // Rows top to bottom - 1, in each of which the columns left to right - 1
-    // changed.
-    struct ChangedRows {
+    // Rows top to bottom - 1, the columns left to right - 1 of each: the
+    // changed columns of rows next to each other that changed alike, or the
+    // rectangle that a run of those becomes.
+    struct RowBox {
         int top, bottom, left, right;
     };
     void group(int zoom);
 
     // Kept from one frame to the next, so that a frame allocates nothing.
-    std::vector<ChangedRows> rows_;
+    std::vector<RowBox> rows_;
     std::vector<QRect> rects_;
 };
 

@@ -11,7 +11,7 @@
 namespace brontal {
 
 bool XcbMoveWindow(WId window, int x, int y) {
-    static xcb_connection_t* const connection = XcbConnection();
+    xcb_connection_t* const connection = XcbConnection();
     if (connection == nullptr || window == 0) return false;
     const std::int32_t values[] = {x, y};
     xcb_configure_window(connection, static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
