@@ -72,7 +72,19 @@ void ClockEngine::SoundDue(const LocalTime& time) {
     case AlarmDue::None: break;
     }
     // A ringing alarm is not cut off by the hour.
-    if (due.chime && !ring_) Chime();
+    if (due.chime && !ring_ && !IsQuietHour(state_, time.hour)) {
+        ports_.doNotDisturb.ask([this, hour = SecondsOf(time) / 3600](bool quiet) {
+            // The answer may come a little later: a chime is for its own hour,
+            // and never over a ring that began meanwhile.
+            if (!quiet && !ring_ && SecondsOf(ports_.clock.now()) / 3600 == hour) Chime();
+        });
+    }
+}
+
+bool IsQuietHour(const ClockState& state, int hour) {
+    const int from = state.QuietFrom, to = state.QuietTo;
+    if (from == to) return false;
+    return from < to ? hour >= from && hour < to : hour >= from || hour < to;
 }
 
 void ClockEngine::Chime() {

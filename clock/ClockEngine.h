@@ -14,6 +14,9 @@
 
 namespace brontal {
 
+// Whether the chime of that hour (0..23) falls in the quiet hours.
+bool IsQuietHour(const ClockState& state, int hour);
+
 class ClockEngine {
 public:
     ClockEngine(ClockState& state, EnginePorts ports) : state_(state), ports_(ports) {}
@@ -30,7 +33,8 @@ public:
     // the rest of the tick has run). The chime and the alarm sound when their
     // moment has passed since the previous tick (see SoundSchedule.h); an
     // alarm whose file is missing or cannot be played rings with the clock's
-    // own sound.
+    // own sound. A chime in the quiet hours, or while the desktop asks for
+    // quiet, passes in silence.
     void Timer1Timer();
     // The window system asked for a repaint: the next tick draws the whole
     // frame again.

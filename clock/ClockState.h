@@ -47,6 +47,16 @@ struct ClockState {
     std::int32_t SnoozeMinutes = 5;
     std::int32_t AlarmVolume = 100;      // percent of the sound's amplitude
     std::int32_t AlarmFadeSeconds = 0;   // the fade-in from -40 dB
+    // The clock as a desktop ornament: clicks through the dial but for its
+    // figure, out of the task bar, on every workspace, see-through.
+    Flag ClickThrough = 0;
+    Flag InTaskbar = 1;
+    Flag OnEveryWorkspace = 0;
+    std::int32_t Opacity = 100;  // percent
+    // The hourly chime is quiet from QuietFrom up to, but not including,
+    // QuietTo, across midnight; equal hours mean no quiet hours.
+    std::int32_t QuietFrom = 0;
+    std::int32_t QuietTo = 0;
 
     bool operator==(const ClockState&) const = default;
 };

@@ -136,6 +136,17 @@ public:
     virtual void ringEnded() = 0;
 };
 
+// Whether the desktop asks for quiet ("do not disturb"), which silences the
+// chime, never the alarm. Asked only when a chime is due, so that an idle
+// clock asks nothing. The answer comes on the user-interface thread, at
+// once or a little later, and always comes: as "not quiet" when the desktop
+// cannot tell.
+class DoNotDisturb {
+public:
+    virtual ~DoNotDisturb() = default;
+    virtual void ask(std::function<void(bool quiet)> answer) = 0;
+};
+
 // --- The menu's check marks -------------------------------------------------
 
 // The items of the clock's context menu, by their component names, the two
@@ -260,6 +271,7 @@ struct EnginePorts {
     Player& player;
     AlarmNotices& notices;
     RingingWatch& ringing;
+    DoNotDisturb& doNotDisturb;
     MenuTicks& ticks;
     FileProbe& files;
     CharaFile& charaFile;

@@ -43,6 +43,7 @@ bool LeftOut(const SettingKey& setting, const ClockState& state) {
     case SettingKind::Zoom:
     case SettingKind::Ranged: return state.*setting.number == setting.fallback;
     case SettingKind::Days: return state.*setting.days == setting.fallback;
+    case SettingKind::Switch: return state.*setting.flag == setting.fallback;
     case SettingKind::Date: return (state.*setting.text).empty();
     case SettingKind::WindowLeft:
     case SettingKind::WindowTop:
@@ -103,6 +104,11 @@ void LoadSettings(const std::string& path, ClockState& state, WindowPlacement& w
                     state.*setting.number = value >= setting.low && value <= setting.high ? value : setting.fallback;
                     break;
                 }
+                case SettingKind::Switch: {
+                    const std::int32_t value = file.ReadInteger(kSettingsSection, setting.key, setting.fallback);
+                    state.*setting.flag = static_cast<Flag>(value == 0 || value == 1 ? value : setting.fallback);
+                    break;
+                }
                 case SettingKind::Days:
                     state.*setting.days =
                         DaysOrFallback(file.ReadString(kSettingsSection, setting.key, ""), setting.fallback);
@@ -146,6 +152,7 @@ void SaveSettings(const std::string& path, const ClockState& state, Point window
         case SettingKind::Zoom:
         case SettingKind::Ranged: values[i] = std::to_string(state.*setting.number); break;
         case SettingKind::Days: values[i] = DaysText(state.*setting.days); break;
+        case SettingKind::Switch: values[i].assign(1, state.*setting.flag != 0 ? '1' : '0'); break;
         case SettingKind::Date: values[i] = state.*setting.text; break;
         }
         entries[written++] = {setting.key, values[i]};

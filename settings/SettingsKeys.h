@@ -23,6 +23,7 @@ enum class SettingKind {
     // The alarm's further settings, each written only when it is not its
     // fallback; a value out of range or malformed reads as the fallback.
     Ranged,  // number low..high
+    Switch,  // flag 0 or 1
     Days,    // seven characters 0 or 1, Monday first: the alarm's days
     Date,    // YYYY-MM-DD, or empty
 };
@@ -40,7 +41,7 @@ struct SettingKey {
     std::uint8_t ClockState::*days = nullptr;
 };
 
-inline constexpr std::array<SettingKey, 24> kSettingKeys{{
+inline constexpr std::array<SettingKey, 30> kSettingKeys{{
     {.key = "Chara", .kind = SettingKind::Number, .number = &ClockState::Chara},
     {.key = "Top", .kind = SettingKind::Flag, .flag = &ClockState::StayOnTop},
     {.key = "Bottom", .kind = SettingKind::Flag, .flag = &ClockState::StayAtBottom},
@@ -69,15 +70,22 @@ inline constexpr std::array<SettingKey, 24> kSettingKeys{{
      .number = &ClockState::AlarmVolume},
     {.key = "Afade", .kind = SettingKind::Ranged, .fallback = 0, .low = 0, .high = 60,
      .number = &ClockState::AlarmFadeSeconds},
+    {.key = "Through", .kind = SettingKind::Switch, .fallback = 0, .flag = &ClockState::ClickThrough},
+    {.key = "Taskbar", .kind = SettingKind::Switch, .fallback = 1, .flag = &ClockState::InTaskbar},
+    {.key = "Sticky", .kind = SettingKind::Switch, .fallback = 0, .flag = &ClockState::OnEveryWorkspace},
+    {.key = "Opacity", .kind = SettingKind::Ranged, .fallback = 100, .low = 20, .high = 100,
+     .number = &ClockState::Opacity},
+    {.key = "Jfrom", .kind = SettingKind::Ranged, .fallback = 0, .low = 0, .high = 23, .number = &ClockState::QuietFrom},
+    {.key = "Jto", .kind = SettingKind::Ranged, .fallback = 0, .low = 0, .high = 23, .number = &ClockState::QuietTo},
 }};
 
 // The load reads the keys kind by kind in this order, each kind's keys in the
 // order of the table: the zoom first, since the window's default place
 // depends on its size, then the position, so the window stands before the rest.
-inline constexpr std::array<SettingKind, 11> kLoadOrder{
+inline constexpr std::array<SettingKind, 12> kLoadOrder{
     SettingKind::Zoom,      SettingKind::WindowLeft, SettingKind::WindowTop, SettingKind::Flag,
     SettingKind::Number16,  SettingKind::Text,       SettingKind::Number,    SettingKind::SavedHour,
-    SettingKind::Ranged,    SettingKind::Days,       SettingKind::Date,
+    SettingKind::Ranged,    SettingKind::Days,       SettingKind::Date,      SettingKind::Switch,
 };
 
 }  // namespace brontal

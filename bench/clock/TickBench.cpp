@@ -61,6 +61,9 @@ struct NoRinging final : RingingWatch {
     void ringStarted() override {}
     void ringEnded() override {}
 };
+struct NeverQuiet final : DoNotDisturb {
+    void ask(std::function<void(bool)> answer) override { answer(false); }
+};
 struct NoTicks final : MenuTicks {
     void setChecked(MenuItem, bool) override {}
 };
@@ -84,13 +87,14 @@ void IdleTick(benchmark::State& run) {
     SilentPlayer player;
     NoNotices notices;
     NoRinging ringing;
+    NeverQuiet quiet;
     NoTicks ticks;
     PosixFileProbe files;
     NoCharaFile chara;
     SeededRandom random(1);
     NoFormats formats;
     ClockState state;
-    ClockEngine engine{state, {clock, window, player, notices, ringing, ticks, files, chara, random, formats, surfaces}};
+    ClockEngine engine{state, {clock, window, player, notices, ringing, quiet, ticks, files, chara, random, formats, surfaces}};
     state.ShownSecond = clock.now().second;
     // A tick that crosses into a new second draws on null surfaces, about once
     // in millions of iterations: it does not move the figure.
@@ -132,6 +136,7 @@ void BM_DrawnTick(benchmark::State& run) {
     SilentPlayer player;
     NoNotices notices;
     NoRinging ringing;
+    NeverQuiet quiet;
     NoTicks ticks;
     PosixFileProbe files;
     QuivenlyFile chara(path);
@@ -140,7 +145,7 @@ void BM_DrawnTick(benchmark::State& run) {
     ClockState state;
     InitialiseClockState(state, 140, 140, 0);
     state.ShowDigital = state.ShowDate = static_cast<Flag>(run.range(0));
-    ClockEngine engine{state, {clock, place, player, notices, ringing, ticks, files, chara, random, formats, surfaces}};
+    ClockEngine engine{state, {clock, place, player, notices, ringing, quiet, ticks, files, chara, random, formats, surfaces}};
     for (auto _ : run) engine.Timer1Timer();
     std::remove(path.c_str());
     rmdir(folder);

@@ -21,7 +21,7 @@ struct FileRig {
 
     explicit FileRig(const std::string& path)
         : quivenly(path),
-          engine(fakes.state, {fakes.clock, fakes.place, fakes.player, fakes.notices, fakes.ringing, fakes.ticks, fakes.files,
+          engine(fakes.state, {fakes.clock, fakes.place, fakes.player, fakes.notices, fakes.ringing, fakes.doNotDisturb, fakes.ticks, fakes.files,
                                quivenly, fakes.random, fakes.formats, fakes.surfaces}) {}
     FileRig() : FileRig("") {}
 

@@ -199,7 +199,7 @@ TEST(Floating, TicksFloatEveryTimeAndDirectionsAreFair) {
     ClockState state;
     test::EngineRig fakes;
     ClockEngine engine{state,
-                       {fakes.clock, fakes.place, fakes.player, fakes.notices, fakes.ringing, fakes.ticks, fakes.files,
+                       {fakes.clock, fakes.place, fakes.player, fakes.notices, fakes.ringing, fakes.doNotDisturb, fakes.ticks, fakes.files,
                         fakes.charaFile, seeded, fakes.formats, fakes.surfaces}};
     std::map<std::pair<int, int>, int> seen;
     for (int i = 0; i < 4000; ++i) {

@@ -45,13 +45,14 @@ struct BandRig {
     test::FakePlayer player;
     test::FakeNotices notices;
     test::FakeRinging ringing;
+    test::FakeDoNotDisturb doNotDisturb;
     test::FakeTicks ticks;
     test::FakeFiles files;
     test::FakeCharaFile charaFile;
     test::ScriptedRandom random{{}, true};
     StyledFormats formats;
     ClockState state;
-    ClockEngine engine{state, {clock, place, player, notices, ringing, ticks, files, charaFile, random, formats, surfaces}};
+    ClockEngine engine{state, {clock, place, player, notices, ringing, doNotDisturb, ticks, files, charaFile, random, formats, surfaces}};
     long frames = 0;
     long rowsSent = 0;
 

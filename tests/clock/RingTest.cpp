@@ -340,5 +340,71 @@ TEST(Ring, AnAudioDeviceThatCannotBeOpenedIsNamed) {
     }
 }
 
+// The chime's manners: no chime in the quiet hours, across midnight, nor
+// while the desktop asks for quiet; the alarm always rings.
+TEST(Ring, TheChimeKeepsQuietHoursAndTheDesktopsQuiet) {
+    struct Case {
+        const char* name;
+        int from, to;
+        int hour;
+        bool chimes;
+    };
+    const Case cases[] = {
+        {"no quiet hours", 0, 0, 3, true},
+        {"equal hours mean none", 9, 9, 9, true},
+        {"the first quiet hour", 22, 7, 22, false},
+        {"across midnight", 22, 7, 0, false},
+        {"the last quiet hour", 22, 7, 6, false},
+        {"the hour that ends them chimes", 22, 7, 7, true},
+        {"the hour before them chimes", 22, 7, 21, true},
+        {"within a day", 12, 14, 13, false},
+        {"after them within a day", 12, 14, 14, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RingRig rig;
+        rig.state.AlarmOn = 0;
+        rig.state.ChimeOn = 1;
+        rig.state.ChimeFile = kAlarm;
+        rig.state.QuietFrom = c.from;
+        rig.state.QuietTo = c.to;
+        const int before = (c.hour + 23) % 24;
+        rig.at(c.hour == 0 ? kMonday - 1 : kMonday, before, 59, 59);
+        rig.at(kMonday, c.hour, 0, 0);
+        EXPECT_EQ(rig.player.calls, c.chimes ? Calls({"file " + kAlarm, "open", "play"}) : Calls{});
+        EXPECT_EQ(rig.doNotDisturb.asked, c.chimes ? 1 : 0) << "asked only for a chime that is due";
+    }
+
+    RingRig quiet;
+    quiet.state.ChimeOn = 1;
+    quiet.state.ChimeFile = kAlarm;
+    quiet.state.AlarmHour = 9;
+    quiet.doNotDisturb.quiet = true;
+    quiet.at(kMonday, 7, 59, 59);
+    quiet.at(kMonday, 8, 0, 0);
+    EXPECT_TRUE(quiet.player.calls.empty()) << "the desktop asks for quiet";
+    quiet.at(kMonday, 8, 59, 59);
+    quiet.at(kMonday, 9, 0, 0);
+    EXPECT_TRUE(quiet.engine.Ringing()) << "the alarm rings all the same";
+    EXPECT_EQ(quiet.doNotDisturb.asked, 1) << "the alarm asks nothing";
+
+    // An answer that comes late is for its own hour only, and never over a ring.
+    RingRig late;
+    late.state.ChimeOn = 1;
+    late.state.ChimeFile = kAlarm;
+    late.state.AlarmHour = 10;
+    late.doNotDisturb.holdAnswers = true;
+    late.at(kMonday, 7, 59, 59);
+    late.at(kMonday, 8, 0, 0);
+    late.clock.set(8, 0, 1);
+    late.doNotDisturb.waiting.back()(false);
+    EXPECT_EQ(late.player.calls, (Calls{"file " + kAlarm, "open", "play"}));
+    late.at(kMonday, 9, 0, 0);
+    late.at(kMonday, 10, 0, 0);  // the alarm rings before the answer for 9:00 came
+    late.player.calls.clear();
+    late.doNotDisturb.waiting.back()(false);
+    EXPECT_TRUE(late.player.calls.empty());
+}
+
 }  // namespace
 }  // namespace brontal

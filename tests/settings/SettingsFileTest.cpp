@@ -182,21 +182,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ZoomCase>& info) { return test::CaseName(info.param.name); });
 // clang-format on
 
-// The alarm's further keys read within their range, else as their default,
+// The keys of the alarm's and the desktop's options read within their range, else as their default,
 // and are written after the zoom only when they differ from their default.
-struct AlarmKeyCase {
+struct OptionKeyCase {
     std::string_view name;
     std::string_view line;  // in section "Brontal"
     std::function<bool(const ClockState&)> reads;
     std::string_view kept;  // the key's line after a run, or ""
 };
 
-void PrintTo(const AlarmKeyCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OptionKeyCase& c, std::ostream* out) { *out << c.name; }
 
-class SettingsAlarmKeyTest : public SettingsFileTest, public testing::WithParamInterface<AlarmKeyCase> {};
+class SettingsOptionKeyTest : public SettingsFileTest, public testing::WithParamInterface<OptionKeyCase> {};
 
-TEST_P(SettingsAlarmKeyTest, ReadsInRangeAndIsWrittenOnlyWhenNotTheDefault) {
-    const AlarmKeyCase& c = GetParam();
+TEST_P(SettingsOptionKeyTest, ReadsInRangeAndIsWrittenOnlyWhenNotTheDefault) {
+    const OptionKeyCase& c = GetParam();
     WriteWhole(path, "[Brontal]\nZoom=2\n" + std::string(c.line) + "Chara=3\n");
     const ClockState state = load();
     EXPECT_TRUE(c.reads(state));
@@ -212,28 +212,39 @@ TEST_P(SettingsAlarmKeyTest, ReadsInRangeAndIsWrittenOnlyWhenNotTheDefault) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    Keys, SettingsAlarmKeyTest,
+    Keys, SettingsOptionKeyTest,
     testing::Values(
-        AlarmKeyCase{"weekdays", "Adays=1111100\n", [](const ClockState& s) { return s.AlarmDays == kWeekdays; }, "Adays=1111100"},
-        AlarmKeyCase{"Sunday only", "Adays=0000001\n", [](const ClockState& s) { return s.AlarmDays == 0x40; }, "Adays=0000001"},
-        AlarmKeyCase{"no day", "Adays=0000000\n", [](const ClockState& s) { return s.AlarmDays == 0; }, "Adays=0000000"},
-        AlarmKeyCase{"every day goes", "Adays=1111111\n", [](const ClockState& s) { return s.AlarmDays == kEveryDay; }, ""},
-        AlarmKeyCase{"six days read as every day", "Adays=111111\n", [](const ClockState& s) { return s.AlarmDays == kEveryDay; }, ""},
-        AlarmKeyCase{"a 2 reads as every day", "Adays=1121111\n", [](const ClockState& s) { return s.AlarmDays == kEveryDay; }, ""},
-        AlarmKeyCase{"a skipped day", "Askip=2027-01-05\n", [](const ClockState& s) { return s.AlarmSkip == "2027-01-05"; }, "Askip=2027-01-05"},
-        AlarmKeyCase{"no such date", "Askip=2027-02-30\n", [](const ClockState& s) { return s.AlarmSkip.empty(); }, ""},
-        AlarmKeyCase{"no date", "Askip=tomorrow\n", [](const ClockState& s) { return s.AlarmSkip.empty(); }, ""},
-        AlarmKeyCase{"ring time", "Aring=30\n", [](const ClockState& s) { return s.AlarmRingMinutes == 30; }, "Aring=30"},
-        AlarmKeyCase{"ring time 61 reads as 10", "Aring=61\n", [](const ClockState& s) { return s.AlarmRingMinutes == 10; }, ""},
-        AlarmKeyCase{"ring time 0 reads as 10", "Aring=0\n", [](const ClockState& s) { return s.AlarmRingMinutes == 10; }, ""},
-        AlarmKeyCase{"snooze", "Snooze=15\n", [](const ClockState& s) { return s.SnoozeMinutes == 15; }, "Snooze=15"},
-        AlarmKeyCase{"snooze of 5 goes", "Snooze=5\n", [](const ClockState& s) { return s.SnoozeMinutes == 5; }, ""},
-        AlarmKeyCase{"snooze no number", "Snooze=soon\n", [](const ClockState& s) { return s.SnoozeMinutes == 5; }, ""},
-        AlarmKeyCase{"volume", "Avol=35\n", [](const ClockState& s) { return s.AlarmVolume == 35; }, "Avol=35"},
-        AlarmKeyCase{"volume 101 reads as 100", "Avol=101\n", [](const ClockState& s) { return s.AlarmVolume == 100; }, ""},
-        AlarmKeyCase{"fade-in", "Afade=60\n", [](const ClockState& s) { return s.AlarmFadeSeconds == 60; }, "Afade=60"},
-        AlarmKeyCase{"fade-in -1 reads as 0", "Afade=-1\n", [](const ClockState& s) { return s.AlarmFadeSeconds == 0; }, ""}),
-    [](const testing::TestParamInfo<AlarmKeyCase>& info) { return test::CaseName(info.param.name); });
+        OptionKeyCase{"weekdays", "Adays=1111100\n", [](const ClockState& s) { return s.AlarmDays == kWeekdays; }, "Adays=1111100"},
+        OptionKeyCase{"Sunday only", "Adays=0000001\n", [](const ClockState& s) { return s.AlarmDays == 0x40; }, "Adays=0000001"},
+        OptionKeyCase{"no day", "Adays=0000000\n", [](const ClockState& s) { return s.AlarmDays == 0; }, "Adays=0000000"},
+        OptionKeyCase{"every day goes", "Adays=1111111\n", [](const ClockState& s) { return s.AlarmDays == kEveryDay; }, ""},
+        OptionKeyCase{"six days read as every day", "Adays=111111\n", [](const ClockState& s) { return s.AlarmDays == kEveryDay; }, ""},
+        OptionKeyCase{"a 2 reads as every day", "Adays=1121111\n", [](const ClockState& s) { return s.AlarmDays == kEveryDay; }, ""},
+        OptionKeyCase{"a skipped day", "Askip=2027-01-05\n", [](const ClockState& s) { return s.AlarmSkip == "2027-01-05"; }, "Askip=2027-01-05"},
+        OptionKeyCase{"no such date", "Askip=2027-02-30\n", [](const ClockState& s) { return s.AlarmSkip.empty(); }, ""},
+        OptionKeyCase{"no date", "Askip=tomorrow\n", [](const ClockState& s) { return s.AlarmSkip.empty(); }, ""},
+        OptionKeyCase{"ring time", "Aring=30\n", [](const ClockState& s) { return s.AlarmRingMinutes == 30; }, "Aring=30"},
+        OptionKeyCase{"ring time 61 reads as 10", "Aring=61\n", [](const ClockState& s) { return s.AlarmRingMinutes == 10; }, ""},
+        OptionKeyCase{"ring time 0 reads as 10", "Aring=0\n", [](const ClockState& s) { return s.AlarmRingMinutes == 10; }, ""},
+        OptionKeyCase{"snooze", "Snooze=15\n", [](const ClockState& s) { return s.SnoozeMinutes == 15; }, "Snooze=15"},
+        OptionKeyCase{"snooze of 5 goes", "Snooze=5\n", [](const ClockState& s) { return s.SnoozeMinutes == 5; }, ""},
+        OptionKeyCase{"snooze no number", "Snooze=soon\n", [](const ClockState& s) { return s.SnoozeMinutes == 5; }, ""},
+        OptionKeyCase{"volume", "Avol=35\n", [](const ClockState& s) { return s.AlarmVolume == 35; }, "Avol=35"},
+        OptionKeyCase{"volume 101 reads as 100", "Avol=101\n", [](const ClockState& s) { return s.AlarmVolume == 100; }, ""},
+        OptionKeyCase{"fade-in", "Afade=60\n", [](const ClockState& s) { return s.AlarmFadeSeconds == 60; }, "Afade=60"},
+        OptionKeyCase{"fade-in -1 reads as 0", "Afade=-1\n", [](const ClockState& s) { return s.AlarmFadeSeconds == 0; }, ""},
+        OptionKeyCase{"click-through", "Through=1\n", [](const ClockState& s) { return s.ClickThrough == 1; }, "Through=1"},
+        OptionKeyCase{"click-through 2 reads as off", "Through=2\n", [](const ClockState& s) { return s.ClickThrough == 0; }, ""},
+        OptionKeyCase{"out of the task bar", "Taskbar=0\n", [](const ClockState& s) { return s.InTaskbar == 0; }, "Taskbar=0"},
+        OptionKeyCase{"in the task bar goes", "Taskbar=1\n", [](const ClockState& s) { return s.InTaskbar == 1; }, ""},
+        OptionKeyCase{"task bar malformed reads as in it", "Taskbar=no\n", [](const ClockState& s) { return s.InTaskbar == 1; }, ""},
+        OptionKeyCase{"on every workspace", "Sticky=1\n", [](const ClockState& s) { return s.OnEveryWorkspace == 1; }, "Sticky=1"},
+        OptionKeyCase{"opacity", "Opacity=75\n", [](const ClockState& s) { return s.Opacity == 75; }, "Opacity=75"},
+        OptionKeyCase{"opacity 19 reads as 100", "Opacity=19\n", [](const ClockState& s) { return s.Opacity == 100; }, ""},
+        OptionKeyCase{"quiet from", "Jfrom=22\n", [](const ClockState& s) { return s.QuietFrom == 22; }, "Jfrom=22"},
+        OptionKeyCase{"quiet to", "Jto=7\n", [](const ClockState& s) { return s.QuietTo == 7; }, "Jto=7"},
+        OptionKeyCase{"quiet to 24 reads as 0", "Jto=24\n", [](const ClockState& s) { return s.QuietTo == 0; }, ""}),
+    [](const testing::TestParamInfo<OptionKeyCase>& info) { return test::CaseName(info.param.name); });
 // clang-format on
 
 // The default place centres the window of its zoomed size.

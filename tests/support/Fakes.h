@@ -122,6 +122,21 @@ struct FakeRinging final : RingingWatch {
     void ringEnded() override { calls.push_back("ended"); }
 };
 
+// Answers at once, or keeps the answers until a test gives them.
+struct FakeDoNotDisturb final : DoNotDisturb {
+    bool quiet = false;
+    bool holdAnswers = false;
+    int asked = 0;
+    std::vector<std::function<void(bool)>> waiting;
+    void ask(std::function<void(bool)> answer) override {
+        ++asked;
+        if (holdAnswers)
+            waiting.push_back(std::move(answer));
+        else
+            answer(quiet);
+    }
+};
+
 struct FakeTicks final : MenuTicks {
     std::map<MenuItem, bool> checked;
     void setChecked(MenuItem item, bool on) override { checked[item] = on; }
@@ -187,13 +202,14 @@ struct EngineRig {
     FakePlayer player;
     FakeNotices notices;
     FakeRinging ringing;
+    FakeDoNotDisturb doNotDisturb;
     FakeTicks ticks;
     FakeFiles files;
     FakeCharaFile charaFile;
     ScriptedRandom random{{}, true};
     FixedFormats formats;
     ClockState state;
-    ClockEngine engine{state, {clock, place, player, notices, ringing, ticks, files, charaFile, random, formats, surfaces}};
+    ClockEngine engine{state, {clock, place, player, notices, ringing, doNotDisturb, ticks, files, charaFile, random, formats, surfaces}};
 
     EngineRig() { InitialiseClockState(state, 140, 140, 0); }
 

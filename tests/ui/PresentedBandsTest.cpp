@@ -44,13 +44,14 @@ struct PresentedRig {
     test::FakePlayer player;
     test::FakeNotices notices;
     test::FakeRinging ringing;
+    test::FakeDoNotDisturb doNotDisturb;
     test::FakeTicks ticks;
     test::FakeFiles files;
     test::FakeCharaFile charaFile;
     test::ScriptedRandom random{{}, true};
     test::StyledFormats formats;
     ClockState state;
-    ClockEngine engine{state, {clock, place, player, notices, ringing, ticks, files, charaFile, random, formats, surfaces}};
+    ClockEngine engine{state, {clock, place, player, notices, ringing, doNotDisturb, ticks, files, charaFile, random, formats, surfaces}};
     int frames = 0;
 
     explicit PresentedRig(double dotsPerInch) {

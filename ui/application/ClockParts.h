@@ -38,6 +38,14 @@ struct ClockServices {
     std::string settingsPath;
     // A zoom given for this run (the command line's), in the saved one's place.
     std::optional<int> zoom = std::nullopt;
+    // Whether the desktop asks for quiet; never, when none is given.
+    DoNotDisturb* doNotDisturb = nullptr;
+};
+
+// A desktop that never asks for quiet.
+class NeverQuiet final : public DoNotDisturb {
+public:
+    void ask(std::function<void(bool quiet)> answer) override { answer(false); }
 };
 
 class ClockParts final {
@@ -65,6 +73,7 @@ private:
     ClockMenu PopupMenu1_;
     FrameSurfaces surfaces_;
     RingingWatches ringing_;
+    NeverQuiet neverQuiet_;
     ClockEngine engine_;
     QtOneShotTimer Timer1_;
     Heartbeat heartbeat_;
