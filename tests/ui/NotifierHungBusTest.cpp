@@ -22,7 +22,7 @@ TEST(NotifierHungBusTest, BusThatNeverAnswersHoldsNothingUp) {
     ASSERT_GT(bus.daemonPid(), 0);
     ASSERT_EQ(::kill(bus.daemonPid(), SIGSTOP), 0);
     auto* notifier =
-        new DesktopNotifier({QStringLiteral("Brontal"), nullptr, nullptr, nullptr, bus.opener(QStringLiteral("hung"))});
+        new DesktopNotifier({.appName = QStringLiteral("Brontal"), .openBus = bus.opener(QStringLiteral("hung"))});
     QElapsedTimer took;
     took.start();
     notifier->ringing(7, 0, RingKind::Alarm);
