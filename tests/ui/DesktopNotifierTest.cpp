@@ -97,7 +97,10 @@ protected:
                     ++snoozes_;
                     if (actionsStop_) notifier_->stopped();
                 },
-            .captions = [] { return DesktopNotifier::Captions{QStringLiteral("停止響鬧"), QStringLiteral("10分鐘後再響")}; },
+            .captions =
+                [] {
+                    return DesktopNotifier::Captions{QStringLiteral("停止響鬧"), QStringLiteral("10分鐘後再響")};
+                },
             .openBus =
                 [this, open = bus.opener(name)] {
                     ++opened_;
@@ -176,8 +179,8 @@ TEST_F(DesktopNotifierTest, EachNoticeSaysWhatItIs) {
     const Case cases[] = {
         {"at the alarm's time", [](DesktopNotifier& n) { n.ringing(4, 48, RingKind::Alarm); }, u"響鬧 04:48",
          u"已到響鬧時間 04:48。", 2, true},
-        {"again after a snooze", [](DesktopNotifier& n) { n.ringing(4, 48, RingKind::Snooze); },
-         u"響鬧 04:48（再響）", u"04:48 的響鬧延後了，現在再次響起。", 2, true},
+        {"again after a snooze", [](DesktopNotifier& n) { n.ringing(4, 48, RingKind::Snooze); }, u"響鬧 04:48（再響）",
+         u"04:48 的響鬧延後了，現在再次響起。", 2, true},
         {"rang unanswered",
          [](DesktopNotifier& n) {
              n.ringing(7, 0, RingKind::Alarm);
@@ -196,7 +199,8 @@ TEST_F(DesktopNotifierTest, EachNoticeSaysWhatItIs) {
         ASSERT_TRUE(WaitFor([&] {
             const auto notes = bus.calls(QStringLiteral("Notify"));
             return !notes.empty() && notes.back().value("body").toString() == QString::fromUtf16(c.body);
-        })) << "the last body: " << bus.waitForCall(QStringLiteral("Notify")).value("body").toString().toStdString();
+        })) << "the last body: "
+            << bus.waitForCall(QStringLiteral("Notify")).value("body").toString().toStdString();
         const QJsonObject notify = bus.calls(QStringLiteral("Notify")).back();
         EXPECT_EQ(notify.value("summary").toString(), QString::fromUtf16(c.summary));
         EXPECT_EQ(notify.value("hints").toObject().value("urgency").toObject().value("byte").toInt(-1), c.urgency);
@@ -426,8 +430,9 @@ TEST_F(DesktopNotifierTest, FailuresCostOneLineEach) {
         connectionName_ = name;
         const QString address = c.withBus ? bus.address() : QStringLiteral("unix:path=/nonexistent/bus");
         {
-            DesktopNotifier notifier({.appName = QStringLiteral("Brontal"),
-                                      .openBus = [address, name] { return QDBusConnection::connectToBus(address, name); }});
+            DesktopNotifier notifier({.appName = QStringLiteral("Brontal"), .openBus = [address, name] {
+                                          return QDBusConnection::connectToBus(address, name);
+                                      }});
             notifier.ringing(7, 0, RingKind::Alarm);
             ASSERT_TRUE(WaitFor([&] { return !errors.lines().isEmpty(); }));
             notifier.stopped();

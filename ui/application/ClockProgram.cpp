@@ -16,7 +16,8 @@ namespace {
 
 QString SoundMenuCaption(MenuItem item) {
     for (const MenuEntry& entry : kSoundMenu) {
-        if (entry.item == item) return QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size()));
+        if (entry.item == item)
+            return QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size()));
     }
     return {};
 }
@@ -47,7 +48,8 @@ ClockProgram::ClockProgram(Application& app, const SettingsFolder& settings, std
                 .captions = [this] { return ActionCaptions(parts_.engine().state()); }}),
       notices_(&desktop_),
       charaFile_(settings.charaPath()),
-      parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, nullptr, settings.settingsPath(), zoom}),
+      parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, nullptr, settings.settingsPath(),
+                           zoom}),
       frontListener_(frontListener) {}
 
 int ClockProgram::run() {

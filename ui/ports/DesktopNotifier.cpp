@@ -5,10 +5,12 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 #include <QVariantMap>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -122,13 +124,27 @@ void DesktopNotifier::closeAtEnd() {
     ended_ = true;
     next_.reset();
     missed_.clear();
-    // An unanswered ring's notice on its way replaces the ringing one: what
-    // is shown then is no longer the ringing alarm's.
-    if (bus_ != Bus::Open || shownId_ == 0 || !rings(shownKind_) || sending_ == Kind::Unanswered) return;
+    if (bus_ != Bus::Open) return;
+    QElapsedTimer waited;
+    waited.start();
+    std::uint32_t id = shownId_;
+    Kind kind = shownKind_;
+    if (notifying_ && sending_) {
+        // The notification on its way takes the place of the one shown. Its
+        // number is awaited as briefly as the close; the D-Bus module's own
+        // thread takes the answer in, so no event needs to run for it.
+        while (!notifying_->isFinished() && waited.elapsed() < kEndWaitMs) QThread::msleep(2);
+        const QDBusMessage reply = notifying_->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage) id = reply.arguments().value(0).toUInt();
+        kind = *sending_;
+    }
+    // An unanswered ring's notice stays: it is news for whoever comes back.
+    if (id == 0 || !rings(kind)) return;
     // A blocking call with a short timeout: it returns once the server has
     // closed it, and a bus that stopped answering costs only the timeout.
     // The call is also what gets the message out before the process ends.
-    connection_.call(CloseCall(shownId_), QDBus::Block, kEndWaitMs);
+    const int left = std::max<int>(1, kEndWaitMs - static_cast<int>(waited.elapsed()));
+    connection_.call(CloseCall(id), QDBus::Block, left);
     shownId_ = 0;
 }
 
@@ -241,7 +257,10 @@ void DesktopNotifier::notify(const Notice& notice, bool withActions) {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << setup_.appName << static_cast<uint>(shared ? shownId_ : 0) << kIconName << summary << body << actions
          << hints << 0;  // kept until it is dismissed, or the alarm is stopped
-    whenAnswered(connection_.asyncCall(call), [this, notice, shared](const QDBusMessage& reply) {
+    const QDBusPendingCall pending = connection_.asyncCall(call);
+    if (shared) notifying_ = pending;
+    whenAnswered(pending, [this, notice, shared](const QDBusMessage& reply) {
+        if (shared) notifying_.reset();
         if (reply.type() == QDBusMessage::ErrorMessage) {
             fail(notice, reply.errorMessage());
             if (shared) settle();

@@ -16,6 +16,7 @@
 // a session without a bus, cost one line on the standard error output for
 // each notification that could not be shown.
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -27,7 +28,6 @@
 #include "clock/EnginePorts.h"
 
 class QDBusMessage;
-class QDBusPendingCall;
 class QThread;
 
 namespace brontal {
@@ -68,10 +68,9 @@ public:
     void stopped() override;
 
     // The program ends: a ringing alarm's notification is closed now, since
-    // its actions would go nowhere. The server's answer is awaited at most
-    // kEndWaitMs, and not at all while the bus is still being opened; a
-    // notification whose number the server has not yet given cannot be
-    // closed. Nothing is sent after this.
+    // its actions would go nowhere, also one whose number the server has yet
+    // to give. The server is awaited at most about kEndWaitMs, and not at
+    // all while the bus is still being opened. Nothing is sent after this.
     void closeAtEnd();
     static constexpr int kEndWaitMs = 300;
 
@@ -130,6 +129,7 @@ private:
     // the server that showed it.
     std::optional<Notice> next_;
     std::optional<Kind> sending_;
+    std::optional<QDBusPendingCall> notifying_;  // its Notify, once sent
     std::uint32_t shownId_ = 0;
     Kind shownKind_ = Kind::Ringing;
     std::uint64_t shownTicket_ = 0;
