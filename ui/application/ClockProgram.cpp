@@ -48,8 +48,7 @@ ClockProgram::ClockProgram(Application& app, const SettingsFolder& settings, std
                 .captions = [this] { return ActionCaptions(parts_.engine().state()); }}),
       notices_(&desktop_),
       charaFile_(settings.charaPath()),
-      parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, nullptr, settings.settingsPath(),
-                           zoom}),
+      parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, nullptr, settings.settingsPath(), zoom}),
       frontListener_(frontListener) {}
 
 int ClockProgram::run() {
