@@ -56,13 +56,14 @@ void BM_AlarmNotification(benchmark::State& state) {
     for (auto _ : state) {
         const QString name = QStringLiteral("bench-%1").arg(++round);
         {
-            DesktopNotifier notifier({QStringLiteral("Brontal"),
-                                      [] {
-                                          QImage icon(64, 64, QImage::Format_ARGB32);
-                                          icon.fill(Qt::blue);
-                                          return icon;
-                                      },
-                                      nullptr, nullptr, bus.opener(name)});
+            DesktopNotifier notifier({.appName = QStringLiteral("Brontal"),
+                                      .picture =
+                                          [] {
+                                              QImage icon(56, 56, QImage::Format_ARGB32);
+                                              icon.fill(Qt::blue);
+                                              return icon;
+                                          },
+                                      .openBus = bus.opener(name)});
             QElapsedTimer call;
             call.start();
             notifier.ringing(7, 0, RingKind::Alarm);

@@ -19,7 +19,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SUPPORT = os.path.join(HERE, "..", "support")
 sys.path.insert(0, HERE)
-from harness import run_case, stop, Clock, Desktop, TestFailure, check, wait_for  # noqa: E402
+from harness import run_case, stop, Clock, Desktop, TestFailure, check, wait_for, MENU_KEYS  # noqa: E402
 from clock_e2e import FAKETIME, FAKETIME_ONLY_THE_CLOCK, shoot, write_tone  # noqa: E402
 
 DAY = "2024-03-01 "
@@ -147,6 +147,7 @@ class AlarmRig:
         self.clock.write_settings([("X", 20), ("Y", 20), ("Alam", 1), ("Houre", 7), ("Min", 0), ("Afile", alarm)])
         self.time = FakeTime(self.clock.folder, start)
         self.audio = Audio(os.path.join(self.clock.folder, "audio.raw"))
+        self.rang_at = 0.0
         self.clock.env.update({"DBUS_SESSION_BUS_ADDRESS": bus_address or self.bus.address, **self.time.env,
                                "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.audio.path})
 
@@ -156,9 +157,13 @@ class AlarmRig:
         self.clock.window()
         return self
 
+    def wait_for_ring(self, what="the alarm of 7:00"):
+        self.audio.wait_for_sound(what)
+        self.rang_at = time.monotonic()
+
     def ringing(self):
         """Waits for the alarm and its notification; returns the notification."""
-        self.audio.wait_for_sound("the alarm of 7:00")
+        self.wait_for_ring()
         return self.bus.wait_for_call("Notify")
 
     def click_clock(self):
@@ -198,10 +203,12 @@ def case_notification_at_the_alarm(binary):
         check(notify["app_name"] == "Brontal", "app name %r" % notify["app_name"])
         check(notify["app_icon"] == "brontal", "icon %r" % notify["app_icon"])
         check("07:00" in notify["summary"] and "07:00" in notify["body"], "no 07:00 in %r" % notify)
-        check(notify["actions"][0::2] == ["stop", "snooze"], "actions %r" % notify["actions"])
+        check(notify["actions"] == ["stop", "停止響鬧", "snooze", "5分鐘後再響"], "actions %r" % notify["actions"])
         check(notify["hints"]["urgency"] == {"byte": 2}, "urgency %r" % notify["hints"].get("urgency"))
         width, height = notify["hints"]["image-data"][:2]
         check(width == height and width >= 32, "icon picture of %d x %d" % (width, height))
+        alphas = set(bytes.fromhex(notify["pixels"])[3::4])
+        check(alphas == {0, 255}, "the figure's picture is not a figure on a clear ground: alphas %r" % alphas)
         rig.bus.control("Invoke", "uint32:%d" % notify["id"], "string:stop")
         closed = rig.bus.wait_for_call("CloseNotification")
         check(closed["id"] == notify["id"], "another notification was closed")
@@ -222,8 +229,59 @@ def case_notification_snooze(binary):
         rig.time.set("07:04:57")
         again = rig.bus.wait_for_call("Notify", 2)
         rig.audio.wait_for_sound("the snoozed alarm")
-        check("07:00" in again["summary"], "the snoozed alarm's notification: %r" % again["summary"])
+        check(again["summary"] == "響鬧 07:00（再響）" and again["body"] == "07:00 的響鬧延後了，現在再次響起。",
+              "the snoozed alarm's notification: %r, %r" % (again["summary"], again["body"]))
+        check(again["shown"] == [again["id"]], "notifications up: %r" % again["shown"])
         rig.end()
+
+
+def case_notification_unanswered(binary):
+    """The ring time (10 minutes) ends unanswered: the ringing notification is replaced by one that says so,
+    without actions, and one line on the standard error output says the same."""
+    with AlarmRig(binary) as rig:
+        rig.bus.start_server()
+        rig.start()
+        notify = rig.ringing()
+        rig.time.set("07:10:02")
+        after = rig.bus.wait_for_call("Notify", 2)
+        check(after["replaces_id"] == notify["id"] and after["shown"] == [notify["id"]],
+              "not in the ringing one's place: %r" % after)
+        check(after["body"] == "07:00 的響鬧響了10分鐘，無人回應。", "body %r" % after["body"])
+        check(after["actions"] == [] and after["hints"]["urgency"] == {"byte": 1}, "actions or urgency: %r" % after)
+        rig.audio.check_silent("the alarm sounds on after its ring time")
+        output = rig.end()
+        check("brontal: 07:00 的響鬧響了10分鐘，無人回應。" in output, "no line on the output: %r" % output)
+        check(not rig.bus.calls("CloseNotification"), "the notice of the unanswered ring was closed")
+
+
+def case_notification_closed_at_the_end(binary):
+    """The clock ends while the alarm rings, by SIGTERM (with dunst showing the notification), by the menu's
+    close and by the loss of the display (with the stand-in): the notification goes with it."""
+    for how in ("SIGTERM", "Close1", "display"):
+        with AlarmRig(binary) as rig:
+            if how == "SIGTERM":
+                rig.bus.start_dunst()
+            else:
+                rig.bus.start_server()
+            rig.start()
+            rig.wait_for_ring()
+            if how == "SIGTERM":
+                wait_for(lambda: rig.bus.run(["dunstctl", "count", "displayed"]).strip() == "1", timeout=20,
+                         what="dunst to show the notification")
+                rig.clock.signal(15)
+            else:
+                notify = rig.bus.wait_for_call("Notify")
+                if how == "Close1":
+                    rig.clock.choose(*MENU_KEYS["Close1"])
+                else:
+                    rig.desktop.processes[0].kill()  # Xvfb
+            check(rig.clock.wait() == 0, "exit code is not 0 (%s)" % how)
+            if how == "SIGTERM":
+                wait_for(lambda: rig.bus.run(["dunstctl", "count", "displayed"]).strip() == "0", timeout=10,
+                         what="dunst to take the notification away")
+            else:
+                closes = rig.bus.calls("CloseNotification")
+                check([c["id"] for c in closes] == [notify["id"]], "closed at the end (%s): %r" % (how, closes))
 
 
 def case_stop_on_the_clock_closes_the_notification(binary):
@@ -251,7 +309,7 @@ def case_notification_without_session_bus(binary):
     notification could not be shown."""
     with AlarmRig(binary, bus_address="unix:path=/nonexistent/bus") as rig:
         rig.start()
-        rig.audio.wait_for_sound("the alarm of 7:00 without a bus")
+        rig.wait_for_ring("the alarm of 7:00 without a bus")
         rig.click_clock()
         rig.audio.check_silent("the alarm sounds on after the click")
         output = rig.end()
@@ -281,7 +339,7 @@ def case_notification_in_dunst(binary):
     with AlarmRig(binary) as rig:
         rig.bus.start_dunst()
         rig.start()
-        rig.audio.wait_for_sound("the alarm of 7:00")
+        rig.wait_for_ring()
         wait_for(lambda: rig.bus.run(["dunstctl", "count", "displayed"]).strip() == "1", timeout=20,
                  what="dunst to show the notification")
         shoot(rig.desktop, "notify-dunst")

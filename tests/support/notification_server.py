@@ -5,8 +5,9 @@ It owns org.freedesktop.Notifications on the bus given by --address, answers
 GetCapabilities, Notify and CloseNotification as a notification server does,
 and appends one JSON line for each call it receives to the --log file (what
 was sent: app name, icon, summary, body, actions, hints with the urgency,
-timeout, and the caller's unique name). "ready" goes to the log once the name
-is owned.
+timeout, and the caller's unique name; the image's bytes in hex as "pixels";
+"shown", the numbers of the notifications up once this one is). "ready"
+goes to the log once the name is owned.
 
 A test drives it through the interface org.brontal.TestServer of the same
 object, /org/freedesktop/Notifications:
@@ -82,10 +83,12 @@ class Server(dbus.service.Object):
         else:
             self.next_id += 1
             number = self.next_id
+        image = hints.get("image-data")
         self.record(call="Notify", sender=sender, app_name=str(app_name), replaces_id=int(replaces_id),
                     app_icon=str(app_icon), summary=str(summary), body=str(body),
                     actions=[str(a) for a in actions], hints=plain(hints), timeout=int(timeout),
-                    id=number)
+                    id=number, pixels=bytes(image[6]).hex() if image else "",
+                    shown=sorted(self.open | {number}) if not (self.options.mute or self.options.fail) else [])
         if self.options.mute:
             return
         if self.options.fail:

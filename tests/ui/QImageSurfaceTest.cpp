@@ -246,5 +246,31 @@ TEST(FramePictures, ReadTheBuiltInPixelsInPlaceAndComposeAsCopiesDo) {
         << "composing made the dial a copy";
 }
 
+// The figure alone, laid over any background, is what the frame's stamp
+// (AND of the mask, OR of the sheet) leaves on it, for every character.
+TEST(FramePictures, FigurePictureIsWhatTheStampLeavesOnAnyBackground) {
+    const FramePictures pictures;
+    for (const Character& chara : kRoster) {
+        SCOPED_TRACE(chara.index);
+        const QImage figure = FigurePicture(pictures, chara.index);
+        ASSERT_EQ(figure.size(), QSize(56, 56));
+        for (const QRgb background : {qRgb(255, 255, 255), qRgb(0, 0, 0)}) {
+            QImageSurface stamped(56, 56);
+            stamped.image().fill(background);
+            const Rect cell{chara.cell.x, chara.cell.y, kCellSize.width, kCellSize.height};
+            stamped.andFrom(pictures.Image2, cell, {12, 0});
+            stamped.orFrom(pictures.Image1, cell, {12, 0});
+            QImage laid(56, 56, QImage::Format_RGB32);
+            laid.fill(background);
+            QPainter(&laid).drawImage(0, 0, figure);
+            ASSERT_EQ(laid, stamped.image()) << "over " << std::hex << background;
+        }
+        EXPECT_EQ(qAlpha(figure.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(figure.pixel(28, 28)), 255) << "no figure at the centre";
+    }
+    EXPECT_TRUE(FigurePicture(pictures, 13).isNull());
+    EXPECT_TRUE(FigurePicture(pictures, -1).isNull());
+}
+
 }  // namespace
 }  // namespace brontal

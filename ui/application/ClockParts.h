@@ -59,6 +59,8 @@ public:
     TForm1& Form1() { return Form1_; }
     ClockEngine& engine() { return engine_; }
     Heartbeat& heartbeat() { return heartbeat_; }
+    // The current character's figure alone, for the alarm's notification.
+    QImage figurePicture() const { return FigurePicture(pictures_, state_.Chara); }
 
 private:
     ClockServices services_;

@@ -9,15 +9,39 @@
 #include "ui/application/EndSignals.h"
 #include "ui/application/HandlerCall.h"
 #include "ui/application/StartupMemory.h"
+#include "ui/window/MenuTable.h"
 
 namespace brontal {
+namespace {
+
+QString SoundMenuCaption(MenuItem item) {
+    for (const MenuEntry& entry : kSoundMenu) {
+        if (entry.item == item)
+            return QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size()));
+    }
+    return {};
+}
+
+// The notification's actions say what the menu's items say: stop, and the
+// snooze of the setting's length, as the first item of the menu's snooze
+// submenu names it.
+DesktopNotifier::Captions ActionCaptions(const ClockState& state) {
+    return {SoundMenuCaption(MenuItem::StopSound), QString::fromStdString(SnoozeCaption(state.SnoozeMinutes))};
+}
+
+}  // namespace
 
 ClockProgram::ClockProgram(Application& app, const SettingsFolder& settings, std::optional<int> zoom, int frontListener)
     : app_(app),
       player_(releaseTimer_),
-      // The actions come from the event loop, once the window below exists.
-      desktop_({Application::Title(), [] { return QGuiApplication::windowIcon().pixmap(QSize(64, 64)).toImage(); },
-                [this] { parts_.Form1().StopSoundClick(); }, [this] { parts_.Form1().SnoozeClick(); }, nullptr}),
+      // The calls come from the event loop, once the parts below exist. The
+      // notification shows the figure the clock shows, and its snooze is
+      // the setting's length.
+      desktop_({.appName = Application::Title(),
+                .picture = [this] { return parts_.figurePicture(); },
+                .stop = [this] { parts_.engine().StopSound(); },
+                .snooze = [this] { parts_.engine().Snooze(); },
+                .captions = [this] { return ActionCaptions(parts_.engine().state()); }}),
       notices_(&desktop_),
       charaFile_(settings.charaPath()),
       parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, nullptr, settings.settingsPath(), zoom}),
@@ -36,6 +60,7 @@ int ClockProgram::run() {
     FrontRequests frontRequests(frontListener_,
                                 [&Form1] { return Form1.comeToFront() ? FrontAnswer::Raised : FrontAnswer::AtBottom; });
     DisplayLoss::Install([this] {
+        desktop_.closeAtEnd();
         saveAtEnd();
         return status_;
     });
@@ -45,6 +70,9 @@ int ClockProgram::run() {
     ReturnStartupMemorySoon();
     app_.exec();
     frontRequests.stop();
+    // A ringing alarm's notification goes with the clock: its actions would
+    // reach nothing.
+    desktop_.closeAtEnd();
     // The clock is closed and saves now. A signal from here on, the second
     // one for a session that sent one to end it, ends the process at once,
     // also while the save's error box is open.

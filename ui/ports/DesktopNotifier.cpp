@@ -5,10 +5,12 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 #include <QVariantMap>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -23,8 +25,10 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 // The name of the program's icon in the icon theme, and of its desktop entry.
 const QString kIconName = QStringLiteral("brontal");
 
-// The urgency hint's value for a notification that must not be missed; the
-// servers keep such a notification until it is dismissed.
+// The urgency hint's values: a ringing or missed alarm must not be missed,
+// and the servers keep such a notification until it is dismissed; an alarm
+// that rang unanswered is news for later.
+constexpr uchar kNormal = 1;
 constexpr uchar kCritical = 2;
 
 QString ClockTime(int hour, int minute) {
@@ -43,12 +47,19 @@ QDBusArgument ImageData(const QImage& icon) {
     return argument;
 }
 
-// One line on the standard error output, as the program's other lines:
-// "brontal: <message>.".
+// One line on the standard error output, as the alarm's other lines:
+// "brontal: <message>。".
 void WriteLine(const QString& message) {
     const QByteArray name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
-    std::fprintf(stderr, "%s: %s.\n", name.isEmpty() ? "brontal" : name.constData(), message.toUtf8().constData());
+    std::fprintf(stderr, "%s: %s。\n", name.isEmpty() ? "brontal" : name.constData(), message.toUtf8().constData());
     std::fflush(stderr);
+}
+
+QDBusMessage CloseCall(std::uint32_t id) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+    call << static_cast<uint>(id);
+    return call;
 }
 
 }  // namespace
@@ -67,7 +78,7 @@ public Q_SLOTS:
         if (owner_ != nullptr) owner_->actionInvoked(id, key, signal);
     }
     void notificationClosed(uint id, uint /*reason*/, const QDBusMessage& signal) {
-        if (owner_ != nullptr && signal.service() == owner_->ringingServer_) owner_->notificationClosed(id);
+        if (owner_ != nullptr && signal.service() == owner_->shownServer_) owner_->notificationClosed(id);
     }
 
 private:
@@ -91,28 +102,74 @@ DesktopNotifier::~DesktopNotifier() {
 
 bool DesktopNotifier::opening() const { return bus_ == Bus::Opening; }
 
-void DesktopNotifier::ringing(int hour, int minute, RingKind) { post({Kind::Ringing, hour, minute, ++ticket_}); }
+void DesktopNotifier::ringing(int hour, int minute, RingKind kind) {
+    const Kind shown = kind == RingKind::Snooze ? Kind::Snoozed : Kind::Ringing;
+    post({shown, hour, minute, 0, ++ticket_});
+}
 
-void DesktopNotifier::unanswered(int, int, int) { stopped(); }
+void DesktopNotifier::unanswered(int hour, int minute, int minutes) {
+    post({Kind::Unanswered, hour, minute, minutes, ++ticket_});
+}
 
-void DesktopNotifier::missed(int hour, int minute) { post({Kind::Missed, hour, minute, 0}); }
+void DesktopNotifier::missed(int hour, int minute) { post({Kind::Missed, hour, minute, 0, 0}); }
 
 void DesktopNotifier::stopped() {
     ++ticket_;
-    std::erase_if(waiting_, [](const Notice& notice) { return notice.kind == Kind::Ringing; });
-    if (ringingId_ != 0) close(ringingId_);
-    ringingId_ = 0;
+    if (next_ && rings(next_->kind)) next_.reset();
+    if (!sending_) closeStaleRinging();
+}
+
+void DesktopNotifier::closeAtEnd() {
+    ++ticket_;
+    ended_ = true;
+    next_.reset();
+    missed_.clear();
+    if (bus_ != Bus::Open) return;
+    QElapsedTimer waited;
+    waited.start();
+    std::uint32_t id = shownId_;
+    Kind kind = shownKind_;
+    if (notifying_ && sending_) {
+        // The notification on its way takes the place of the one shown. Its
+        // number is awaited as briefly as the close; the D-Bus module's own
+        // thread takes the answer in, so no event needs to run for it.
+        while (!notifying_->isFinished() && waited.elapsed() < kEndWaitMs) QThread::msleep(2);
+        const QDBusMessage reply = notifying_->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage) id = reply.arguments().value(0).toUInt();
+        kind = *sending_;
+    }
+    // An unanswered ring's notice stays: it is news for whoever comes back.
+    if (id == 0 || !rings(kind)) return;
+    // A blocking call with a short timeout: it returns once the server has
+    // closed it, and a bus that stopped answering costs only the timeout.
+    // The call is also what gets the message out before the process ends.
+    const int left = std::max<int>(1, kEndWaitMs - static_cast<int>(waited.elapsed()));
+    connection_.call(CloseCall(id), QDBus::Block, left);
+    shownId_ = 0;
 }
 
 void DesktopNotifier::post(Notice notice) {
+    if (ended_) return;
+    if (notice.kind == Kind::Missed) {
+        missed_.push_back(notice);
+    } else {
+        next_ = notice;  // what was due there before is over
+    }
+    flush();
+}
+
+void DesktopNotifier::flush() {
     switch (bus_) {
-    case Bus::Closed:
-        waiting_.push_back(notice);
-        openBus();
+    case Bus::Closed: openBus(); return;
+    case Bus::Opening: return;
+    case Bus::Failed:
+        for (const Notice& notice : std::exchange(missed_, {})) fail(notice, connection_.lastError().message());
+        if (next_) fail(*std::exchange(next_, std::nullopt), connection_.lastError().message());
         return;
-    case Bus::Opening: waiting_.push_back(notice); return;
-    case Bus::Open: send(notice); return;
-    case Bus::Failed: fail(notice, connection_.lastError().message()); return;
+    case Bus::Open:
+        for (const Notice& notice : std::exchange(missed_, {})) notify(notice, false);
+        if (next_ && !sending_) sendShared(*std::exchange(next_, std::nullopt));
+        return;
     }
 }
 
@@ -143,82 +200,115 @@ void DesktopNotifier::busOpened() {
     delete opener_;
     opener_ = nullptr;
     bus_ = connection_.isConnected() ? Bus::Open : Bus::Failed;
-    const std::vector<Notice> waiting = std::exchange(waiting_, {});
-    for (const Notice& notice : waiting) post(notice);
+    if (!ended_) flush();
 }
 
-void DesktopNotifier::send(const Notice& notice) {
-    switch (notice.kind) {
-    case Kind::Ringing: {
-        // The actions are offered only where the server shows them.
-        QDBusMessage ask =
-            QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
-        whenAnswered(connection_.asyncCall(ask), [this, notice](const QDBusMessage& reply) {
-            if (notice.ticket != ticket_) return;  // stopped meanwhile
-            if (reply.type() == QDBusMessage::ErrorMessage) return fail(notice, reply.errorMessage());
-            notify(notice, reply.arguments().value(0).toStringList().contains(QStringLiteral("actions")));
-        });
-        return;
-    }
-    case Kind::Missed: notify(notice, false); return;
-    }
+void DesktopNotifier::sendShared(const Notice& notice) {
+    sending_ = notice.kind;
+    if (!rings(notice.kind)) return notify(notice, false);
+    // The actions are offered only where the server shows them.
+    QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
+    whenAnswered(connection_.asyncCall(ask), [this, notice](const QDBusMessage& reply) {
+        if (notice.ticket != ticket_) return settle();  // over meanwhile
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            fail(notice, reply.errorMessage());
+            return settle();
+        }
+        notify(notice, reply.arguments().value(0).toStringList().contains(QStringLiteral("actions")));
+    });
 }
 
 void DesktopNotifier::notify(const Notice& notice, bool withActions) {
     const QString time = ClockTime(notice.hour, notice.minute);
-    const bool ringing = notice.kind == Kind::Ringing;
+    QString summary;
+    QString body;
+    uchar urgency = kCritical;
+    switch (notice.kind) {
+    case Kind::Ringing:
+        summary = QStringLiteral("響鬧 %1").arg(time);
+        body = QStringLiteral("已到響鬧時間 %1。").arg(time);
+        break;
+    case Kind::Snoozed:
+        summary = QStringLiteral("響鬧 %1（再響）").arg(time);
+        body = QStringLiteral("%1 的響鬧延後了，現在再次響起。").arg(time);
+        break;
+    case Kind::Unanswered:
+        summary = QStringLiteral("響鬧 %1 無人回應").arg(time);
+        body = QStringLiteral("%1 的響鬧響了%2分鐘，無人回應。").arg(time).arg(notice.minutes);
+        urgency = kNormal;
+        break;
+    case Kind::Missed:
+        summary = QStringLiteral("錯過了響鬧 %1").arg(time);
+        body = QStringLiteral("%1 的響鬧已錯過，沒有響起。").arg(time);
+        break;
+    }
     QStringList actions;
-    if (withActions) {
-        // The labels of the menu's items that do the same.
-        actions << QStringLiteral("stop") << QStringLiteral("停止響鬧") << QStringLiteral("snooze")
-                << QStringLiteral("5分鐘後再響");
+    if (withActions && setup_.captions) {
+        const Captions captions = setup_.captions();
+        actions << QStringLiteral("stop") << captions.stop << QStringLiteral("snooze") << captions.snooze;
     }
     QVariantMap hints;
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kCritical));
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(urgency));
     hints.insert(QStringLiteral("desktop-entry"), kIconName);
-    if (icon_.isNull() && setup_.icon) icon_ = setup_.icon();
-    if (!icon_.isNull()) hints.insert(QStringLiteral("image-data"), QVariant::fromValue(ImageData(icon_)));
+    const QImage picture = setup_.picture ? setup_.picture() : QImage();
+    if (!picture.isNull()) hints.insert(QStringLiteral("image-data"), QVariant::fromValue(ImageData(picture)));
 
+    const bool shared = notice.kind != Kind::Missed;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    call << setup_.appName << static_cast<uint>(ringing ? ringingId_ : 0) << kIconName
-         << (ringing ? QStringLiteral("響鬧 %1").arg(time) : QStringLiteral("錯過了響鬧 %1").arg(time))
-         << (ringing ? QStringLiteral("已到響鬧時間 %1。").arg(time)
-                     : QStringLiteral("%1 的響鬧錯過太久，沒有響起。").arg(time))
-         << actions << hints << 0;  // kept until it is dismissed or the alarm stops
-    whenAnswered(connection_.asyncCall(call), [this, notice](const QDBusMessage& reply) {
-        if (reply.type() == QDBusMessage::ErrorMessage) return fail(notice, reply.errorMessage());
-        shown(notice, reply);
+    call << setup_.appName << static_cast<uint>(shared ? shownId_ : 0) << kIconName << summary << body << actions
+         << hints << 0;  // kept until it is dismissed, or the alarm is stopped
+    const QDBusPendingCall pending = connection_.asyncCall(call);
+    if (shared) notifying_ = pending;
+    whenAnswered(pending, [this, notice, shared](const QDBusMessage& reply) {
+        if (shared) notifying_.reset();
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            fail(notice, reply.errorMessage());
+            if (shared) settle();
+            return;
+        }
+        if (shared) shown(notice, reply);
     });
 }
 
 void DesktopNotifier::shown(const Notice& notice, const QDBusMessage& reply) {
-    if (notice.kind != Kind::Ringing) return;
-    const std::uint32_t id = reply.arguments().value(0).toUInt();
-    if (notice.ticket != ticket_) {
-        close(id);  // the alarm stopped while its notification was on its way
-        return;
-    }
-    ringingId_ = id;
-    ringingServer_ = reply.service();
+    shownId_ = reply.arguments().value(0).toUInt();
+    shownKind_ = notice.kind;
+    shownTicket_ = notice.ticket;
+    shownServer_ = reply.service();
+    settle();
+}
+
+// The shared place's notice has its answer: the next one goes, in place of
+// the one shown, or a ringing that is over meanwhile is closed.
+void DesktopNotifier::settle() {
+    sending_.reset();
+    if (ended_) return;
+    if (next_) return flush();
+    closeStaleRinging();
+}
+
+void DesktopNotifier::closeStaleRinging() {
+    if (shownId_ == 0 || !rings(shownKind_) || shownTicket_ == ticket_) return;
+    close(shownId_);
+    shownId_ = 0;
 }
 
 void DesktopNotifier::close(std::uint32_t id) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
-    call << static_cast<uint>(id);
     // No answer is awaited: a notification closed already is no fault.
-    connection_.asyncCall(call);
+    connection_.asyncCall(CloseCall(id));
 }
 
 void DesktopNotifier::fail(const Notice& notice, const QString& why) const {
-    if (notice.kind == Kind::Ringing && notice.ticket != ticket_) return;  // stopped: nothing is missing
+    if (rings(notice.kind) && notice.ticket != ticket_) return;  // over: nothing is missing
     WriteLine(QStringLiteral("%1 的響鬧通知無法顯示：%2").arg(ClockTime(notice.hour, notice.minute), why));
 }
 
 void DesktopNotifier::actionInvoked(std::uint32_t id, const QString& key, const QDBusMessage& signal) {
     // Only the server that showed the ringing alarm's notification speaks
-    // for it; an action of a notification that has gone does nothing.
-    if (id == 0 || id != ringingId_ || signal.service() != ringingServer_) return;
+    // for it; an action of a notification that has gone, or of a ring that
+    // is over, does nothing.
+    if (id == 0 || id != shownId_ || signal.service() != shownServer_) return;
+    if (!rings(shownKind_) || shownTicket_ != ticket_) return;
     if (key == QLatin1String("stop") && setup_.stop) {
         setup_.stop();
     } else if (key == QLatin1String("snooze") && setup_.snooze) {
@@ -227,7 +317,7 @@ void DesktopNotifier::actionInvoked(std::uint32_t id, const QString& key, const 
 }
 
 void DesktopNotifier::notificationClosed(std::uint32_t id) {
-    if (id == ringingId_) ringingId_ = 0;
+    if (id == shownId_) shownId_ = 0;
 }
 
 void DesktopNotifier::whenAnswered(const QDBusPendingCall& call, std::function<void(const QDBusMessage&)> done) {
