@@ -18,7 +18,10 @@ object, /org/freedesktop/Notifications:
 
 Options: --no-actions leaves "actions" out of the capabilities; --delay S
 answers each Notify S seconds late; --fail answers each Notify with an error;
---mute never answers Notify.
+--mute never answers Notify; --inhibited gives the server the property
+Inhibited (do not disturb), true, as some desktops' servers have it, which
+the control SetInhibited(b) changes; without it the server has no such
+property.
 """
 
 import argparse
@@ -108,6 +111,17 @@ class Server(dbus.service.Object):
             self.open.discard(number)
             self.NotificationClosed(number, 3)
 
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v", sender_keyword="sender")
+    def Get(self, interface, prop, sender=None):
+        self.record(call="Get", sender=sender, interface=str(interface), property=str(prop))
+        if interface == NAME and prop == "Inhibited" and self.options.inhibited is not None:
+            return dbus.Boolean(self.options.inhibited)
+        raise dbus.exceptions.DBusException("no such property", name="org.freedesktop.DBus.Error.UnknownProperty")
+
+    @dbus.service.method(CONTROL, in_signature="b")
+    def SetInhibited(self, inhibited):
+        self.options.inhibited = bool(inhibited)
+
     @dbus.service.method(NAME, out_signature="ssss")
     def GetServerInformation(self):
         return ("stand-in", "brontal tests", "1", "1.2")
@@ -146,6 +160,7 @@ def main():
     parser.add_argument("--delay", type=float, default=0.0)
     parser.add_argument("--fail", action="store_true")
     parser.add_argument("--mute", action="store_true")
+    parser.add_argument("--inhibited", action="store_const", const=True, default=None)
     options = parser.parse_args()
     DBusGMainLoop(set_as_default=True)
     bus = dbus.bus.BusConnection(options.address)

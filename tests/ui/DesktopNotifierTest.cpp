@@ -447,5 +447,49 @@ TEST_F(DesktopNotifierTest, FailuresCostOneLineEach) {
     }
 }
 
+// Whether the server asks for quiet: its Inhibited property where it has
+// one, "not quiet" where it has none, and where no server or bus answers in
+// time. Every question gets one answer.
+TEST_F(DesktopNotifierTest, TellsWhetherTheServerAsksForQuiet) {
+    struct Case {
+        const char* name;
+        QStringList options;
+        bool withServer;
+        bool quiet;
+    };
+    const Case cases[] = {
+        {"do not disturb", {QStringLiteral("--inhibited")}, true, true},
+        {"a server without the property", {}, true, false},
+        {"no server on the bus", {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotificationBus bus(c.options, c.withServer);
+        ASSERT_TRUE(bus.ready());
+        DesktopNotifier& notifier = makeNotifier(bus);
+        std::vector<bool> answers;
+        notifier.ask([&](bool quiet) { answers.push_back(quiet); });
+        notifier.ask([&](bool quiet) { answers.push_back(quiet); });
+        ASSERT_TRUE(WaitFor([&] { return answers.size() == 2; }, 10));
+        EXPECT_EQ(answers, std::vector<bool>(2, c.quiet));
+        WaitFor([] { return false; }, 2);  // past the wait for an answer
+        EXPECT_EQ(answers.size(), 2u) << "one answer each";
+    }
+}
+
+TEST_F(DesktopNotifierTest, ABusThatNeverAnswersIsNotQuiet) {
+    NotificationBus bus;
+    ASSERT_TRUE(bus.ready());
+    ::kill(bus.daemonPid(), SIGSTOP);
+    DesktopNotifier& notifier = makeNotifier(bus);
+    std::vector<bool> answers;
+    QElapsedTimer waited;
+    waited.start();
+    notifier.ask([&](bool quiet) { answers.push_back(quiet); });
+    ASSERT_TRUE(WaitFor([&] { return !answers.empty(); }, 10));
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    ::kill(bus.daemonPid(), SIGCONT);
+}
+
 }  // namespace
 }  // namespace brontal

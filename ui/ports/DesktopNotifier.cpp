@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
+#include <QDBusVariant>
 #include <QThread>
+#include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
 #include <cstdio>
@@ -119,6 +121,42 @@ void DesktopNotifier::stopped() {
     if (!sending_) closeStaleRinging();
 }
 
+namespace {
+
+void Answer(const std::shared_ptr<std::function<void(bool)>>& answer, bool quiet) {
+    if (!*answer) return;
+    const std::function<void(bool)> once = std::exchange(*answer, nullptr);
+    once(quiet);
+}
+
+}  // namespace
+
+void DesktopNotifier::ask(std::function<void(bool quiet)> answer) {
+    auto question = std::make_shared<std::function<void(bool)>>(std::move(answer));
+    QTimer::singleShot(kQuietWaitMs, signals_.get(), [question] { Answer(question, false); });
+    if (ended_) return Answer(question, false);
+    switch (bus_) {
+    case Bus::Closed:
+        questions_.push_back(question);
+        openBus();
+        return;
+    case Bus::Opening: questions_.push_back(question); return;
+    case Bus::Failed: return Answer(question, false);
+    case Bus::Open: return askServer(question);
+    }
+}
+
+void DesktopNotifier::askServer(const QuietAnswer& answer) {
+    QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << kInterface << QStringLiteral("Inhibited");
+    whenAnswered(connection_.asyncCall(get, kQuietWaitMs), [answer](const QDBusMessage& reply) {
+        const bool quiet = reply.type() == QDBusMessage::ReplyMessage &&
+                           reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+        Answer(answer, quiet);
+    });
+}
+
 void DesktopNotifier::closeAtEnd() {
     ++ticket_;
     ended_ = true;
@@ -163,10 +201,12 @@ void DesktopNotifier::flush() {
     case Bus::Closed: openBus(); return;
     case Bus::Opening: return;
     case Bus::Failed:
+        for (const QuietAnswer& question : std::exchange(questions_, {})) Answer(question, false);
         for (const Notice& notice : std::exchange(missed_, {})) fail(notice, connection_.lastError().message());
         if (next_) fail(*std::exchange(next_, std::nullopt), connection_.lastError().message());
         return;
     case Bus::Open:
+        for (const QuietAnswer& question : std::exchange(questions_, {})) askServer(question);
         for (const Notice& notice : std::exchange(missed_, {})) notify(notice, false);
         if (next_ && !sending_) sendShared(*std::exchange(next_, std::nullopt));
         return;

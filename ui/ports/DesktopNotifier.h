@@ -34,7 +34,11 @@ namespace brontal {
 
 class NotificationSignals;
 
-class DesktopNotifier final : public AlarmNotices {
+// It also tells whether the server asks for quiet ("do not disturb"): its
+// property Inhibited, which some desktops' servers have, read when a chime
+// is due. An answer that does not come within kQuietWaitMs, from a bus or
+// a server that does not answer or has no such property, is "not quiet".
+class DesktopNotifier final : public AlarmNotices, public DoNotDisturb {
 public:
     // The captions of the ringing notification's two actions.
     struct Captions {
@@ -66,6 +70,8 @@ public:
     void missed(int hour, int minute) override;
     void unanswered(int hour, int minute, int minutes) override;
     void stopped() override;
+    void ask(std::function<void(bool quiet)> answer) override;
+    static constexpr int kQuietWaitMs = 1000;
 
     // The program ends: a ringing alarm's notification is closed now, since
     // its actions would go nowhere, also one whose number the server has yet
@@ -119,6 +125,11 @@ private:
     // opens the bus, so it is left behind with that thread.
     std::unique_ptr<NotificationSignals> signals_;
     std::vector<Notice> missed_;  // until the bus is open
+    // Each asker's answer, called once: by the server, or as "not quiet"
+    // when it is too slow or cannot tell.
+    using QuietAnswer = std::shared_ptr<std::function<void(bool)>>;
+    std::vector<QuietAnswer> questions_;  // until the bus is open
+    void askServer(const QuietAnswer& answer);
     // Each ringing, unanswered ring and stop take a new ticket: an answer
     // for an older one belongs to a ring that is over.
     std::uint64_t ticket_ = 0;
