@@ -92,9 +92,19 @@ class FakeTime:
 
     def set(self, clock_time):
         target = calendar.timegm(time.strptime(DAY + clock_time, "%Y-%m-%d %H:%M:%S"))
+        self.offset = target - int(time.time())
         with open(self.path + ".new", "w") as f:
-            f.write("%+d\n" % (target - int(time.time())))
+            f.write("%+d\n" % self.offset)
         os.replace(self.path + ".new", self.path)
+
+    def wait_past(self, clock_time):
+        """Waits until the faked wall clock, read by the clock at most a second
+        late, has passed clock_time of the day (a time after midnight counts as
+        the next day when the clock was set before it)."""
+        target = calendar.timegm(time.strptime(DAY + clock_time, "%Y-%m-%d %H:%M:%S"))
+        while target < time.time() + self.offset - 12 * 3600:
+            target += 86400
+        wait_for(lambda: time.time() + self.offset >= target + 1.5, timeout=30, what="the clock to pass " + clock_time)
 
 
 class Audio:
@@ -138,13 +148,15 @@ class AlarmRig:
     """The clock at a faked 06:59:57 with the alarm at 7:00 (a long tone),
     on a desktop with a private session bus."""
 
-    def __init__(self, binary, start="06:59:57", bus_address=None):
+    def __init__(self, binary, start="06:59:57", bus_address=None, settings=()):
         self.desktop = Desktop()
         self.bus = Bus(self.desktop)
         self.clock = Clock(self.desktop, binary)
         alarm = os.path.join(self.clock.folder, "alarm.wav")
         write_tone(alarm, seconds=30)
-        self.clock.write_settings([("X", 20), ("Y", 20), ("Alam", 1), ("Houre", 7), ("Min", 0), ("Afile", alarm)])
+        values = dict([("X", 20), ("Y", 20), ("Alam", 1), ("Houre", 7), ("Min", 0), ("Afile", alarm)])
+        values.update(settings)
+        self.clock.write_settings(list(values.items()))
         self.time = FakeTime(self.clock.folder, start)
         self.audio = Audio(os.path.join(self.clock.folder, "audio.raw"))
         self.rang_at = 0.0
@@ -331,6 +343,37 @@ def case_notification_of_a_missed_alarm(binary):
         check(not rig.bus.calls("GetCapabilities"), "capabilities asked for a notification without actions")
         rig.audio.check_silent("the missed alarm rang")
         rig.end()
+
+
+def case_chime_keeps_quiet_hours_and_do_not_disturb(binary):
+    """No chime in the quiet hours from 22 to 7, across midnight, nor while the notification server asks for quiet
+    (its Inhibited property); the hour that ends them chimes, and the server is asked only for a chime that is due."""
+    def chime_rig(start, *options):
+        rig = AlarmRig(binary, start=start)
+        chime = os.path.join(rig.clock.folder, "chime.wav")
+        write_tone(chime, seconds=0.5)
+        rig.clock.write_settings([("X", 20), ("Y", 20), ("Alam", 0), ("Jiho", 1), ("Jfile", chime),
+                                  ("Jfrom", 22), ("Jto", 7)])
+        rig.bus.start_server(*options)
+        return rig.start()
+
+    with chime_rig("21:59:57") as rig:
+        rig.time.wait_past("22:00:00")
+        rig.audio.check_silent("a chime at 22:00, in the quiet hours")
+        rig.time.set("23:59:57")
+        rig.time.wait_past("00:00:00")
+        rig.audio.check_silent("a chime at midnight, in the quiet hours")
+        check(not rig.bus.calls("Get"), "the server was asked in the quiet hours")
+        rig.time.set("06:59:57")
+        rig.wait_for_ring("the chime of 7:00, when the quiet hours end")
+        check(rig.bus.calls("Get"), "the server was not asked whether to keep quiet")
+
+    with chime_rig("08:59:57", "--inhibited") as rig:
+        rig.bus.wait_for_call("Get")
+        rig.audio.check_silent("a chime while the server asks for quiet")
+        rig.bus.control("SetInhibited", "boolean:false")
+        rig.time.set("09:59:57")
+        rig.wait_for_ring("the chime of 10:00 once the server no longer asks for quiet")
 
 
 def case_notification_in_dunst(binary):
