@@ -20,7 +20,8 @@ ClockProgram::ClockProgram(Application& app, const SettingsFolder& settings, std
                 [this] { parts_.Form1().StopSoundClick(); }, [this] { parts_.Form1().SnoozeClick(); }, nullptr}),
       notices_(&desktop_),
       charaFile_(settings.charaPath()),
-      parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, nullptr, settings.settingsPath(), zoom}),
+      awake_(awakeTimer_),
+      parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, &awake_, settings.settingsPath(), zoom}),
       frontListener_(frontListener) {}
 
 int ClockProgram::run() {
