@@ -157,6 +157,32 @@ def case_ringing_without_system_bus(binary):
             alarm.close()
 
 
+def case_system_bus_that_never_answers(binary):
+    """A system bus whose daemon is stopped (SIGSTOP) holds up nothing: the alarm rings and stops at a click,
+    the clock goes on ticking, and SIGTERM ends it at once with its settings saved."""
+    check(os.path.exists(FAKETIME), "libfaketime is missing")
+    with Desktop() as desktop:
+        bus = LogindBus(desktop.home)
+        os.kill(bus.pid, 19)
+        desktop.env["DBUS_SYSTEM_BUS_ADDRESS"] = bus.address
+        alarm = AlarmClock(desktop, binary, "06:59:58")
+        try:
+            alarm.ringing()
+            time.sleep(1.2)  # past the first second, in which a click does not stop the ring
+            x, y = alarm.clock.centre()
+            desktop.xdotool("mousemove", x, y, "click", "1")
+            alarm.check_stopped("a click")
+            os.remove(alarm.clock.settings_path)
+            alarm.clock.signal(15)
+            check(alarm.clock.wait(timeout=5) == 0, "the clock did not end well")
+            check(os.path.exists(alarm.clock.settings_path), "the settings were not saved")
+            check(not bus.calls("Inhibit"), "the stopped bus passed the call on")
+        finally:
+            os.kill(bus.pid, 18)
+            alarm.close()
+            bus.close()
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
