@@ -8,6 +8,7 @@
 #include <QObject>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -81,18 +82,24 @@ void SleepInhibitor::hold() {
     asking_ = true;
     const char* system = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
     std::string address = !setup_.address.empty() ? setup_.address : system != nullptr && *system ? system : kSystemBus;
-    std::thread([address = std::move(address), link = link_] {
-        auto answer = std::make_shared<Answer>();
-        Ask(address, *answer);
-        const std::lock_guard lock(link->mutex);
-        if (link->mailbox == nullptr) return;
-        QMetaObject::invokeMethod(
-            link->mailbox,
-            [link, answer] {
-                if (link->owner != nullptr) link->owner->answered(*answer);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    try {
+        std::thread([address = std::move(address), link = link_] {
+            auto answer = std::make_shared<Answer>();
+            Ask(address, *answer);
+            const std::lock_guard lock(link->mutex);
+            if (link->mailbox == nullptr) return;
+            QMetaObject::invokeMethod(
+                link->mailbox,
+                [link, answer] {
+                    if (link->owner != nullptr) link->owner->answered(*answer);
+                },
+                Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error& error) {
+        // No thread to be had: the alarm rings without the lock.
+        asking_ = false;
+        writeLine(error.what());
+    }
 }
 
 void SleepInhibitor::release() {
@@ -108,7 +115,11 @@ void SleepInhibitor::answered(Answer& answer) {
         lock_ = std::exchange(answer.lock, -1);
         return;
     }
-    std::fprintf(setup_.log, "%s: 響鬧期間無法阻止電腦睡眠：%s。\n", program_invocation_short_name, answer.why.c_str());
+    writeLine(answer.why);
+}
+
+void SleepInhibitor::writeLine(const std::string& why) const {
+    std::fprintf(setup_.log, "%s: 響鬧期間無法阻止電腦睡眠：%s。\n", program_invocation_short_name, why.c_str());
     std::fflush(setup_.log);
 }
 

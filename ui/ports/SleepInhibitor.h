@@ -59,6 +59,7 @@ private:
     // connection. Runs on a thread of its own and may block there.
     static void Ask(const std::string& address, Answer& answer);
     void answered(Answer& answer);
+    void writeLine(const std::string& why) const;
 
     Setup setup_;
     std::shared_ptr<Link> link_;
