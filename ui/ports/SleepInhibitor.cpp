@@ -49,6 +49,11 @@ struct SleepInhibitor::Answer {
 
 namespace {
 
+std::string SystemBus() {
+    const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    return address != nullptr && *address != '\0' ? address : kSystemBus;
+}
+
 std::string Why(const DBusError& error) {
     std::string why = error.message != nullptr ? error.message : "";
     while (!why.empty() && (why.back() == '.' || why.back() == '\n')) why.pop_back();
@@ -80,8 +85,7 @@ void SleepInhibitor::hold() {
     wanted_ = true;
     if (held() || asking_) return;
     asking_ = true;
-    const char* system = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-    std::string address = !setup_.address.empty() ? setup_.address : system != nullptr && *system ? system : kSystemBus;
+    std::string address = setup_.address.empty() ? SystemBus() : setup_.address;
     try {
         std::thread([address = std::move(address), link = link_] {
             auto answer = std::make_shared<Answer>();
