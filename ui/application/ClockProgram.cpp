@@ -44,7 +44,8 @@ ClockProgram::ClockProgram(Application& app, const SettingsFolder& settings, std
                 .captions = [this] { return ActionCaptions(parts_.engine().state()); }}),
       notices_(&desktop_),
       charaFile_(settings.charaPath()),
-      parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, nullptr, settings.settingsPath(), zoom,
+      awake_(awakeTimer_),
+      parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, &awake_, settings.settingsPath(), zoom,
                            &desktop_}),
       frontListener_(frontListener) {}
 

@@ -1,7 +1,8 @@
 #pragma once
 // The whole program once the application object exists: the real services
 // (the system clock, the file test, the locale's texts, the player, the
-// alarm's notices on the desktop and the character-number file), the clock's
+// alarm's notices on the desktop, what keeps the screen and the machine awake
+// while the alarm rings, and the character-number file), the clock's
 // parts over them (ClockParts.h), and the ways the program ends: closing the
 // window, the end signals, the desktop session and the loss of the display,
 // each of them saving the settings once. While it runs, it answers the later
@@ -16,6 +17,7 @@
 #include "ui/application/ClockParts.h"
 #include "ui/application/FrontRequests.h"
 #include "ui/application/SystemServices.h"
+#include "ui/ports/AwakeWhileRinging.h"
 #include "ui/ports/DesktopNotifier.h"
 #include "ui/ports/LocaleFormats.h"
 #include "ui/ports/QtOneShotTimer.h"
@@ -49,6 +51,9 @@ private:
     // A missed alarm is on the standard error output too.
     AlarmNoticeLog notices_;
     QuivenlyFile charaFile_;
+    // The screen and the machine stay awake while the alarm rings.
+    QtOneShotTimer awakeTimer_;
+    AwakeWhileRinging awake_;
     ClockParts parts_;
     const int frontListener_;
     int status_ = 0;
