@@ -109,6 +109,7 @@ const Designed kDesigned[] = {
     {"Edit2", "GroupBox2", {16, 48, 201, 20}},   {"Button2", "GroupBox2", {264, 48, 51, 25}},
     {"BitBtn2", "GroupBox2", {224, 48, 25, 25}}, {"Button3", "Form2", {168, 232, 75, 25}},
     {"Button4", "Form2", {256, 232, 75, 25}},    {"CheckBox2", "Form2", {16, 128, 145, 17}},
+    {"Button5", "GroupBox1", {264, 22, 51, 25}},
 };
 
 // Under a zoom, every place is that many times the designed one, for a text
@@ -176,6 +177,7 @@ TEST_F(Form2Test, CaptionTextsAndSettingsAreExact) {
         {form.Button2, QStringLiteral("瀏覽...")},
         {form.Button3, QStringLiteral("OK")},
         {form.Button4, QStringLiteral("取消 ")},
+        {form.Button5, QStringLiteral("選項...")},
         {form.BitBtn1, QString()},
         {form.BitBtn2, QString()},
     };
@@ -233,8 +235,8 @@ TEST_F(Form2Test, TabOrderRunsThroughTheGroupsAndSkipsHiddenOnes) {
     open();
     EXPECT_EQ(form.focusWidget(), form.CheckBox1);
     EXPECT_EQ(TabStops(form),
-              (std::vector<QString>{"CheckBox1", "SpinEdit1", "SpinEdit2", "Edit1", "Button1", "BitBtn1", "Edit2",
-                                    "Button2", "BitBtn2", "Button3", "Button4", "CheckBox2"}));
+              (std::vector<QString>{"CheckBox1", "SpinEdit1", "SpinEdit2", "Edit1", "Button1", "BitBtn1", "Button5",
+                                    "Edit2", "Button2", "BitBtn2", "Button3", "Button4", "CheckBox2"}));
     form.CheckBox1->click();
     EXPECT_EQ(TabStops(form),
               (std::vector<QString>{"CheckBox1", "Edit2", "Button2", "BitBtn2", "Button3", "Button4", "CheckBox2"}));

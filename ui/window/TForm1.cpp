@@ -13,6 +13,7 @@
 #include "settings/SettingsFile.h"
 #include "ui/application/Application.h"
 #include "ui/application/ProgramIcon.h"
+#include "ui/ports/FittingZoom.h"
 #include "ui/window/RoundShape.h"
 #include "ui/xcb/XcbScreenColormap.h"
 #include "ui/xcb/XcbWindowDrag.h"
@@ -295,6 +296,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 void TForm1::openMenu(QPoint where) {
     PopupMenu1_.showSoundCommands(engine_.Ringing() || engine_.SoundPlaying(), engine_.Ringing());
+    PopupMenu1_.fitZoomTo(AvailableAreaAt(where));
     PopupMenu1_.popup(where);
 }
 
