@@ -173,7 +173,7 @@ void AlarmOptions::placeControls() {
         {"FadeSecondsEdit", {88, 166, 49, 21}},
         {"FadeSecondsEditUnit", {145, 170, 24, 12}},
         {"SoundLabel", {16, 202, 64, 12}},
-        {"SoundName", {88, 202, 278, 12}},
+        {"SoundName", {88, 201, 278, 15}},  // a path in Latin and Han letters may take a taller line
         {"ToneLabel", {16, 230, 64, 12}},
         {"ToneButton", {88, 224, 25, 25}},
         {"BuiltInSoundButton", {120, 224, 96, 25}},
