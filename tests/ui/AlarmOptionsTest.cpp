@@ -30,11 +30,8 @@ struct DeviceLessPlayer final : Player {
 };
 
 struct AlarmOptionsTest : ::testing::Test {
-    AlarmOptionValues values{.days = kWeekdays,
-                             .ringMinutes = 20,
-                             .snoozeMinutes = 10,
-                             .volumePercent = 70,
-                             .fadeSeconds = 15};
+    AlarmOptionValues values{
+        .days = kWeekdays, .ringMinutes = 20, .snoozeMinutes = 10, .volumePercent = 70, .fadeSeconds = 15};
     test::FakePlayer player;
 
     // Opens the dialog modally, runs `act` in it (which may close it), then
@@ -159,8 +156,7 @@ TEST_F(AlarmOptionsTest, ReturnPressesOkUnlessAnotherButtonHasTheFocus) {
         {"on a day", [](AlarmOptions& o) -> QWidget* { return o.dayBoxes[3]; }, Qt::Key_Return, QDialog::Accepted},
         {"on OK", [](AlarmOptions& o) -> QWidget* { return o.okButton; }, Qt::Key_Return, QDialog::Accepted},
         {"on a preset", [](AlarmOptions& o) -> QWidget* { return o.everyDayButton; }, Qt::Key_Return, std::nullopt},
-        {"on cancel", [](AlarmOptions& o) -> QWidget* { return o.cancelButton; }, Qt::Key_Return,
-         QDialog::Rejected},
+        {"on cancel", [](AlarmOptions& o) -> QWidget* { return o.cancelButton; }, Qt::Key_Return, QDialog::Rejected},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -201,10 +197,10 @@ TEST_F(AlarmOptionsTest, TabReachesEveryControlAndEachHasAName) {
         }
         w = w->nextInFocusChain();
     } while (w != first);
-    EXPECT_EQ(stops, (std::vector<QString>{"DayBox1", "DayBox2", "DayBox3", "DayBox4", "DayBox5", "DayBox6",
-                                           "DayBox7", "EveryDayButton", "WeekdaysButton", "WeekendButton",
-                                           "RingMinutesEdit", "SnoozeMinutesEdit", "VolumeEdit", "FadeSecondsEdit",
-                                           "ToneButton", "BuiltInSoundButton", "OkButton", "CancelButton"}));
+    EXPECT_EQ(stops, (std::vector<QString>{"DayBox1", "DayBox2", "DayBox3", "DayBox4", "DayBox5", "DayBox6", "DayBox7",
+                                           "EveryDayButton", "WeekdaysButton", "WeekendButton", "RingMinutesEdit",
+                                           "SnoozeMinutesEdit", "VolumeEdit", "FadeSecondsEdit", "ToneButton",
+                                           "BuiltInSoundButton", "OkButton", "CancelButton"}));
     EXPECT_EQ(options.toneButton->accessibleName(), QStringLiteral("試聽內建聲音"));
 }
 
@@ -288,7 +284,8 @@ TEST_F(AlarmOptionsTest, ControlsLieInsideTheDialogAndOverNoOther) {
             if (a != options.soundName && (qobject_cast<const QLabel*>(a) || qobject_cast<const QCheckBox*>(a)))
                 EXPECT_LE(a->sizeHint().width(), a->width());
             for (std::size_t j = i + 1; j < controls.size(); ++j)
-                EXPECT_FALSE(a->geometry().intersects(controls[j]->geometry())) << controls[j]->objectName().toStdString();
+                EXPECT_FALSE(a->geometry().intersects(controls[j]->geometry()))
+                    << controls[j]->objectName().toStdString();
         }
         EXPECT_LE(options.soundName->fontMetrics().horizontalAdvance(options.soundName->text()),
                   options.soundName->width())

@@ -44,11 +44,21 @@ TEST(FittingZoom, IsTheLargestZoomUpToTheWantedOneThatFits) {
         QSize available;
         int expected;
     } rows[] = {
-        {1, dialog, laptop, 1}, {2, dialog, laptop, 2}, {3, dialog, laptop, 2}, {4, dialog, laptop, 2},
-        {1, dialog, large, 1},  {2, dialog, large, 2},  {3, dialog, large, 3},  {4, dialog, large, 4},
-        {4, menu, laptop, 3},   {4, submenu, laptop, 4}, {4, menu, large, 4},
+        {1, dialog, laptop, 1},
+        {2, dialog, laptop, 2},
+        {3, dialog, laptop, 2},
+        {4, dialog, laptop, 2},
+        {1, dialog, large, 1},
+        {2, dialog, large, 2},
+        {3, dialog, large, 3},
+        {4, dialog, large, 4},
+        {4, menu, laptop, 3},
+        {4, submenu, laptop, 4},
+        {4, menu, large, 4},
         // exactly as large as the room fits; one pixel more does not
-        {2, {640, 400}, laptop, 2}, {2, {641, 400}, laptop, 1}, {2, {640, 401}, laptop, 1},
+        {2, {640, 400}, laptop, 2},
+        {2, {641, 400}, laptop, 1},
+        {2, {640, 401}, laptop, 1},
         {3, {2000, 300}, laptop, 1},  // too wide even unzoomed: as small as it gets
         {0, dialog, large, 1},
     };

@@ -151,14 +151,17 @@ TEST(ClockMenu, ZoomThatWouldNotFitTheScreenFallsToTheLargestThatDoes) {
         int shown;
     } rows[] = {
         {4, {0, 0, 1280, 800}, 3},  // two columns at 4
-        {3, {0, 0, 1280, 800}, 3}, {2, {0, 0, 1280, 800}, 2}, {1, {0, 0, 1280, 800}, 1},
-        {4, {0, 0, 800, 800}, 2},  // the submenu is wider than 800 at 3
-        {4, {0, 0, 300, 300}, 1},  // too small even at 1: as small as it gets
+        {3, {0, 0, 1280, 800}, 3},  // as set
+        {2, {0, 0, 1280, 800}, 2},  // as set
+        {1, {0, 0, 1280, 800}, 1},  // as set
+        {4, {0, 0, 800, 800}, 2},   // the submenu is wider than 800 at 3
+        {4, {0, 0, 300, 300}, 1},   // too small even at 1: as small as it gets
         {4, {0, 0, 1280, 800}, 3},  // back up from 1
     };
     ClockMenu menu;
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.zoom << " in " << row.available.width() << "x" << row.available.height());
+        SCOPED_TRACE(testing::Message() << row.zoom << " in " << row.available.width() << "x"
+                                        << row.available.height());
         menu.setZoom(row.zoom);
         menu.fitZoomTo(row.available);
         EXPECT_EQ(menu.shownZoom(), row.shown);

@@ -185,8 +185,8 @@ void AlarmOptions::placeControls() {
     for (const auto& [name, designed] : placements)
         findChild<QWidget*>(QLatin1String(name))->setGeometry(GrownRect(designed, lineHeight, zoom_));
     for (std::size_t day = 0; day < dayBoxes.size(); ++day)
-        dayBoxes[day]->setGeometry(GrownRect({16 + kDayColumn * static_cast<int>(day), 28, kDayColumn - 2, 17},
-                                             lineHeight, zoom_));
+        dayBoxes[day]->setGeometry(
+            GrownRect({16 + kDayColumn * static_cast<int>(day), 28, kDayColumn - 2, 17}, lineHeight, zoom_));
     // Texts take the room they need, as self-sizing labels do; the file's
     // name is cut to its place instead.
     for (QLabel* label : findChildren<QLabel*>())

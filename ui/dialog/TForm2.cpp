@@ -148,10 +148,10 @@ void TForm2::placeControls() {
         {CheckBox1, {16, 8, 129, 17}}, {GroupBox1, {8, 8, 329, 105}},  {Label4, {16, 32, 24, 12}},
         {SpinEdit1, {56, 24, 41, 21}}, {Label1, {105, 24, 8, 17}},     {SpinEdit2, {120, 24, 41, 21}},
         {Label2, {16, 56, 78, 12}},    {Edit1, {16, 72, 201, 20}},     {Button1, {264, 72, 51, 25}},
-        {BitBtn1, {224, 72, 25, 25}},  {Button5, {264, 22, 51, 25}},  {GroupBox2, {8, 128, 329, 97}},
-        {Label3, {16, 32, 78, 12}},
+        {BitBtn1, {224, 72, 25, 25}},  {GroupBox2, {8, 128, 329, 97}}, {Label3, {16, 32, 78, 12}},
         {Edit2, {16, 48, 201, 20}},    {Button2, {264, 48, 51, 25}},   {BitBtn2, {224, 48, 25, 25}},
         {Button3, {168, 232, 75, 25}}, {Button4, {256, 232, 75, 25}},  {CheckBox2, {16, 128, 145, 17}},
+        {Button5, {264, 22, 51, 25}},  // right of the time, above the browse button
     };
     const int lineHeight = fontMetrics().height();
     setFixedSize(GrownRect(kClientArea, lineHeight, zoom_).size());
@@ -232,9 +232,7 @@ void TForm2::Button2Click() { browseInto(*Edit2); }
 
 // The alarm's file at the alarm's volume, as it will ring, without the fade;
 // the chime at full volume, as it sounds.
-void TForm2::BitBtn1Click() {
-    preview(*Edit1, shownAlarmFile_, PlayStyle{.volumePercent = options_.volumePercent});
-}
+void TForm2::BitBtn1Click() { preview(*Edit1, shownAlarmFile_, PlayStyle{.volumePercent = options_.volumePercent}); }
 
 void TForm2::BitBtn2Click() { preview(*Edit2, shownChimeFile_, PlayStyle{}); }
 
