@@ -281,8 +281,9 @@ TEST_F(AlarmOptionsTest, ControlsLieInsideTheDialogAndOverNoOther) {
             SCOPED_TRACE(a->objectName().toStdString());
             EXPECT_TRUE(options.rect().contains(a->geometry()));
             EXPECT_LE(a->sizeHint().height(), a->height());
-            if (a != options.soundName && (qobject_cast<const QLabel*>(a) || qobject_cast<const QCheckBox*>(a)))
+            if (a != options.soundName && (qobject_cast<const QLabel*>(a) || qobject_cast<const QCheckBox*>(a))) {
                 EXPECT_LE(a->sizeHint().width(), a->width());
+            }
             for (std::size_t j = i + 1; j < controls.size(); ++j)
                 EXPECT_FALSE(a->geometry().intersects(controls[j]->geometry()))
                     << controls[j]->objectName().toStdString();
