@@ -1,4 +1,5 @@
-"""End-to-end tests of the alarm dialog's file chooser on a private X desktop.
+"""End-to-end tests of the alarm dialog's file chooser, and of the dialogs and the menu on a screen
+that their zoom would overflow, on a private X desktop.
 
     chooser_e2e.py BINARY CASE
 
@@ -127,8 +128,61 @@ def case_chooser_leaves_no_popup(binary):
             clock.cleanup()
 
 
+def within(geometry, width, height):
+    left, top, w, h = geometry
+    return left >= 0 and top >= 0 and left + w <= width and top + h <= height
+
+
+def case_dialogs_fit_the_screen(binary):
+    """At zoom 4 on a 1280 x 800 screen the menu opens in one column, and the alarm dialog, with its OK
+    button, and the alarm's options lie within the screen, frames and all, drawn at a smaller zoom."""
+    with Desktop(1280, 800) as desktop:
+        clock = Clock(desktop, binary)
+        clock.write_settings([("Alam", 1), ("X", 10), ("Y", 10)])
+        try:
+            clock.start(args=["--zoom", "4"], zoom=4)
+            clock.window()
+            before = set(clock.boxes())
+            clock.open_menu()
+            menu = wait_for(lambda: set(clock.boxes()) - before, what="the menu").pop()
+            geometry = desktop.geometry(menu)
+            print("the menu is %s" % (geometry,))
+            shoot(desktop, "menu-zoom-4-on-1280x800")
+            check(within(geometry, 1280, 800), "the menu %s leaves the screen" % (geometry,))
+            # One column at zoom 3 is about 470 pixels wide; two columns at zoom 4 were 1238.
+            check(geometry[2] < 700, "the menu %s is in two columns" % (geometry,))
+            desktop.xdotool("key", "Escape")
+            wait_for(lambda: menu not in clock.boxes(), what="the menu to close")
+
+            dialog = open_dialog(desktop, clock)
+            wait_for(lambda: frame_extents(desktop, dialog), what="the dialog's frame")
+            outer = wait_for(lambda: within(outer_geometry(desktop, dialog), 1280, 800) and
+                             outer_geometry(desktop, dialog), what="the dialog within the screen")
+            print("the dialog's frame is %s" % (outer,))
+            x, y, width, height = desktop.geometry(dialog)
+            # OK, designed at (168, 232) to (243, 257) of the 346 x 266 client area.
+            ok_right = x + 243 * width // DESIGNED_CLIENT[0]
+            ok_bottom = y + 257 * height // DESIGNED_CLIENT[1]
+            check(ok_right <= 1280 and ok_bottom <= 800, "OK ends at (%d, %d), off the screen" % (ok_right, ok_bottom))
+            shoot(desktop, "dialog-zoom-4-on-1280x800")
+
+            # CheckBox1, the hour, the minute, the alarm's box, browse, play, then the options' button.
+            options = open_chooser(desktop, clock, ["Tab"] * 6 + ["space"])
+            title = desktop.run(["xdotool", "getwindowname", str(options)]).strip()
+            check(title == "響鬧選項", "not the options: %r" % title)
+            wait_for(lambda: within(outer_geometry(desktop, options), 1280, 800),
+                     what="the options within the screen")
+            print("the options' frame is %s" % (outer_geometry(desktop, options),))
+            shoot(desktop, "options-zoom-4-on-1280x800")
+            desktop.xdotool("key", "Escape")
+            wait_for(lambda: options not in clock.boxes(), what="the options to close")
+        finally:
+            clock.cleanup()
+
+
 CASES = {
     "chooser_fits_the_screen": case_chooser_fits_the_screen,
+    "dialogs_fit_the_screen": case_dialogs_fit_the_screen,
     "chooser_leaves_no_popup": case_chooser_leaves_no_popup,
 }
 

@@ -661,13 +661,14 @@ def case_alarm_dialog(binary):
             check(desktop.run(["xdotool", "getwindowname", str(dialog)]) == "響鬧設定      \n", "not the dialog")
             desktop.xdotool("windowactivate", "--sync", dialog)
             time.sleep(0.1)
-            # CheckBox1 has the focus; the hour and the minute follow it, OK is four steps on.
+            # CheckBox1 has the focus; the hour and the minute follow it, OK is five steps on
+            # (the file box, browse, play, the options' button, OK).
             desktop.xdotool("key", "--delay", "30", "space", "Tab", "ctrl+a")
             desktop.xdotool("type", "--delay", "30", "7")
             desktop.xdotool("key", "--delay", "30", "Tab", "ctrl+a")
             desktop.xdotool("type", "--delay", "30", "45")
             shoot(desktop, "alarm-dialog")
-            desktop.xdotool("key", "--delay", "30", "Tab", "Tab", "Tab", "Tab", "Return")
+            desktop.xdotool("key", "--delay", "30", "Tab", "Tab", "Tab", "Tab", "Tab", "Return")
             wait_for(lambda: not clock.boxes(), what="the dialog to close")
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")

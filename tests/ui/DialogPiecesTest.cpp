@@ -3,6 +3,7 @@
 #include "ui/dialog/DialogLayout.h"
 #include "ui/dialog/PathText.h"
 #include "ui/dialog/PlayPicture.h"
+#include "ui/ports/FittingZoom.h"
 
 namespace brontal {
 namespace {
@@ -27,6 +28,45 @@ TEST(DialogLayout, KeepsTheDesignAt12PixelsAndStretchesRowsForTallerText) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(GrownRect(row.designed, row.lineHeight, row.zoom), row.placed) << row.lineHeight << " " << row.zoom;
+}
+
+// The alarm dialog with a window manager's frame, the clock's menu and its
+// character submenu, on a laptop's screen and a large one.
+TEST(FittingZoom, IsTheLargestZoomUpToTheWantedOneThatFits) {
+    const QSize dialog(354, 344);
+    const QSize menu(155, 202);
+    const QSize submenu(296, 154);
+    const QSize laptop(1280, 800);
+    const QSize large(3840, 2160);
+    const struct {
+        int wanted;
+        QSize size;
+        QSize available;
+        int expected;
+    } rows[] = {
+        {1, dialog, laptop, 1},
+        {2, dialog, laptop, 2},
+        {3, dialog, laptop, 2},
+        {4, dialog, laptop, 2},
+        {1, dialog, large, 1},
+        {2, dialog, large, 2},
+        {3, dialog, large, 3},
+        {4, dialog, large, 4},
+        {4, menu, laptop, 3},
+        {4, submenu, laptop, 4},
+        {4, menu, large, 4},
+        // exactly as large as the room fits; one pixel more does not
+        {2, {640, 400}, laptop, 2},
+        {2, {641, 400}, laptop, 1},
+        {2, {640, 401}, laptop, 1},
+        {3, {2000, 300}, laptop, 1},  // too wide even unzoomed: as small as it gets
+        {0, dialog, large, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.wanted << ": " << row.size.width() << "x" << row.size.height() << " in "
+                                        << row.available.width() << "x" << row.available.height());
+        EXPECT_EQ(FittingZoom(row.wanted, row.size, row.available), row.expected);
+    }
 }
 
 TEST(PlayPicture, IsABlackTriangleOnATransparentColour) {

@@ -186,6 +186,41 @@ TEST(ClockMenu, ZoomEnlargesTheMenuAndThePicker) {
     }
 }
 
+// A zoom at which the menu or its character submenu would not fit the
+// screen, or at which the menu would take two columns, falls to the largest
+// at which both fit, and comes back up on a screen with room.
+TEST(ClockMenu, ZoomThatWouldNotFitTheScreenFallsToTheLargestThatDoes) {
+    ClockMenu plain;
+    const QSize base = plain.sizeHint();
+    const struct {
+        int zoom;
+        QRect available;
+        int shown;
+    } rows[] = {
+        {4, {0, 0, 1280, 800}, 3},  // two columns at 4
+        {3, {0, 0, 1280, 800}, 3},  // as set
+        {2, {0, 0, 1280, 800}, 2},  // as set
+        {1, {0, 0, 1280, 800}, 1},  // as set
+        {4, {0, 0, 800, 800}, 2},   // the submenu is wider than 800 at 3
+        {4, {0, 0, 300, 300}, 1},   // too small even at 1: as small as it gets
+        {4, {0, 0, 1280, 800}, 3},  // back up from 1
+    };
+    ClockMenu menu;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.zoom << " in " << row.available.width() << "x"
+                                        << row.available.height());
+        menu.setZoom(row.zoom);
+        menu.fitZoomTo(row.available);
+        EXPECT_EQ(menu.shownZoom(), row.shown);
+        const QSize size = menu.sizeHint();
+        EXPECT_LE(size.width(), base.width() * row.shown * 1.15) << "one column";
+        if (row.shown > 1) {
+            EXPECT_LE(size.height(), row.available.height());
+            EXPECT_LE(menu.characterMenu().sizeHint().width(), row.available.width());
+        }
+    }
+}
+
 TEST(ClockMenu, LoadedSettingsSetTheTicks) {
     WindowRig rig;
     rig.writeSettings("Top=1\nBottom=1\nCharaTop=1\nDate=1\nRandom=1\nChara=11\nTime=10\n");

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -282,11 +283,14 @@ TEST_F(ChooserTest, ContextMenusOfTheZoomedChooserAndDialogAreThatManyTimesLarge
         PosixFileProbe files;
         TForm2 form(state, player, files);
         form.show();
+        // The dialog's zoom, which this screen holds at 2 at most.
+        const int shown = form.font().pixelSize() / 12;
+        EXPECT_EQ(shown, std::min(zoom, 2));
         EXPECT_EQ(MenuFontOpenedBy([&] {
                       QContextMenuEvent click(QContextMenuEvent::Mouse, {5, 5}, form.Edit2->mapToGlobal(QPoint(5, 5)));
                       QApplication::sendEvent(form.Edit2, &click);
                   }),
-                  zoom * plain)
+                  shown * plain)
             << "the chime box's menu";
         auto made = Make(zoom);
         QString fileName;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -15,15 +16,18 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "clock/ClockError.h"
 #include "tests/support/Fakes.h"
 #include "ui/application/SystemServices.h"
+#include "ui/dialog/AlarmOptions.h"
 #include "ui/dialog/DialogLayout.h"
 #include "ui/dialog/GroupFrame.h"
 #include "ui/dialog/SpinEdit.h"
 #include "ui/dialog/TForm2.h"
+#include "ui/ports/FittingZoom.h"
 
 namespace brontal {
 namespace {
@@ -58,6 +62,21 @@ protected:
     }
 };
 
+// Opens the alarm's options with their button and runs `act` in them; what
+// it leaves open is cancelled.
+void WithOptions(TForm2& form, const std::function<void(AlarmOptions&)>& act) {
+    bool ran = false;
+    QTimer::singleShot(0, &form, [&] {
+        auto* options = qobject_cast<AlarmOptions*>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        ran = true;
+        act(*options);
+        if (options->isVisible()) options->reject();
+    });
+    form.Button5->click();
+    EXPECT_TRUE(ran);
+}
+
 struct Form2Test : ::testing::Test {
     QTemporaryDir folder;
     ClockState state;
@@ -91,6 +110,8 @@ struct Form2Test : ::testing::Test {
     }
     std::vector<std::string> made;
     static QString text(const std::string& path) { return QString::fromStdString(path); }
+
+    void withOptions(const std::function<void(AlarmOptions&)>& act) { WithOptions(form, act); }
 };
 
 // The controls as designed, relative to their parents, for a 12-pixel text height.
@@ -109,6 +130,7 @@ const Designed kDesigned[] = {
     {"Edit2", "GroupBox2", {16, 48, 201, 20}},   {"Button2", "GroupBox2", {264, 48, 51, 25}},
     {"BitBtn2", "GroupBox2", {224, 48, 25, 25}}, {"Button3", "Form2", {168, 232, 75, 25}},
     {"Button4", "Form2", {256, 232, 75, 25}},    {"CheckBox2", "Form2", {16, 128, 145, 17}},
+    {"Button5", "GroupBox1", {264, 22, 51, 25}},
 };
 
 // Under a zoom, every place is that many times the designed one, for a text
@@ -176,6 +198,7 @@ TEST_F(Form2Test, CaptionTextsAndSettingsAreExact) {
         {form.Button2, QStringLiteral("瀏覽...")},
         {form.Button3, QStringLiteral("OK")},
         {form.Button4, QStringLiteral("取消 ")},
+        {form.Button5, QStringLiteral("選項...")},
         {form.BitBtn1, QString()},
         {form.BitBtn2, QString()},
     };
@@ -233,8 +256,8 @@ TEST_F(Form2Test, TabOrderRunsThroughTheGroupsAndSkipsHiddenOnes) {
     open();
     EXPECT_EQ(form.focusWidget(), form.CheckBox1);
     EXPECT_EQ(TabStops(form),
-              (std::vector<QString>{"CheckBox1", "SpinEdit1", "SpinEdit2", "Edit1", "Button1", "BitBtn1", "Edit2",
-                                    "Button2", "BitBtn2", "Button3", "Button4", "CheckBox2"}));
+              (std::vector<QString>{"CheckBox1", "SpinEdit1", "SpinEdit2", "Edit1", "Button1", "BitBtn1", "Button5",
+                                    "Edit2", "Button2", "BitBtn2", "Button3", "Button4", "CheckBox2"}));
     form.CheckBox1->click();
     EXPECT_EQ(TabStops(form),
               (std::vector<QString>{"CheckBox1", "Edit2", "Button2", "BitBtn2", "Button3", "Button4", "CheckBox2"}));
@@ -555,6 +578,156 @@ TEST_F(Form2Test, ModalShowKeepsTimersRunningAndEndsWithOk) {
     EXPECT_EQ(form.exec(), QDialog::Accepted);
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(state.AlarmHour, 11);
+}
+
+// The options' button stands in the alarm group, in the room to the right
+// of the time, over no other control and clear of the switch on the group's edge.
+TEST_F(Form2Test, OptionsButtonStandsInTheAlarmGroupOverNothing) {
+    for (const int zoom : {1, 2}) {
+        SCOPED_TRACE(zoom);
+        state.Zoom = zoom;
+        AnsweredForm2 zoomed{state, player, files};
+        const QRect button = zoomed.Button5->geometry();
+        EXPECT_EQ(zoomed.Button5->parentWidget(), zoomed.GroupBox1);
+        EXPECT_TRUE(zoomed.GroupBox1->contentsRect().contains(button));
+        for (QWidget* other : zoomed.GroupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != zoomed.Button5)
+                EXPECT_FALSE(other->geometry().intersects(button)) << other->objectName().toStdString();
+        const QRect checkBox(zoomed.GroupBox1->mapFrom(&zoomed, zoomed.CheckBox1->pos()), zoomed.CheckBox1->size());
+        EXPECT_FALSE(checkBox.intersects(button));
+    }
+}
+
+// The options show what is stored, and are stored with the rest on OK:
+// Cancel in either dialog keeps the state as it was.
+TEST_F(Form2Test, OptionsAreStoredWithTheOtherValuesOnOkOnly) {
+    state.AlarmDays = kWeekend;
+    state.AlarmRingMinutes = 3;
+    state.SnoozeMinutes = 7;
+    state.AlarmVolume = 40;
+    state.AlarmFadeSeconds = 12;
+    const auto edit = [](AlarmOptions& o) {
+        EXPECT_FALSE(o.dayBoxes[0]->isChecked());
+        EXPECT_TRUE(o.dayBoxes[5]->isChecked());
+        EXPECT_EQ(o.ringMinutesEdit->text(), "3");
+        EXPECT_EQ(o.snoozeMinutesEdit->text(), "7");
+        EXPECT_EQ(o.volumeEdit->text(), "40");
+        EXPECT_EQ(o.fadeSecondsEdit->text(), "12");
+        o.weekdaysButton->click();
+        o.ringMinutesEdit->setText("30");
+        o.snoozeMinutesEdit->setText("15");
+        o.volumeEdit->setText("50");
+        o.fadeSecondsEdit->setText("60");
+    };
+    const struct {
+        const char* name;
+        bool optionsOk;
+        bool formOk;
+    } rows[] = {{"options cancelled", false, true}, {"alarm dialog cancelled", true, false}, {"both OK", true, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ClockState before = state;
+        open();
+        withOptions([&](AlarmOptions& o) {
+            edit(o);
+            (row.optionsOk ? o.okButton : o.cancelButton)->click();
+        });
+        (row.formOk ? form.Button3 : form.Button4)->click();
+        if (row.optionsOk && row.formOk) {
+            ClockState expected = before;
+            expected.AlarmDays = kWeekdays;
+            expected.AlarmRingMinutes = 30;
+            expected.SnoozeMinutes = 15;
+            expected.AlarmVolume = 50;
+            expected.AlarmFadeSeconds = 60;
+            EXPECT_EQ(state, expected);
+        } else {
+            EXPECT_EQ(state, before);
+        }
+    }
+}
+
+// Once a file was chosen, the options take the alarm back to the built-in
+// sound: the file box empties, and OK stores no file.
+TEST_F(Form2Test, BuiltInSoundEmptiesTheAlarmFileOnceBothDialogsSayOk) {
+    open();
+    withOptions([](AlarmOptions& o) {
+        o.builtInSoundButton->click();
+        o.cancelButton->click();
+    });
+    EXPECT_EQ(form.Edit1->text(), "/sounds/alarm.wav");
+    withOptions([](AlarmOptions& o) {
+        EXPECT_EQ(o.soundName->text(), "/sounds/alarm.wav");
+        o.builtInSoundButton->click();
+        o.okButton->click();
+    });
+    EXPECT_EQ(form.Edit1->text(), QString());
+    withOptions([](AlarmOptions& o) { EXPECT_FALSE(o.builtInSoundButton->isEnabled()); });
+    form.Button3->click();
+    EXPECT_EQ(state.AlarmFile, "");
+}
+
+// The alarm's file is heard at the alarm's volume as the options have it,
+// without the fade; the chime at full volume; a missing audio device is
+// named as such.
+TEST_F(Form2Test, AlarmPreviewPlaysAtTheAlarmsVolume) {
+    const std::string wav = makeFile("wake.wav");
+    state.AlarmFile = wav;
+    state.ChimeFile = wav;
+    state.AlarmVolume = 80;
+    state.AlarmFadeSeconds = 30;
+    open();
+    form.BitBtn1Click();
+    EXPECT_EQ(player.calls.back(), "play at 80% fade 0 s");
+    withOptions([](AlarmOptions& o) {
+        o.volumeEdit->setText("50");
+        o.okButton->click();
+    });
+    form.BitBtn1Click();
+    form.BitBtn2Click();
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"file " + wav, "open", "play at 80% fade 0 s", "file " + wav,
+                                                      "open", "play at 50% fade 0 s", "file " + wav, "open", "play"}));
+    EXPECT_EQ(state.AlarmVolume, 80) << "stored only on OK";
+}
+
+TEST_F(Form2Test, PreviewWithoutAnAudioDeviceBlamesTheDevice) {
+    struct DeviceLessPlayer final : Player {
+        void setFileName(const std::string&) override {}
+        void open() override { throw AudioDeviceError("Audio target 'pulse' not available"); }
+        void openAlarmTone() override { open(); }
+        void play(const PlayStyle&) override {}
+        void close() override {}
+        bool isPlaying() override { return false; }
+        void stop() override {}
+    } deviceLess;
+    state.AlarmFile = makeFile("wake.wav");
+    AnsweredForm2 withoutDevice{state, deviceLess, files};
+    withoutDevice.FormShow();
+    try {
+        withoutDevice.BitBtn1Click();
+        ADD_FAILURE() << "the error is raised for the error box";
+    } catch (const AudioDeviceError& e) {
+        EXPECT_EQ(std::string(e.what()), "音效裝置無法使用，無法試聽：Audio target 'pulse' not available");
+    }
+}
+
+// Zoomed beyond the available area of its screen (1280 x 800 here), the
+// dialog is drawn at the largest zoom that fits, frame included, laid out as
+// at that zoom.
+TEST_F(Form2Test, TakesTheLargestZoomThatFitsTheScreen) {
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    for (const auto& [wanted, shown] : {std::pair{1, 1}, {2, 2}, {3, 2}, {4, 2}}) {
+        SCOPED_TRACE(wanted);
+        state.Zoom = wanted;
+        AnsweredForm2 zoomed{state, player, files};
+        ExpectPlacedAsDesigned(zoomed, shown);
+        const QSize outer = zoomed.size().grownBy(kExpectedDialogFrame);
+        EXPECT_LE(outer.width(), room.width());
+        EXPECT_LE(outer.height(), room.height());
+        zoomed.show();
+        WithOptions(zoomed, [shown = shown](AlarmOptions& o) { EXPECT_EQ(o.zoom(), shown); });
+        zoomed.hide();
+    }
 }
 
 }  // namespace

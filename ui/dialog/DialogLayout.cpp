@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <QFontMetrics>
+
+#include "ui/ports/FittingZoom.h"
 #include "ui/ports/QImageSurface.h"
 
 namespace brontal {
@@ -27,6 +30,17 @@ QFont DialogFont(int zoom) {
     QFont font = FrameFont(96.0);
     font.setPixelSize(kDesignedLineHeight * zoom);
     return font;
+}
+
+// Each zoom measured with its own font, whose lines need not be exactly that
+// many times as tall.
+int FittingDialogZoom(int wanted, const QRect& designedClient, const QWidget* parent) {
+    const QSize room = AvailableAreaOf(parent).size().shrunkBy(kExpectedDialogFrame);
+    for (int zoom = wanted; zoom > 1; --zoom) {
+        const QSize size = GrownRect(designedClient, QFontMetrics(DialogFont(zoom)).height(), zoom).size();
+        if (size.width() <= room.width() && size.height() <= room.height()) return zoom;
+    }
+    return 1;
 }
 
 }  // namespace brontal

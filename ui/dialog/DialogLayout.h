@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QRect>
 
+class QWidget;
+
 namespace brontal {
 
 inline constexpr int kDesignedLineHeight = 12;
@@ -17,5 +19,10 @@ QRect GrownRect(const QRect& designed, int lineHeight, int zoom = 1);
 // The dialog's face: the clock's Gothic face rule at a character height of
 // 12 pixels, times the zoom.
 QFont DialogFont(int zoom = 1);
+
+// The zoom to draw a dialog of the designed client area at: `wanted`, or the
+// largest zoom at which it fits, with a window manager's frame, into the
+// available area of the screen of `parent` (of the primary screen without one).
+int FittingDialogZoom(int wanted, const QRect& designedClient, const QWidget* parent);
 
 }  // namespace brontal

@@ -32,4 +32,10 @@ QPixmap TransparentByBottomLeft(const QImage& picture) {
     return QPixmap::fromImage(argb);
 }
 
+QPixmap ZoomedPlayPicture(int zoom) {
+    const QImage picture = PlayPicture();
+    return TransparentByBottomLeft(
+        zoom == 1 ? picture : picture.scaled(picture.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
 }  // namespace brontal

@@ -14,4 +14,8 @@ QImage PlayPicture();
 // bottom-left pixel is transparent.
 QPixmap TransparentByBottomLeft(const QImage& picture);
 
+// The picture as the buttons show it, enlarged by whole pixels under a zoom:
+// crisp, as the clock's frame.
+QPixmap ZoomedPlayPicture(int zoom);
+
 }  // namespace brontal

@@ -89,7 +89,12 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Up: stepBy(+1); return;
     case Qt::Key_Down: stepBy(-1); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: beep_(); return;
+    case Qt::Key_Enter:
+        if (passReturn_)
+            event->ignore();
+        else
+            beep_();
+        return;
     default: break;
     }
     // Chords are commands (Ctrl+V pastes), not typing.

@@ -32,6 +32,9 @@ public:
     void setZoom(int zoom);
     // The sound of a dropped key: QApplication::beep unless replaced.
     void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+    // Return and Enter go on to the dialog, for its default button, instead
+    // of being refused with a beep.
+    void passReturnToDialog() { passReturn_ = true; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,6 +52,7 @@ private:
     QToolButton* down_;
     int arrowWidth_;
     std::function<void()> beep_;
+    bool passReturn_ = false;
 };
 
 // The integer a text holds: leading blanks, an optional sign and decimal

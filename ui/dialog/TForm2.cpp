@@ -60,12 +60,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) 
     return button;
 }
 
-// The picture enlarged by whole pixels under a zoom: crisp, as the clock's frame.
 QPushButton* MakePlayButton(QWidget* parent, const char* name, int zoom) {
     auto* button = MakeButton(parent, name, QString());
-    const QImage picture = PlayPicture();
-    button->setIcon(QIcon(TransparentByBottomLeft(
-        zoom == 1 ? picture : picture.scaled(picture.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation))));
+    button->setIcon(QIcon(ZoomedPlayPicture(zoom)));
     button->setIconSize(kPlayPictureSize * zoom);
     return button;
 }
@@ -91,7 +88,7 @@ SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int maxValue) {
 TForm2::TForm2(ClockState& state, Player& player, FileProbe& files, QWidget* parent)
     : QDialog(parent),
       state_(state),
-      zoom_(IsZoomInRange(state.Zoom) ? state.Zoom : 1),
+      zoom_(FittingDialogZoom(IsZoomInRange(state.Zoom) ? state.Zoom : 1, kClientArea, parent)),
       player_(player),
       files_(files) {
     setObjectName(QStringLiteral("Form2"));
@@ -116,6 +113,7 @@ void TForm2::makeControls() {
     Edit1 = MakePathBox(GroupBox1, "Edit1", true);
     Button1 = MakeButton(GroupBox1, "Button1", QStringLiteral("瀏覽..."));
     BitBtn1 = MakePlayButton(GroupBox1, "BitBtn1", zoom_);
+    Button5 = MakeButton(GroupBox1, "Button5", QStringLiteral("選項..."));
     GroupBox2 = Make<GroupFrame>(this, "GroupBox2");
     Label3 = MakeLabel(GroupBox2, "Label3", QStringLiteral("WAV檔案名稱  "));
     Edit2 = MakePathBox(GroupBox2, "Edit2", false);
@@ -153,6 +151,7 @@ void TForm2::placeControls() {
         {BitBtn1, {224, 72, 25, 25}},  {GroupBox2, {8, 128, 329, 97}}, {Label3, {16, 32, 78, 12}},
         {Edit2, {16, 48, 201, 20}},    {Button2, {264, 48, 51, 25}},   {BitBtn2, {224, 48, 25, 25}},
         {Button3, {168, 232, 75, 25}}, {Button4, {256, 232, 75, 25}},  {CheckBox2, {16, 128, 145, 17}},
+        {Button5, {264, 22, 51, 25}},  // right of the time, above the browse button
     };
     const int lineHeight = fontMetrics().height();
     setFixedSize(GrownRect(kClientArea, lineHeight, zoom_).size());
@@ -163,7 +162,8 @@ void TForm2::placeControls() {
 }
 
 void TForm2::orderTabs() {
-    QWidget* const order[] = {CheckBox1, SpinEdit1, SpinEdit2, Edit1,   Button1, BitBtn1,
+    // The options' button comes last in the alarm group, after the controls it was made with.
+    QWidget* const order[] = {CheckBox1, SpinEdit1, SpinEdit2, Edit1,   Button1, BitBtn1,  Button5,
                               Edit2,     Button2,   BitBtn2,   Button3, Button4, CheckBox2};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
@@ -175,6 +175,7 @@ void TForm2::connectHandlers() {
     connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm2::Button5Click);
     connect(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
     connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (IsStorablePathText(text)) lastChimeText_ = text;
@@ -218,6 +219,7 @@ void TForm2::FormShow() {
     CheckBox2->setChecked(state_.ChimeOn != 0);
     GroupBox1->setVisible(state_.AlarmOn != 0);
     GroupBox2->setVisible(state_.ChimeOn != 0);
+    options_ = AlarmOptionsOf(state_);
 }
 
 void TForm2::CheckBox1Click() { GroupBox1->setVisible(CheckBox1->isChecked()); }
@@ -228,9 +230,18 @@ void TForm2::Button1Click() { browseInto(*Edit1); }
 
 void TForm2::Button2Click() { browseInto(*Edit2); }
 
-void TForm2::BitBtn1Click() { preview(*Edit1, shownAlarmFile_); }
+// The alarm's file at the alarm's volume, as it will ring, without the fade;
+// the chime at full volume, as it sounds.
+void TForm2::BitBtn1Click() { preview(*Edit1, shownAlarmFile_, PlayStyle{.volumePercent = options_.volumePercent}); }
 
-void TForm2::BitBtn2Click() { preview(*Edit2, shownChimeFile_); }
+void TForm2::BitBtn2Click() { preview(*Edit2, shownChimeFile_, PlayStyle{}); }
+
+// The options are edited as the other values are: kept here and stored with
+// them on OK, gone with them on Cancel.
+void TForm2::Button5Click() {
+    AlarmOptions options(options_, Edit1->text(), player_, zoom_, this);
+    if (options.exec() == QDialog::Accepted && options.builtInSoundChosen()) Edit1->clear();
+}
 
 void TForm2::Button3Click() {
     // As if the click had taken the focus off a spin edit: its text is clamped first.
@@ -249,6 +260,7 @@ void TForm2::storeValues() {
     state_.ChimeFile = PathBytes(Edit2->text(), shownChimeFile_);
     state_.AlarmOn = CheckBox1->isChecked() ? 1 : 0;
     state_.ChimeOn = CheckBox2->isChecked() ? 1 : 0;
+    StoreAlarmOptions(options_, state_);
 }
 
 // The chooser opens in the folder of the sound in the box it fills, and its
@@ -281,16 +293,18 @@ bool TForm2::runOpenDialog(const QString& folder, QString& fileName) {
     return OpenDialog1->choose(folder, fileName);
 }
 
-void TForm2::preview(const QLineEdit& box, const std::string& shownFrom) {
+void TForm2::preview(const QLineEdit& box, const std::string& shownFrom, const PlayStyle& style) {
     const std::string path = PathBytes(box.text(), shownFrom);
     if (!files_.isRegularFile(path)) return;
     try {
         player_.setFileName(path);
         player_.open();
+    } catch (const AudioDeviceError& error) {
+        throw AudioDeviceError(SoundErrorText(SoundUse::PreviewDevice, path, error.what()));
     } catch (const PlayerError& error) {
         throw PlayerError(SoundErrorText(SoundUse::Preview, path, error.what()));
     }
-    player_.play();
+    player_.play(style);
 }
 
 void TForm2::centreOnScreen() {

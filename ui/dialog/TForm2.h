@@ -8,6 +8,7 @@
 
 #include "clock/ClockState.h"
 #include "clock/EnginePorts.h"
+#include "ui/dialog/AlarmOptions.h"
 
 class QCheckBox;
 class QLabel;
@@ -23,9 +24,10 @@ class SpinEdit;
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
-    // Reads the six alarm and chime fields of the state when shown, writes
-    // them on OK only, and previews through the clock's one player. It is as
-    // many times larger as the clock's zoom when it is made.
+    // Reads the six alarm and chime fields of the state and the alarm's
+    // options when shown, writes them on OK only, and previews through the
+    // clock's one player. It is as many times larger as the clock's zoom
+    // when it is made, or as large as fits the screen of its parent.
     TForm2(ClockState& state, Player& player, FileProbe& files, QWidget* parent = nullptr);
 
     // Controls, each in its parent's tab order.
@@ -39,6 +41,7 @@ public:
     QLineEdit* Edit1;
     QPushButton* Button1;
     QPushButton* BitBtn1;
+    QPushButton* Button5;  // the alarm's options
     GroupFrame* GroupBox2;
     QLabel* Label3;
     QLineEdit* Edit2;
@@ -57,6 +60,7 @@ public:
     void Button2Click();
     void BitBtn1Click();
     void BitBtn2Click();
+    void Button5Click();
     void Button3Click();
     void Button4Click();
 
@@ -82,7 +86,7 @@ private:
     void placeFirstTime();
     void centreOnScreen();
     void browseInto(QLineEdit& box);
-    void preview(const QLineEdit& box, const std::string& shownFrom);
+    void preview(const QLineEdit& box, const std::string& shownFrom, const PlayStyle& style);
     void storeValues();
     void chimeTextEdited(const QString& text);
 
@@ -95,6 +99,8 @@ private:
     // The stored paths as the boxes were filled from them.
     std::string shownAlarmFile_;
     std::string shownChimeFile_;
+    // The alarm's options as shown or as the options dialog left them.
+    AlarmOptionValues options_;
     // The chime box's last text that a path may hold, for a refused edit.
     QString lastChimeText_;
     bool placed_ = false;

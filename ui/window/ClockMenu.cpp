@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QWidgetAction>
 
+#include "ui/ports/FittingZoom.h"
 #include "ui/ports/ZoomedFont.h"
 
 namespace brontal {
@@ -124,6 +125,31 @@ void ClockMenu::showSkip(const std::string& caption, bool skipped) {
 }
 
 void ClockMenu::setZoom(int zoom) {
+    zoom_ = zoom;
+    zoomTo(zoom);
+}
+
+void ClockMenu::fitZoomTo(const QRect& available) {
+    if (zoom_ == 1) return;
+    if (shownZoom_ == zoom_ && fitsInto(available)) return;
+    zoomTo(1);
+    int zoom = FittingZoom(zoom_, sizeHint().expandedTo(characterMenu_->sizeHint()), available.size());
+    zoomTo(zoom);
+    // Sizes grow about as the zoom does, not exactly: one zoom less where
+    // the menu would still not fit.
+    while (zoom > 1 && !fitsInto(available)) zoomTo(--zoom);
+}
+
+bool ClockMenu::fitsInto(const QRect& available) {
+    const QSize room = available.size();
+    const QSize menu = sizeHint();
+    const QSize submenu = characterMenu_->sizeHint();
+    return columnCount() <= 1 && menu.width() <= room.width() && menu.height() <= room.height() &&
+           submenu.width() <= room.width() && submenu.height() <= room.height();
+}
+
+void ClockMenu::zoomTo(int zoom) {
+    shownZoom_ = zoom;
     style_->setZoom(zoom);
     for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_),
                             static_cast<QWidget*>(picker_), static_cast<QWidget*>(snoozeMenu_)}) {

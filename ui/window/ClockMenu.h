@@ -41,6 +41,11 @@ public:
 
     // The menu, its submenu and their texts `zoom` times their size.
     void setZoom(int zoom);
+    // Before the menu opens: at the zoom set, or, where the menu or its
+    // submenu would not fit into `available` (or would take two columns),
+    // at the largest zoom that fits.
+    void fitZoomTo(const QRect& available);
+    int shownZoom() const { return shownZoom_; }
 
     // Called with every chosen item, after the menu has closed.
     std::function<void(MenuItem)> onChosen;
@@ -53,6 +58,8 @@ protected:
 private:
     void chosen(MenuItem item);
     void later(std::function<void()> run);
+    void zoomTo(int zoom);
+    bool fitsInto(const QRect& available);
 
     MenuTickStyle* style_;     // child of this menu
     QMenu* characterMenu_;     // child of this menu
@@ -63,6 +70,8 @@ private:
     QMenu* snoozeMenu_;  // child of this menu
     QAction* skipAction_ = nullptr;
     bool openedByKeyboard_ = false;
+    int zoom_ = 1;       // as set
+    int shownZoom_ = 1;  // as fitted to the screen
 };
 
 }  // namespace brontal

@@ -15,6 +15,7 @@
 #include "settings/SettingsFile.h"
 #include "ui/application/Application.h"
 #include "ui/application/ProgramIcon.h"
+#include "ui/ports/FittingZoom.h"
 #include "ui/window/RoundShape.h"
 #include "ui/xcb/XcbScreenColormap.h"
 #include "ui/xcb/XcbWindowDrag.h"
@@ -301,6 +302,7 @@ void TForm1::openMenu(QPoint where) {
     PopupMenu1_.showSoundCommands(engine_.Ringing() || engine_.SoundPlaying(), engine_.Ringing(), state_.SnoozeMinutes);
     const auto next = engine_.NextDailyRing();
     PopupMenu1_.showSkip(next ? SkipCaption(*next) : std::string(), next && next->skipped);
+    PopupMenu1_.fitZoomTo(AvailableAreaAt(where));
     PopupMenu1_.popup(where);
 }
 
