@@ -207,7 +207,9 @@ TEST_P(SettingsOptionKeyTest, ReadsInRangeAndIsWrittenOnlyWhenNotTheDefault) {
     const std::string key(c.line.substr(0, c.line.find('=')));
     const std::size_t at = saved.find(key + "=");
     EXPECT_EQ(at == std::string::npos ? "" : saved.substr(at, saved.find('\n', at) - at), c.kept) << saved;
-    if (!c.kept.empty()) EXPECT_GT(at, zoom) << "after the zoom";
+    if (!c.kept.empty()) {
+        EXPECT_GT(at, zoom) << "after the zoom";
+    }
 }
 
 // clang-format off

@@ -38,7 +38,7 @@ TEST(ClockMenu, CaptionsSeparatorsAndNoShortcutsInDisplayOrder) {
     ClockMenu menu;
     const char* const expected[] = {
         "改變人物圖案    ",   "人物圖案顯示在前  ", nullptr,      "最上層顯示    ", "Nelvie模式? ", nullptr, "浮動",
-        "響鬧報時設定      ", "數位時計顯示      ", "日期顯示  ", "關閉  "};
+        "響鬧報時設定      ", "數位時計顯示      ", "日期顯示  ", "桌面", "關閉  "};
     QList<QAction*> actions;
     for (QAction* action : menu.actions())
         if (action->isVisible()) actions.push_back(action);
@@ -75,7 +75,7 @@ TEST(ClockMenu, WhileASoundPlaysStopAndSnoozeStandAtTheTop) {
         QList<QAction*> shown;
         for (QAction* action : menu.actions())
             if (action->isVisible()) shown.push_back(action);
-        ASSERT_EQ(shown.size(), 14);
+        ASSERT_EQ(shown.size(), 15);
         EXPECT_EQ(shown[0], menu.action(MenuItem::StopSound));
         EXPECT_EQ(shown[0]->text(), QString::fromUtf8("停止響鬧"));
         EXPECT_TRUE(shown[0]->isEnabled());
@@ -114,6 +114,42 @@ TEST(ClockMenu, TheSnoozeOffersTheSettingsLengthFirst) {
         QCoreApplication::processEvents();
         EXPECT_EQ(snoozed, std::vector<int>{30});
     }
+}
+
+TEST(ClockMenu, TheDesktopSubmenuBeforeClose) {
+    ClockMenu menu;
+    std::vector<MenuItem> chosen;
+    std::vector<int> opacities;
+    menu.onChosen = [&](MenuItem item) { chosen.push_back(item); };
+    menu.onOpacity = [&](int percent) { opacities.push_back(percent); };
+    const QList<QAction*> top = menu.actions();
+    EXPECT_EQ(top.indexOf(menu.desktopMenu().menuAction()), top.indexOf(menu.action(MenuItem::Close1)) - 1);
+    QStringList captions;
+    for (QAction* action : menu.desktopMenu().actions()) captions << action->text();
+    EXPECT_EQ(captions, (QStringList{"點擊穿透（拖曳人物移動）", "在工作列顯示", "在所有工作區顯示", "不透明度",
+                                     "報時靜音時段...", "登入時啟動"}));
+    for (const MenuItem item : {MenuItem::ClickThrough, MenuItem::Taskbar, MenuItem::Sticky, MenuItem::Autostart}) {
+        SCOPED_TRACE(static_cast<int>(item));
+        QAction* action = menu.action(item);
+        ASSERT_TRUE(action->isCheckable());
+        menu.setChecked(item, true);
+        EXPECT_TRUE(menu.isChecked(item));
+        action->trigger();
+        EXPECT_TRUE(action->isChecked()) << "the tick follows the state, not the click";
+    }
+    menu.action(MenuItem::QuietHours)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen, (std::vector<MenuItem>{MenuItem::ClickThrough, MenuItem::Taskbar, MenuItem::Sticky,
+                                             MenuItem::Autostart, MenuItem::QuietHours}));
+
+    QStringList percents;
+    for (QAction* action : menu.opacityMenu().actions()) percents << action->text();
+    EXPECT_EQ(percents, (QStringList{"100%", "90%", "75%", "50%"}));
+    menu.showOpacity(75);
+    for (QAction* action : menu.opacityMenu().actions()) EXPECT_EQ(action->isChecked(), action->text() == "75%");
+    menu.opacityMenu().actions()[3]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opacities, std::vector<int>{50});
 }
 
 TEST(ClockMenu, TheSkipStandsAfterTheAlarmsSettings) {

@@ -591,8 +591,9 @@ TEST_F(Form2Test, OptionsButtonStandsInTheAlarmGroupOverNothing) {
         EXPECT_EQ(zoomed.Button5->parentWidget(), zoomed.GroupBox1);
         EXPECT_TRUE(zoomed.GroupBox1->contentsRect().contains(button));
         for (QWidget* other : zoomed.GroupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (other != zoomed.Button5)
+            if (other != zoomed.Button5) {
                 EXPECT_FALSE(other->geometry().intersects(button)) << other->objectName().toStdString();
+            }
         const QRect checkBox(zoomed.GroupBox1->mapFrom(&zoomed, zoomed.CheckBox1->pos()), zoomed.CheckBox1->size());
         EXPECT_FALSE(checkBox.intersects(button));
     }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "ui/dialog/QuietHours.h"
 #include "ui/dialog/TForm2.h"
 
 namespace brontal {
@@ -24,6 +25,12 @@ ClockParts::ClockParts(ClockServices services)
     pictures_.Image4.setFont(FrameFont(Form1_.logicalDpiY()));
     PopupMenu1_.onChosen = std::bind_front(&TForm1::menuCommand, &Form1_);
     PopupMenu1_.onSnooze = [this](int minutes) { engine_.Snooze(minutes); };
+    PopupMenu1_.onOpacity = std::bind_front(&TForm1::setOpacityPercent, &Form1_);
+    ringing_.add(inputShape_);
+    Form1_.setQuietHoursDialog([this] {
+        QuietHours dialog(state_, state_.Zoom, &Form1_);
+        dialog.exec();
+    });
     // The dialog is made at its first opening, as a child of the window.
     Form1_.setForm2([this] { return new TForm2(state_, services_.player, services_.files, &Form1_); });
     heartbeat_.start();

@@ -48,6 +48,18 @@ public:
     void ask(std::function<void(bool quiet)> answer) override { answer(false); }
 };
 
+// The window's input shape follows the ring: the whole circle takes clicks
+// while the alarm rings, whatever click-through says.
+class InputShapeOnRing final : public RingingWatch {
+public:
+    explicit InputShapeOnRing(TForm1& form) : form_(form) {}
+    void ringStarted() override { form_.applyInputShape(); }
+    void ringEnded() override { form_.applyInputShape(); }
+
+private:
+    TForm1& form_;
+};
+
 class ClockParts final {
 public:
     // Builds and wires the parts and starts the heartbeat; the window is
@@ -82,6 +94,7 @@ private:
     // A change of the screens may leave the clock where it cannot be reached.
     ScreenChanges screenChanges_;
     ClockChangeNotice clockChange_;
+    InputShapeOnRing inputShape_{Form1_};
 };
 
 }  // namespace brontal

@@ -1,5 +1,6 @@
 #include "ClockMenu.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidgetAction>
@@ -28,12 +29,14 @@ ClockMenu::ClockMenu(QWidget* parent)
       style_(new MenuTickStyle),
       characterMenu_(new QMenu(this)),
       picker_(new CharacterPicker),
-      snoozeMenu_(new QMenu(this)) {
+      snoozeMenu_(new QMenu(this)),
+      desktopMenu_(new QMenu(this)),
+      opacityMenu_(new QMenu(this)) {
     style_->setParent(this);
     for (QWidget* widget :
          {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_), static_cast<QWidget*>(picker_)})
         widget->setStyle(style_);
-    snoozeMenu_->setStyle(style_);
+    for (QMenu* submenu : {snoozeMenu_, desktopMenu_, opacityMenu_}) submenu->setStyle(style_);
     auto* pickerAction = new QWidgetAction(characterMenu_);
     pickerAction->setDefaultWidget(picker_);
     characterMenu_->addAction(pickerAction);
@@ -65,27 +68,42 @@ ClockMenu::ClockMenu(QWidget* parent)
     soundSeparator_ = addSeparator();
     soundSeparator_->setVisible(false);
 
+    for (std::size_t i = 0; i < kDesktopMenu.size(); ++i) {
+        const MenuEntry& entry = kDesktopMenu[i];
+        if (entry.kind == EntryKind::Submenu) {
+            opacityMenu_->setTitle(Caption(entry.caption));
+            desktopActions_[i] = desktopMenu_->addMenu(opacityMenu_);
+        } else {
+            desktopActions_[i] = addEntry(*desktopMenu_, entry);
+        }
+    }
+    auto* opacities = new QActionGroup(opacityMenu_);
+    for (std::size_t i = 0; i < kOpacities.size(); ++i) {
+        QAction* action = opacityMenu_->addAction(Caption(OpacityCaption(kOpacities[i])));
+        action->setCheckable(true);
+        opacities->addAction(action);
+        connect(action, &QAction::triggered, this, [this, percent = kOpacities[i]] {
+            hide();
+            later([this, percent] {
+                if (onOpacity) onOpacity(percent);
+            });
+        });
+        opacityActions_[i] = action;
+    }
+
     for (std::size_t i = 0; i < kTopLevelMenu.size(); ++i) {
         const MenuEntry& entry = kTopLevelMenu[i];
         QAction* action = nullptr;
         switch (entry.kind) {
         case EntryKind::Separator: action = addSeparator(); break;
-        case EntryKind::Submenu:
-            characterMenu_->setTitle(Caption(entry.caption));
-            action = addMenu(characterMenu_);
+        case EntryKind::Submenu: {
+            QMenu* submenu = entry.item == MenuItem::K1 ? characterMenu_ : desktopMenu_;
+            submenu->setTitle(Caption(entry.caption));
+            action = addMenu(submenu);
             break;
+        }
         case EntryKind::Command:
-        case EntryKind::Toggle:
-            action = addAction(Caption(entry.caption));
-            action->setCheckable(entry.kind == EntryKind::Toggle);
-            connect(action, &QAction::triggered, this, [this, i] {
-                // A checkable action flips its own mark when chosen; the
-                // mark shows the clock's state, which only setChecked sets.
-                const MenuEntry& chosenEntry = kTopLevelMenu[i];
-                if (chosenEntry.kind == EntryKind::Toggle) actions_[i]->setChecked(!actions_[i]->isChecked());
-                chosen(chosenEntry.item);
-            });
-            break;
+        case EntryKind::Toggle: action = addEntry(*this, entry); break;
         }
         actions_[i] = action;
         if (entry.item == MenuItem::K21) {
@@ -98,6 +116,23 @@ ClockMenu::ClockMenu(QWidget* parent)
             });
         }
     }
+}
+
+// An entry that runs its handler; a toggle's tick shows the clock's state,
+// which only setChecked sets, so the flip of its own mark that a checkable
+// action makes when chosen is undone.
+QAction* ClockMenu::addEntry(QMenu& menu, const MenuEntry& entry) {
+    QAction* action = menu.addAction(Caption(entry.caption));
+    action->setCheckable(entry.kind == EntryKind::Toggle);
+    connect(action, &QAction::triggered, this, [this, action, &entry] {
+        if (entry.kind == EntryKind::Toggle) action->setChecked(!action->isChecked());
+        chosen(entry.item);
+    });
+    return action;
+}
+
+void ClockMenu::showOpacity(int percent) {
+    for (std::size_t i = 0; i < kOpacities.size(); ++i) opacityActions_[i]->setChecked(kOpacities[i] == percent);
 }
 
 void ClockMenu::showSoundCommands(bool playing, bool alarm, int snoozeMinutes) {
@@ -151,8 +186,9 @@ bool ClockMenu::fitsInto(const QRect& available) {
 void ClockMenu::zoomTo(int zoom) {
     shownZoom_ = zoom;
     style_->setZoom(zoom);
-    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_),
-                            static_cast<QWidget*>(picker_), static_cast<QWidget*>(snoozeMenu_)}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_), static_cast<QWidget*>(picker_),
+          static_cast<QWidget*>(snoozeMenu_), static_cast<QWidget*>(desktopMenu_), static_cast<QWidget*>(opacityMenu_)}) {
         widget->setFont(ZoomedFont(QApplication::font(widget), zoom));
         // The metrics of the style changed with the zoom: the menu measures anew.
         QEvent styleChange(QEvent::StyleChange);
@@ -177,7 +213,10 @@ void ClockMenu::chosen(MenuItem item) {
 void ClockMenu::later(std::function<void()> run) { QMetaObject::invokeMethod(this, std::move(run), Qt::QueuedConnection); }
 
 void ClockMenu::setChecked(MenuItem item, bool checked) {
-    if (const int top = IndexOf(kTopLevelMenu, item); top >= 0) {
+    if (const int desktop = IndexOf(kDesktopMenu, item); desktop >= 0) {
+        QAction* action = desktopActions_[static_cast<std::size_t>(desktop)];
+        if (action->isCheckable()) action->setChecked(checked);
+    } else if (const int top = IndexOf(kTopLevelMenu, item); top >= 0) {
         QAction* action = actions_[static_cast<std::size_t>(top)];
         if (action->isCheckable()) action->setChecked(checked);
     } else if (const int entry = IndexOf(kCharacterMenu, item); entry >= 0) {
@@ -186,6 +225,8 @@ void ClockMenu::setChecked(MenuItem item, bool checked) {
 }
 
 bool ClockMenu::isChecked(MenuItem item) const {
+    if (const int desktop = IndexOf(kDesktopMenu, item); desktop >= 0)
+        return desktopActions_[static_cast<std::size_t>(desktop)]->isChecked();
     if (const int top = IndexOf(kTopLevelMenu, item); top >= 0)
         return actions_[static_cast<std::size_t>(top)]->isChecked();
     if (const int entry = IndexOf(kCharacterMenu, item); entry >= 0)
@@ -195,6 +236,8 @@ bool ClockMenu::isChecked(MenuItem item) const {
 
 QAction* ClockMenu::action(MenuItem item) const {
     if (item == kSkipEntry.item) return skipAction_;
+    if (const int desktop = IndexOf(kDesktopMenu, item); desktop >= 0)
+        return desktopActions_[static_cast<std::size_t>(desktop)];
     if (const int sound = IndexOf(kSoundMenu, item); sound >= 0) return soundActions_[static_cast<std::size_t>(sound)];
     const int top = IndexOf(kTopLevelMenu, item);
     return top >= 0 ? actions_[static_cast<std::size_t>(top)] : nullptr;

@@ -38,6 +38,10 @@ public:
     // tick, or hides it (an empty caption).
     void showSkip(const std::string& caption, bool skipped);
     QMenu& snoozeMenu() { return *snoozeMenu_; }
+    QMenu& desktopMenu() { return *desktopMenu_; }
+    QMenu& opacityMenu() { return *opacityMenu_; }
+    // Ticks the opacity of that percent, none when it is not one of kOpacities.
+    void showOpacity(int percent);
 
     // The menu, its submenu and their texts `zoom` times their size.
     void setZoom(int zoom);
@@ -51,6 +55,8 @@ public:
     std::function<void(MenuItem)> onChosen;
     // Called with the snooze's length chosen in its submenu, likewise.
     std::function<void(int)> onSnooze;
+    // Called with the opacity chosen in its submenu, in percent, likewise.
+    std::function<void(int)> onOpacity;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -58,6 +64,7 @@ protected:
 private:
     void chosen(MenuItem item);
     void later(std::function<void()> run);
+    QAction* addEntry(QMenu& menu, const MenuEntry& entry);
     void zoomTo(int zoom);
     bool fitsInto(const QRect& available);
 
@@ -68,6 +75,10 @@ private:
     std::array<QAction*, kSoundCommandCount> soundActions_{};
     QAction* soundSeparator_ = nullptr;
     QMenu* snoozeMenu_;  // child of this menu
+    QMenu* desktopMenu_;  // child of this menu
+    QMenu* opacityMenu_;  // child of this menu
+    std::array<QAction*, kDesktopCount> desktopActions_{};
+    std::array<QAction*, kOpacities.size()> opacityActions_{};
     QAction* skipAction_ = nullptr;
     bool openedByKeyboard_ = false;
     int zoom_ = 1;       // as set

@@ -15,6 +15,7 @@ constexpr std::array<MenuEntry, kTopLevelCount> kTopLevelMenu{{
     {MenuItem::K21, EntryKind::Command, "響鬧報時設定      ", nullptr, &TForm1::K21Click},
     {MenuItem::K18, EntryKind::Toggle, "數位時計顯示      ", &ClockState::ShowDigital, &TForm1::K18Click},
     {MenuItem::K20, EntryKind::Toggle, "日期顯示  ", &ClockState::ShowDate, &TForm1::K20Click},
+    {MenuItem::Desktop, EntryKind::Submenu, "桌面"},
     {MenuItem::Close1, EntryKind::Command, "關閉  ", nullptr, &TForm1::Close1Click},
 }};
 
@@ -40,6 +41,18 @@ constexpr std::array<MenuEntry, kSoundCommandCount> kSoundMenu{{
     {MenuItem::Snooze, EntryKind::Submenu, "稍後再響"},
 }};
 
+constexpr std::array<MenuEntry, kDesktopCount> kDesktopMenu{{
+    {MenuItem::ClickThrough, EntryKind::Toggle, "點擊穿透（拖曳人物移動）", &ClockState::ClickThrough,
+     &TForm1::ClickThroughClick},
+    {MenuItem::Taskbar, EntryKind::Toggle, "在工作列顯示", &ClockState::InTaskbar, &TForm1::TaskbarClick},
+    {MenuItem::Sticky, EntryKind::Toggle, "在所有工作區顯示", &ClockState::OnEveryWorkspace, &TForm1::StickyClick},
+    {MenuItem::Opacity, EntryKind::Submenu, "不透明度"},
+    {MenuItem::QuietHours, EntryKind::Command, "報時靜音時段...", nullptr, &TForm1::QuietHoursClick},
+    {MenuItem::Autostart, EntryKind::Toggle, "登入時啟動", nullptr, &TForm1::AutostartClick},
+}};
+
+std::string OpacityCaption(int percent) { return std::to_string(percent) + "%"; }
+
 constexpr MenuEntry kSkipEntry{MenuItem::SkipNext, EntryKind::Command, "略過下次響鬧", nullptr, &TForm1::SkipNextClick};
 
 std::vector<int> SnoozeLengths(int setting) {
@@ -64,6 +77,7 @@ const Entry* Find(const std::array<Entry, N>& table, MenuItem item) {
 
 MenuFlag FlagOf(MenuItem item) {
     if (const MenuEntry* e = Find(kTopLevelMenu, item)) return e->flag;
+    if (const MenuEntry* e = Find(kDesktopMenu, item)) return e->flag;
     if (const PickerEntry* e = Find(kCharacterMenu, item)) return e->flag;
     return nullptr;
 }
@@ -71,6 +85,7 @@ MenuFlag FlagOf(MenuItem item) {
 MenuHandler HandlerOf(MenuItem item) {
     if (const MenuEntry* e = Find(kTopLevelMenu, item)) return e->run;
     if (const MenuEntry* e = Find(kSoundMenu, item)) return e->run;
+    if (const MenuEntry* e = Find(kDesktopMenu, item)) return e->run;
     if (item == kSkipEntry.item) return kSkipEntry.run;
     if (const PickerEntry* e = Find(kCharacterMenu, item)) return e->run;
     return nullptr;

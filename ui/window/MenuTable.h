@@ -26,7 +26,7 @@ enum class EntryKind : std::uint8_t {
     Command,    // runs its handler, no tick
     Toggle,     // runs its handler; its tick mirrors a flag
     Separator,  // a line, does nothing
-    Submenu,    // opens the character submenu
+    Submenu,    // opens its submenu: the characters, the desktop's, the opacities
 };
 
 struct MenuEntry {
@@ -37,7 +37,7 @@ struct MenuEntry {
     MenuHandler run = nullptr;  // what choosing the entry runs
 };
 
-inline constexpr std::size_t kTopLevelCount = 11;
+inline constexpr std::size_t kTopLevelCount = 12;
 extern const std::array<MenuEntry, kTopLevelCount> kTopLevelMenu;
 
 // The character submenu: every entry carries a tick. The character items take
@@ -72,8 +72,16 @@ std::string SnoozeCaption(int minutes);
 // the ring (SkipCaption in clock/AlarmTexts.h).
 extern const MenuEntry kSkipEntry;
 
-// The flag an item's tick mirrors and the handler it runs, from either
-// table; null where it has none.
+// The desktop submenu, right before close: the clock as a desktop ornament.
+// Start at login is a toggle whose tick shows whether its entry is there,
+// not a flag; the opacities are a submenu of their own (kOpacities).
+inline constexpr std::size_t kDesktopCount = 6;
+extern const std::array<MenuEntry, kDesktopCount> kDesktopMenu;
+inline constexpr std::array<int, 4> kOpacities{100, 90, 75, 50};
+std::string OpacityCaption(int percent);
+
+// The flag an item's tick mirrors and the handler it runs, from any table;
+// null where it has none.
 MenuFlag FlagOf(MenuItem item);
 MenuHandler HandlerOf(MenuItem item);
 
@@ -83,6 +91,8 @@ void ForEachTick(F f) {
     for (const MenuEntry& e : kTopLevelMenu)
         if (e.flag) f(e.item, e.flag);
     for (const PickerEntry& e : kCharacterMenu)
+        if (e.flag) f(e.item, e.flag);
+    for (const MenuEntry& e : kDesktopMenu)
         if (e.flag) f(e.item, e.flag);
 }
 

@@ -12,11 +12,14 @@
 #include <QWindow>
 
 #include "clock/AlarmTexts.h"
+#include "clock/ComposeFrame.h"
+#include "settings/AutostartEntry.h"
 #include "settings/SettingsFile.h"
 #include "ui/application/Application.h"
 #include "ui/application/ProgramIcon.h"
 #include "ui/ports/FittingZoom.h"
 #include "ui/window/RoundShape.h"
+#include "ui/xcb/XcbDesktopHints.h"
 #include "ui/xcb/XcbScreenColormap.h"
 #include "ui/xcb/XcbWindowDrag.h"
 
@@ -70,6 +73,7 @@ void TForm1::FormCreate() {
     applyZoom();
     engine_.BringOntoScreen();
     setTicksFromState();
+    PopupMenu1_.showOpacity(state_.Opacity);
     // A failed write is shown once the remaining steps have run: they apply
     // the saved modes and prepare what every frame needs.
     const std::exception_ptr charaFailure = engine_.TrySelectChara();
@@ -155,6 +159,74 @@ void TForm1::SnoozeClick() { engine_.Snooze(); }
 
 void TForm1::SkipNextClick() { engine_.ToggleSkip(); }
 
+void TForm1::ClickThroughClick() {
+    toggle(MenuItem::ClickThrough);
+    applyInputShape();
+}
+
+void TForm1::TaskbarClick() {
+    toggle(MenuItem::Taskbar);
+    SetShownInTaskbar(winId(), state_.InTaskbar != 0);
+}
+
+void TForm1::StickyClick() {
+    toggle(MenuItem::Sticky);
+    SetOnEveryWorkspace(winId(), state_.OnEveryWorkspace != 0);
+}
+
+// Through the window manager's opacity hint, which a compositor honours;
+// without one the window stays opaque.
+void TForm1::setOpacityPercent(int percent) {
+    state_.Opacity = percent;
+    if (windowHandle() != nullptr) windowHandle()->setOpacity(percent / 100.0);
+    PopupMenu1_.showOpacity(percent);
+}
+
+void TForm1::QuietHoursClick() {
+    placement_.settle();
+    if (openQuietHours_) openQuietHours_();
+}
+
+void TForm1::AutostartClick() {
+    const std::string entry = AutostartPath();
+    if (AutostartExists(entry))
+        RemoveAutostart(entry);
+    else
+        WriteAutostart(entry, QCoreApplication::applicationFilePath().toStdString());
+    PopupMenu1_.setChecked(MenuItem::Autostart, AutostartExists(entry));
+}
+
+void TForm1::applyInputShape() {
+    if (windowHandle() == nullptr) return;
+    QRect area;
+    if (state_.ClickThrough && !engine_.Ringing()) {
+        const Point origin = CharaOrigin(state_);
+        const int zoom = presenter_.zoom();
+        area = QRect(origin.x * zoom, origin.y * zoom, kCellSize.width * zoom, kCellSize.height * zoom);
+    }
+    SetInputArea(windowHandle()->winId(), area);
+}
+
+// Once the window is mapped (the request goes out after the show event),
+// the window manager takes the task bar's and the workspaces' states from
+// its client messages, and the input shape is set on the mapped window.
+void TForm1::showEvent(QShowEvent*) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            applyDesktopHints();
+            applyInputShape();
+        },
+        Qt::QueuedConnection);
+}
+
+// The task bar's, the workspaces' and the opacity's states of the window.
+void TForm1::applyDesktopHints() {
+    if (state_.InTaskbar == 0) SetShownInTaskbar(winId(), false);
+    if (state_.OnEveryWorkspace != 0) SetOnEveryWorkspace(winId(), true);
+    if (windowHandle() != nullptr && state_.Opacity != 100) windowHandle()->setOpacity(state_.Opacity / 100.0);
+}
+
 // A toggle without more to it: its flag flips and its tick shows it.
 void TForm1::toggle(MenuItem item) {
     const MenuFlag flag = FlagOf(item);
@@ -180,6 +252,7 @@ void TForm1::setRoundShape() {
     if (windowHandle() == nullptr) create();
     windowHandle()->setMask(EnlargedEllipse(kClientWidth, kClientHeight, presenter_.zoom()));
     UseScreenColormap(windowHandle()->winId());
+    applyInputShape();
 }
 
 // The window, its circle, its menu and the error boxes take the zoom; the engine keeps its
@@ -193,7 +266,7 @@ void TForm1::applyZoom() {
     setFixedSize(kClientWidth * zoom, kClientHeight * zoom);
     engine_.setWindowSize({width(), height()});
     PopupMenu1_.setZoom(zoom);
-    setRoundShape();
+    setRoundShape();  // and the input shape, zoomed
 }
 
 // Takes the window out of the above-others state in place, without moving,
@@ -302,6 +375,7 @@ void TForm1::openMenu(QPoint where) {
     PopupMenu1_.showSoundCommands(engine_.Ringing() || engine_.SoundPlaying(), engine_.Ringing(), state_.SnoozeMinutes);
     const auto next = engine_.NextDailyRing();
     PopupMenu1_.showSkip(next ? SkipCaption(*next) : std::string(), next && next->skipped);
+    PopupMenu1_.setChecked(MenuItem::Autostart, AutostartExists(AutostartPath()));
     PopupMenu1_.fitZoomTo(AvailableAreaAt(where));
     PopupMenu1_.popup(where);
 }

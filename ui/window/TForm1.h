@@ -79,10 +79,25 @@ public:
     void SnoozeClick();
     // Skips the alarm's next ring, or takes the skip back.
     void SkipNextClick();
+    // The desktop submenu: clicks through the dial but for the figure, in the
+    // task bar or not, on every workspace or one, the opacity, the chime's
+    // quiet hours, and starting at login.
+    void ClickThroughClick();
+    void TaskbarClick();
+    void StickyClick();
+    void setOpacityPercent(int percent);
+    void QuietHoursClick();
+    void AutostartClick();
+    // The window takes clicks only on the figure while click-through is on
+    // and the alarm does not ring, else on its whole circle. Set again
+    // whenever the native window, its shape, the zoom or the ring changes.
+    void applyInputShape();
 
     // Makes the dialog K21 shows, the first time it is asked for; the dialog
     // is a child of this window. Until then no control of it takes memory.
     void setForm2(std::function<QDialog*()> make) { makeForm2_ = std::move(make); }
+    // Opens the quiet hours' dialog, modal; made by the caller for each opening.
+    void setQuietHoursDialog(std::function<void()> open) { openQuietHours_ = std::move(open); }
     QDialog* Form2() const { return Form2_; }
 
     // A chosen menu entry runs its handler; a character entry chooses its character.
@@ -108,6 +123,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     enum class Layer { Normal, Top, Bottom };
@@ -121,6 +137,7 @@ private:
     void applyZoom();
     void dropTopmost();
     void applyWindowLayer(Layer layer);
+    void applyDesktopHints();
 
     ClockState& state_;
     ClockEngine& engine_;
@@ -135,6 +152,7 @@ private:
     const std::string settingsPath_;
     const std::optional<int> zoom_;
     std::function<QDialog*()> makeForm2_;
+    std::function<void()> openQuietHours_;
     QDialog* Form2_ = nullptr;
     Drag drag_ = Drag::None;
     QPoint dragOffset_;  // from the window's corner to the pointer at the press
