@@ -1,5 +1,6 @@
 #include "ClockProgram.h"
 
+#include <QDBusConnection>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -8,6 +9,7 @@
 #include "ui/application/DisplayLoss.h"
 #include "ui/application/EndSignals.h"
 #include "ui/application/HandlerCall.h"
+#include "ui/application/SessionBus.h"
 #include "ui/application/StartupMemory.h"
 
 namespace brontal {
@@ -17,7 +19,12 @@ ClockProgram::ClockProgram(Application& app, const SettingsFolder& settings, std
       player_(releaseTimer_),
       // The actions come from the event loop, once the window below exists.
       desktop_({Application::Title(), [] { return QGuiApplication::windowIcon().pixmap(QSize(64, 64)).toImage(); },
-                [this] { parts_.Form1().StopSoundClick(); }, [this] { parts_.Form1().SnoozeClick(); }, nullptr}),
+                [this] { parts_.Form1().StopSoundClick(); }, [this] { parts_.Form1().SnoozeClick(); },
+                // By its address: libdbus's shared session bus refuses.
+                [] {
+                    return QDBusConnection::connectToBus(QString::fromStdString(SessionBusAddress()),
+                                                         QStringLiteral("brontal-notices"));
+                }}),
       notices_(&desktop_),
       charaFile_(settings.charaPath()),
       parts_(ClockServices{clock_, player_, notices_, files_, charaFile_, formats_, nullptr, settings.settingsPath(), zoom}),
