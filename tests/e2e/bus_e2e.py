@@ -153,9 +153,12 @@ def case_bus_daemon_stopped_after_start(binary):
         desktop.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
         alarm = None
         try:
-            alarm = AlarmClock(desktop, binary, "06:59:55")
+            alarm = AlarmClock(desktop, binary, "06:59:30")
             check_ticking(alarm.clock, seconds=1)
             os.kill(bus.pid, signal.SIGSTOP)
+            # The audio starts only now, with the daemon stopped.
+            check(not os.path.exists(alarm.audio.path), "a sound before the alarm")
+            alarm.wall.set("06:59:58")
             alarm.ringing()
             check_ticking(alarm.clock)
             check(not any(SILENT_LINE in line for line in end_with_sigterm(alarm)),
