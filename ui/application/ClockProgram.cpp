@@ -1,5 +1,6 @@
 #include "ClockProgram.h"
 
+#include <QDBusConnection>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -8,6 +9,7 @@
 #include "ui/application/DisplayLoss.h"
 #include "ui/application/EndSignals.h"
 #include "ui/application/HandlerCall.h"
+#include "ui/application/SessionBus.h"
 #include "ui/application/StartupMemory.h"
 #include "ui/window/MenuTable.h"
 
@@ -36,12 +38,18 @@ ClockProgram::ClockProgram(Application& app, const SettingsFolder& settings, std
       player_(releaseTimer_),
       // The calls come from the event loop, once the parts below exist. The
       // notification shows the figure the clock shows, and its snooze is
-      // the setting's length.
+      // the setting's length. The bus is opened by its address: libdbus's
+      // shared session bus refuses.
       desktop_({.appName = Application::Title(),
                 .picture = [this] { return parts_.figurePicture(); },
                 .stop = [this] { parts_.engine().StopSound(); },
                 .snooze = [this] { parts_.engine().Snooze(); },
-                .captions = [this] { return ActionCaptions(parts_.engine().state()); }}),
+                .captions = [this] { return ActionCaptions(parts_.engine().state()); },
+                .openBus =
+                    [] {
+                        return QDBusConnection::connectToBus(QString::fromStdString(SessionBusAddress()),
+                                                             QStringLiteral("brontal-notices"));
+                    }}),
       notices_(&desktop_),
       charaFile_(settings.charaPath()),
       awake_(awakeTimer_),

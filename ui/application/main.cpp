@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "settings/SettingsFolder.h"
+#include "ui/application/Accessibility.h"
 #include "ui/application/Application.h"
 #include "ui/application/ClockProgram.h"
 #include "ui/application/CommandLine.h"
@@ -12,6 +13,7 @@
 #include "ui/application/ProgramEnvironment.h"
 #include "ui/application/ProgramIcon.h"
 #include "ui/application/QtTranslations.h"
+#include "ui/application/SessionBus.h"
 
 int main(int argc, char** argv) {
     brontal::EndSignals::Install();
@@ -30,8 +32,13 @@ int main(int argc, char** argv) {
             stderr);
         return 0;
     }
+    // Before any thread: no library's own connection to the session bus
+    // can then hold the clock up (see SessionBus.h).
+    brontal::TakeSessionBusAddress();
+    brontal::SessionBusProbe probe = brontal::ProbeSessionBus();
     brontal::PrepareToolkitEnvironment();
     brontal::Application app(argc, argv);
+    brontal::StartAccessibilityBridge(probe);
     app.setWindowIcon(brontal::ProgramIcon());
     brontal::LoadQtTranslations(app);
     // A folder that cannot be made is shown in an error box; the clock runs on.

@@ -127,6 +127,23 @@ void SleepInhibitor::writeLine(const std::string& why) const {
     std::fflush(setup_.log);
 }
 
+namespace {
+
+// The bus's hello, sent by hand: dbus_bus_register would hold a lock of
+// libdbus's, for as long as a bus that never answers keeps it, that every
+// other registration in the process (Qt's own among them) waits for.
+bool SayHello(DBusConnection* bus, DBusError& error) {
+    DBusMessage* hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
+    if (hello == nullptr) return false;
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, hello, kAnswerMilliseconds, &error);
+    dbus_message_unref(hello);
+    if (reply == nullptr) return false;
+    dbus_message_unref(reply);
+    return true;
+}
+
+}  // namespace
+
 void SleepInhibitor::Ask(const std::string& address, Answer& answer) {
     dbus_threads_init_default();
     DBusError error;
@@ -138,7 +155,7 @@ void SleepInhibitor::Ask(const std::string& address, Answer& answer) {
         return;
     }
     DBusMessage* reply = nullptr;
-    if (dbus_bus_register(bus, &error)) {
+    if (SayHello(bus, error)) {
         if (!dbus_connection_can_send_type(bus, DBUS_TYPE_UNIX_FD)) {
             answer.why = "the bus passes no file descriptors";
         } else if (DBusMessage* call = dbus_message_new_method_call(
