@@ -20,13 +20,14 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from alarm_e2e import AlarmClock  # noqa: E402
+from alarm_e2e import AlarmClock, FakeWall  # noqa: E402
 from clock_e2e import FAKETIME, check_saved  # noqa: E402
 from harness import run_case, Clock, Desktop, TestFailure, check, wait_for  # noqa: E402
 from notify_e2e import Bus  # noqa: E402
 
 SILENT_LINE = "工作階段匯流排（D-Bus）沒有回應，這次不啟用無障礙功能。"
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "atspi_probe.py")
 
 
 class SilentSocket:
@@ -214,6 +215,50 @@ def case_accessible_with_a_bus(binary):
             clock.signal(signal.SIGTERM)
             check(clock.wait() == 0, "exit code is not 0")
             check("匯流排" not in clock.output, "the bus was reported: %r" % clock.output)
+        finally:
+            clock.cleanup()
+            launcher.terminate()
+            launcher.wait()
+            bus.close()
+
+
+def case_screen_reader_reads_the_time(binary):
+    """A screen reader (python3-pyatspi on the accessibility bus of at-spi-bus-launcher) finds the clock window
+    named Brontal, its description the time and date with the alarm, the same within a minute and new at the
+    minute."""
+    if not os.path.exists(AT_SPI_BUS_LAUNCHER):
+        print("at-spi2-core is missing", file=sys.stderr)
+        return 77
+    import dbus  # python3-dbus
+    with Desktop() as desktop:
+        bus = Bus(desktop)
+        env = dict(bus.env, GSETTINGS_BACKEND="memory")
+        launcher = subprocess.Popen([AT_SPI_BUS_LAUNCHER, "--launch-immediately"], env=env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        clock = Clock(desktop, binary, settings=[("Alam", 1), ("Houre", 7), ("Min", 30)],
+                      env={"DBUS_SESSION_BUS_ADDRESS": bus.address})
+        try:
+            session = dbus.bus.BusConnection(bus.address)
+            status = wait_for(lambda: "org.a11y.Bus" in session.list_names() and
+                              session.get_object("org.a11y.Bus", "/org/a11y/bus"), timeout=20,
+                              what="the accessibility service")
+            status.Set("org.a11y.Status", "ScreenReaderEnabled", dbus.Boolean(True),
+                       dbus_interface="org.freedesktop.DBus.Properties")
+            wall = FakeWall(clock.folder, "07:59:50")
+            clock.env.update(wall.env())
+            clock.start(preload=FAKETIME)
+            clock.window()
+
+            def read():
+                probe = subprocess.run(["/usr/bin/python3", PROBE, "Brontal"], env=env, capture_output=True,
+                                       text=True, timeout=30)
+                lines = probe.stdout.splitlines()
+                return tuple(lines) if len(lines) == 2 else None
+            name, first = wait_for(read, timeout=20, what="the clock window for the screen reader")
+            check(name == "Brontal", "the window's accessible name is %r" % name)
+            check("07:59" in first and "07:30 響鬧" in first, "the description is %r" % first)
+            check(read()[1] == first, "the description changed within the minute")
+            wait_for(lambda: "08:00" in read()[1], timeout=20, what="the description of 08:00")
         finally:
             clock.cleanup()
             launcher.terminate()

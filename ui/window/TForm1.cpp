@@ -1,6 +1,10 @@
 #include "TForm1.h"
 
 #include <QCloseEvent>
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -63,6 +67,38 @@ TForm1::TForm1(WindowParts parts)
     // context-menu event, to the window itself when it has the focus.
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setFocusPolicy(Qt::StrongFocus);
+    static const bool factory = [] {
+        QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+            auto* form = dynamic_cast<TForm1*>(object);
+            if (form == nullptr) return nullptr;
+            return new ClockAccessible(form, [form] { return form->accessibleDescription(); });
+        });
+        return true;
+    }();
+    (void)factory;
+    accessibleMinutes_ = std::make_unique<AccessibleMinutes>(*this, [this] { return clock_.now().second; });
+}
+
+namespace {
+
+// The locale's short time format without its seconds, where it has them
+// (as the C locale's does): the description changes once a minute.
+QString HoursAndMinutes(const QLocale& locale, QTime time) {
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[^Hhmap]?s+")));
+    return locale.toString(time, format.trimmed());
+}
+
+}  // namespace
+
+QString TForm1::accessibleDescription() const {
+    const LocalTime t = clock_.now();
+    const QLocale locale = QLocale::system();
+    QString text = HoursAndMinutes(locale, QTime(t.hour, t.minute)) + QLatin1Char(' ') +
+                   locale.toString(QDate(t.year, t.month, t.day), QLocale::ShortFormat);
+    if (state_.AlarmOn && state_.AlarmHour <= 23 && state_.AlarmMinute <= 59)
+        text += QStringLiteral("，%1 響鬧").arg(HoursAndMinutes(locale, QTime(state_.AlarmHour, state_.AlarmMinute)));
+    return text;
 }
 
 void TForm1::FormCreate() {

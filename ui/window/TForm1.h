@@ -3,6 +3,7 @@
 // each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name.
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "clock/RandomPick.h"
 #include "ui/ports/QtOneShotTimer.h"
 #include "ui/ports/QtWindowPlacement.h"
+#include "ui/window/ClockAccessible.h"
 #include "ui/window/ClockMenu.h"
 #include "ui/window/FramePresenter.h"
 
@@ -88,6 +90,10 @@ public:
     void setOpacityPercent(int percent);
     void QuietHoursClick();
     void AutostartClick();
+    // What a screen reader reads as the window's description: the time and
+    // date in the locale's format, and the alarm when it is on.
+    QString accessibleDescription() const;
+
     // The window takes clicks only on the figure while click-through is on
     // and the alarm does not ring, else on its whole circle. Set again
     // whenever the native window, its shape, the zoom or the ring changes.
@@ -157,6 +163,7 @@ private:
     Drag drag_ = Drag::None;
     QPoint dragOffset_;  // from the window's corner to the pointer at the press
     QPoint pressedAt_;   // the pointer at the press, on the screen
+    std::unique_ptr<AccessibleMinutes> accessibleMinutes_;
 };
 
 }  // namespace brontal
