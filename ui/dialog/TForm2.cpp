@@ -1,5 +1,7 @@
 #include "TForm2.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,6 +101,7 @@ TForm2::TForm2(ClockState& state, Player& player, FileProbe& files, QWidget* par
     applyZoom();
     placeControls();
     orderTabs();
+    nameControls();
     connectHandlers();
 }
 
@@ -159,6 +162,20 @@ void TForm2::placeControls() {
     // Texts take the room they need, as self-sizing labels do.
     for (QWidget* text : std::initializer_list<QWidget*>{Label4, Label1, Label2, Label3, CheckBox1, CheckBox2})
         text->resize(text->size().expandedTo(text->sizeHint()));
+}
+
+// What a screen reader says of each control: the captions where they tell
+// enough, and a name of its own for the fields and the buttons that are
+// alike or show only a picture.
+void TForm2::nameControls() {
+    const std::pair<QWidget*, const char*> names[] = {
+        {SpinEdit1, "響鬧的時"},           {SpinEdit2, "響鬧的分"},
+        {Edit1, "響鬧的WAV檔案名稱"},      {Button1, "瀏覽響鬧的聲音檔"},
+        {BitBtn1, "試聽響鬧的聲音"},       {Button5, "響鬧選項"},
+        {Edit2, "報時的WAV檔案名稱"},      {Button2, "瀏覽報時的聲音檔"},
+        {BitBtn2, "試聽報時的聲音"},
+    };
+    for (const auto& [control, name] : names) control->setAccessibleName(QString::fromUtf8(name));
 }
 
 void TForm2::orderTabs() {

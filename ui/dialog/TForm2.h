@@ -82,6 +82,7 @@ private:
     void applyZoom();
     void placeControls();
     void orderTabs();
+    void nameControls();
     void connectHandlers();
     void placeFirstTime();
     void centreOnScreen();
