@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 #include "settings/PosixFile.h"
+#include "ui/application/PrivateFolder.h"
 
 namespace brontal {
 namespace {
@@ -28,11 +28,11 @@ using Steady = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(10);
 constexpr auto kRetry = std::chrono::milliseconds(20);
 
-// A Unix socket's address: a path, or an abstract name (a leading NUL).
+// A Unix socket's address, a path.
 struct SocketName {
     sockaddr_un address{};
     socklen_t length = 0;
-    std::string path;  // empty for an abstract name
+    std::string path;
 };
 
 std::optional<SocketName> PathName(const std::string& path) {
@@ -45,39 +45,15 @@ std::optional<SocketName> PathName(const std::string& path) {
     return name;
 }
 
-std::optional<SocketName> AbstractName(const std::string& text) {
-    SocketName name;
-    name.address.sun_family = AF_UNIX;
-    if (text.size() + 1 > sizeof name.address.sun_path) return std::nullopt;
-    std::memcpy(name.address.sun_path + 1, text.data(), text.size());
-    name.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + text.size());
-    return name;
-}
-
-// The runtime folder as the XDG rules have it: the user's own, entered by no
-// one else. Anywhere else another user could take the socket's name.
-bool UsersOwnFolder(const std::string& folder) {
+// The lock file's and the socket's path without their endings, named after
+// the settings folder's device and inode; empty when it cannot be opened.
+std::string ClaimName(const std::string& privateFolder, int folder) {
     struct stat info {};
-    return !folder.empty() && folder.front() == '/' && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
-}
-
-// The names of the socket of the folder open at fd, in the order to try: in
-// the runtime folder, then the abstract one, which names the user too, as
-// every user's abstract names are seen by all.
-std::vector<SocketName> SocketNames(int fd, const std::string& runtimeFolder) {
-    std::vector<SocketName> names;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return names;
-    char folder[64];
-    std::snprintf(folder, sizeof folder, "%llx-%llx", static_cast<unsigned long long>(info.st_dev),
+    if (::fstat(folder, &info) != 0) return {};
+    char name[64];
+    std::snprintf(name, sizeof name, "/brontal-%llx-%llx", static_cast<unsigned long long>(info.st_dev),
                   static_cast<unsigned long long>(info.st_ino));
-    if (UsersOwnFolder(runtimeFolder)) {
-        if (auto name = PathName(runtimeFolder + "/brontal-" + folder)) names.push_back(std::move(*name));
-    }
-    if (auto name = AbstractName("brontal-" + std::to_string(::geteuid()) + "-" + folder))
-        names.push_back(std::move(*name));
-    return names;
+    return privateFolder + name;
 }
 
 const sockaddr* Address(const SocketName& name) { return reinterpret_cast<const sockaddr*>(&name.address); }
@@ -101,74 +77,92 @@ bool WaitToRead(int fd, Steady::time_point deadline) {
 enum class Asked { Answered, Silent, NoClockListening };
 
 // Connects to the running clock, which is its request to come to the front,
-// and reads its answer. A clock that closes the connection unanswered is
-// ending: it is as good as none.
-Asked AskToComeToFront(const std::vector<SocketName>& names, Steady::time_point deadline,
+// and reads its answer. No socket to connect to yet, or a clock that closes
+// the connection unanswered as it ends, is as good as no clock: the lock
+// tells the rest.
+Asked AskToComeToFront(const std::optional<SocketName>& name, Steady::time_point deadline,
                        std::optional<FrontAnswer>& answer) {
-    for (const SocketName& name : names) {
-        FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-        if (socket.get() < 0) return Asked::Silent;
-        // A name that another user holds is no clock of ours.
-        if (::connect(socket.get(), Address(name), name.length) != 0 || !PeerIsThisUser(socket.get())) continue;
-        if (!WaitToRead(socket.get(), deadline)) return Asked::Silent;
-        char byte = 0;
-        if (::read(socket.get(), &byte, 1) != 1) return Asked::NoClockListening;
-        if (byte != static_cast<char>(FrontAnswer::Raised) && byte != static_cast<char>(FrontAnswer::AtBottom))
-            return Asked::Silent;
-        answer = static_cast<FrontAnswer>(byte);
-        return Asked::Answered;
-    }
-    return Asked::NoClockListening;
+    if (!name) return Asked::NoClockListening;
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0) return Asked::Silent;
+    if (::connect(socket.get(), Address(*name), name->length) != 0 || !PeerIsThisUser(socket.get()))
+        return Asked::NoClockListening;
+    if (!WaitToRead(socket.get(), deadline)) return Asked::Silent;
+    char byte = 0;
+    if (::read(socket.get(), &byte, 1) != 1) return Asked::NoClockListening;
+    if (byte != static_cast<char>(FrontAnswer::Raised) && byte != static_cast<char>(FrontAnswer::AtBottom))
+        return Asked::Silent;
+    answer = static_cast<FrontAnswer>(byte);
+    return Asked::Answered;
 }
 
-struct Listening {
-    int socket = -1;
-    std::string path;  // of a socket in the runtime folder
-};
+// A backlog that holds a burst of starts; more wait in connect.
+constexpr int kBacklog = 16;
 
-Listening Listen(const std::vector<SocketName>& names) {
-    for (const SocketName& name : names) {
-        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (socket < 0) return {};
-        // Only the lock's holder binds: a socket left at the name is a killed
-        // clock's.
-        struct stat left {};
-        if (!name.path.empty() && ::lstat(name.path.c_str(), &left) == 0 && S_ISSOCK(left.st_mode))
-            ::unlink(name.path.c_str());
-        if (::bind(socket, Address(name), name.length) == 0 && ::listen(socket, 8) == 0) {
-            return {socket, name.path};
+int Listen(const std::optional<SocketName>& name) {
+    if (!name) return -1;
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0) return -1;
+    // Only the lock's holder binds: a socket left at the name is a killed
+    // clock's.
+    struct stat left {};
+    if (::lstat(name->path.c_str(), &left) == 0 && S_ISSOCK(left.st_mode)) ::unlink(name->path.c_str());
+    if (::bind(socket.get(), Address(*name), name->length) != 0 || ::listen(socket.get(), kBacklog) != 0) return -1;
+    return socket.release();
+}
+
+// Takes the lock file's lock. The file is removed by the holder as it ends,
+// so a lock taken on a file that is no longer the one at its path (a holder
+// ended in between) is let go of, and the path tried again.
+enum class Locked { Taken, Held, NotPossible };
+
+Locked TakeLock(const std::string& path, int& lock) {
+    for (;;) {
+        FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.get() < 0) return Locked::NotPossible;
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? Locked::Held : Locked::NotPossible;
+        struct stat locked {};
+        struct stat atPath {};
+        if (::fstat(file.get(), &locked) != 0) return Locked::NotPossible;
+        if (::stat(path.c_str(), &atPath) == 0 && atPath.st_dev == locked.st_dev && atPath.st_ino == locked.st_ino) {
+            lock = file.release();
+            return Locked::Taken;
         }
-        ::close(socket);
     }
-    return {};
 }
 
 int OpenFolder(const std::string& folder) { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 }  // namespace
 
-OneClock::OneClock(const SettingsFolder& settings, const std::string& runtimeFolder,
+OneClock::OneClock(const SettingsFolder& settings, const std::string& privateFolder,
                    std::chrono::milliseconds patience) {
+    if (privateFolder.empty()) return;
+    std::string name;
+    {
+        FileDescriptor folder(OpenFolder(settings.folder));
+        if (folder.get() < 0 && errno == ENOENT && MakeSettingsFolder(settings)) folder.reset(OpenFolder(settings.folder));
+        if (folder.get() < 0) return;
+        name = ClaimName(privateFolder, folder.get());
+    }
+    if (name.empty()) return;
+    const std::string lockPath = name + ".lock";
+    const std::optional<SocketName> socketName = PathName(name + ".socket");
     const Steady::time_point deadline = Steady::now() + patience;
     for (;;) {
-        int folder = OpenFolder(settings.folder);
-        if (folder < 0 && errno == ENOENT && MakeSettingsFolder(settings)) folder = OpenFolder(settings.folder);
-        if (folder < 0) return;
-        if (::flock(folder, LOCK_EX | LOCK_NB) == 0) {
-            lock_ = folder;
-            Listening listening = Listen(SocketNames(folder, runtimeFolder));
-            listener_ = listening.socket;
-            socketPath_ = std::move(listening.path);
+        switch (TakeLock(lockPath, lock_)) {
+        case Locked::Taken:
+            lockPath_ = lockPath;
+            listener_ = Listen(socketName);
+            if (listener_ >= 0) socketPath_ = socketName->path;
             return;
+        case Locked::NotPossible: return;
+        case Locked::Held: break;
         }
-        const bool held = errno == EWOULDBLOCK;
-        const std::vector<SocketName> names = SocketNames(folder, runtimeFolder);
-        ::close(folder);
-        if (!held) return;
         owner_ = false;
-        // A clock that has its lock but not its socket yet: once it has it, or
-        // has ended, a later round tells.
-        if (AskToComeToFront(names, deadline, answer_) != Asked::NoClockListening) return;
+        // A clock that has its lock but not its socket yet, or one that is
+        // ending: once it has its socket, or has ended, a later round tells.
+        if (AskToComeToFront(socketName, deadline, answer_) != Asked::NoClockListening) return;
         if (Steady::now() >= deadline) return;
         std::this_thread::sleep_for(kRetry);
         owner_ = true;
@@ -178,27 +172,44 @@ OneClock::OneClock(const SettingsFolder& settings, const std::string& runtimeFol
 OneClock::~OneClock() {
     if (listener_ >= 0) ::close(listener_);
     if (!socketPath_.empty()) ::unlink(socketPath_.c_str());
+    // Removed while it is still locked: a start that opened it in between
+    // sees that it is no longer the file at the path.
+    if (!lockPath_.empty()) ::unlink(lockPath_.c_str());
     if (lock_ >= 0) ::close(lock_);
 }
 
-OneClock ClaimSettingsFolder(const SettingsFolder& settings) {
+OneClock ClaimSettingsFolder(const SettingsFolder& settings, std::string_view program) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return OneClock(settings, runtime != nullptr ? runtime : "", kPatience);
+    const PrivateFolder folder = ChoosePrivateFolder(runtime != nullptr ? runtime : "", FallbackPrivateFolder());
+    if (folder.path.empty()) {
+        std::fputs(NoPrivateFolderLine(program, folder).c_str(), stderr);
+        std::fflush(stderr);
+    }
+    return OneClock(settings, folder.path, kPatience);
 }
 
 int AnswerFrontRequests(int listener, const std::function<FrontAnswer()>& comeToFront) {
+    std::optional<char> byte;  // one call of comeToFront for the whole batch
     int answered = 0;
-    for (;;) {
+    for (int taken = 0; taken < kFrontRequestsAtOnce;) {
         FileDescriptor asking(::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (asking.get() < 0) {
             if (errno == EINTR) continue;
+            // ECONNABORTED: a start that gave up in the backlog; the rest wait.
+            if (errno == ECONNABORTED) {
+                ++taken;
+                continue;
+            }
             return answered;
         }
+        ++taken;
         if (!PeerIsThisUser(asking.get())) continue;
-        const char byte = static_cast<char>(comeToFront());
-        // The start may have given up waiting: that is no SIGPIPE here.
-        if (::send(asking.get(), &byte, 1, MSG_NOSIGNAL) == 1) ++answered;
+        if (!byte) byte = static_cast<char>(comeToFront());
+        // A fresh connection's buffer takes the byte at once; a start that
+        // gave up waiting is no SIGPIPE here.
+        if (::send(asking.get(), &*byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) ++answered;
     }
+    return answered;
 }
 
 std::string RunningClockLine(std::string_view program, const std::string& folder, std::optional<FrontAnswer> answer) {
