@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -54,12 +55,12 @@ private:
 TEST(OneClock, ALaterClaimOfTheFolderIsAnsweredByItsClock) {
     TempDir folder;
     TempDir lock;  // the user's alone, as mkdtemp makes it
-    const OneClock first(Beside(folder.path()), lock.path(), 5s);
+    const OneClock first(Beside(folder.path()), {lock.path()}, 5s);
     ASSERT_TRUE(first.owner());
     ASSERT_GE(first.listener(), 0);
     for (const FrontAnswer answer : {FrontAnswer::Raised, FrontAnswer::AtBottom}) {
         Server server(first, answer);
-        const OneClock later(Beside(folder.path()), lock.path(), 5s);
+        const OneClock later(Beside(folder.path()), {lock.path()}, 5s);
         EXPECT_FALSE(later.owner());
         EXPECT_EQ(later.answer(), answer);
         EXPECT_EQ(server.answered(), 1);
@@ -77,7 +78,7 @@ TEST(OneClock, AClockInAnotherProcessAnswersTheLaterStart) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const OneClock running(Beside(folder.path()), lock.path(), 5s);
+        const OneClock running(Beside(folder.path()), {lock.path()}, 5s);
         const char byte = running.owner() && running.listener() >= 0 ? 1 : 0;
         [[maybe_unused]] const ssize_t written = ::write(ready[1], &byte, 1);
         pollfd waiting{running.listener(), POLLIN, 0};
@@ -91,7 +92,7 @@ TEST(OneClock, AClockInAnotherProcessAnswersTheLaterStart) {
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     ::close(ready[0]);
     ASSERT_EQ(byte, 1);
-    const OneClock later(Beside(folder.path()), lock.path(), 5s);
+    const OneClock later(Beside(folder.path()), {lock.path()}, 5s);
     EXPECT_FALSE(later.owner());
     EXPECT_EQ(later.answer(), FrontAnswer::AtBottom);
     int status = 0;
@@ -104,9 +105,9 @@ TEST(OneClock, EveryPathToTheFolderMeetsTheSameClock) {
     TempDir elsewhere;
     TempDir lock;
     std::filesystem::create_directory_symlink(folder.path(), elsewhere.file("link"));
-    const OneClock first(Beside(folder.path()), lock.path(), 5s);
+    const OneClock first(Beside(folder.path()), {lock.path()}, 5s);
     Server server(first, FrontAnswer::Raised);
-    const OneClock later(Beside(elsewhere.file("link")), lock.path(), 5s);
+    const OneClock later(Beside(elsewhere.file("link")), {lock.path()}, 5s);
     EXPECT_FALSE(later.owner());
     EXPECT_EQ(later.answer(), FrontAnswer::Raised);
 }
@@ -115,8 +116,8 @@ TEST(OneClock, ClocksOfTwoFoldersRunSideBySide) {
     TempDir one;
     TempDir two;
     TempDir lock;
-    const OneClock first(Beside(one.path()), lock.path(), 5s);
-    const OneClock second(Beside(two.path()), lock.path(), 5s);
+    const OneClock first(Beside(one.path()), {lock.path()}, 5s);
+    const OneClock second(Beside(two.path()), {lock.path()}, 5s);
     EXPECT_TRUE(first.owner());
     EXPECT_TRUE(second.owner());
     EXPECT_GE(second.listener(), 0);
@@ -125,9 +126,9 @@ TEST(OneClock, ClocksOfTwoFoldersRunSideBySide) {
 TEST(OneClock, TheFolderIsFreeOnceItsClockHasEnded) {
     TempDir folder;
     TempDir lock;
-    { const OneClock first(Beside(folder.path()), lock.path(), 5s); }
+    { const OneClock first(Beside(folder.path()), {lock.path()}, 5s); }
     EXPECT_EQ(lock.names(), std::set<std::string>{}) << "the lock file and the socket go with their clock";
-    const OneClock next(Beside(folder.path()), lock.path(), 5s);
+    const OneClock next(Beside(folder.path()), {lock.path()}, 5s);
     EXPECT_TRUE(next.owner());
     EXPECT_GE(next.listener(), 0);
 }
@@ -142,7 +143,7 @@ TEST(OneClock, AKilledClockNeverBlocksTheNextStart) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const OneClock killed(Beside(folder.path()), lock.path(), 5s);
+        const OneClock killed(Beside(folder.path()), {lock.path()}, 5s);
         const char byte = killed.owner() ? 1 : 0;
         [[maybe_unused]] const ssize_t written = ::write(ready[1], &byte, 1);
         ::pause();
@@ -157,18 +158,18 @@ TEST(OneClock, AKilledClockNeverBlocksTheNextStart) {
     ::close(ready[1]);
     ASSERT_EQ(lock.names().size(), 2u) << "the killed clock's lock file and socket are left";
 
-    const OneClock next(Beside(folder.path()), lock.path(), 5s);
+    const OneClock next(Beside(folder.path()), {lock.path()}, 5s);
     ASSERT_TRUE(next.owner());
     Server server(next, FrontAnswer::Raised);
-    const OneClock later(Beside(folder.path()), lock.path(), 5s);
+    const OneClock later(Beside(folder.path()), {lock.path()}, 5s);
     EXPECT_EQ(later.answer(), FrontAnswer::Raised);
 }
 
 TEST(OneClock, AClockThatDoesNotAnswerLeavesTheStartWithoutAnswer) {
     TempDir folder;
     TempDir lock;
-    const OneClock first(Beside(folder.path()), lock.path(), 5s);
-    const OneClock later(Beside(folder.path()), lock.path(), 100ms);
+    const OneClock first(Beside(folder.path()), {lock.path()}, 5s);
+    const OneClock later(Beside(folder.path()), {lock.path()}, 100ms);
     EXPECT_FALSE(later.owner());
     EXPECT_EQ(later.answer(), std::nullopt);
 }
@@ -191,14 +192,14 @@ TEST(OneClock, TheLaterStartOfAQuickRestartBecomesTheClock) {
         TempDir folder;
         TempDir lock;
         std::optional<OneClock> holder;
-        holder.emplace(Beside(folder.path()), lock.path(), 5s);
+        holder.emplace(Beside(folder.path()), std::vector{lock.path()}, 5s);
         ASSERT_TRUE(holder->owner());
         if (!c.socketYet) {
             for (const std::string& name : lock.names())
                 if (name.ends_with(".socket")) std::filesystem::remove(lock.file(name));
         }
         auto later = std::async(std::launch::async, [&] {
-            const OneClock claim(Beside(folder.path()), lock.path(), 5s);
+            const OneClock claim(Beside(folder.path()), {lock.path()}, 5s);
             return std::pair(claim.owner(), claim.listener() >= 0);
         });
         if (c.socketYet) {
@@ -214,11 +215,11 @@ TEST(OneClock, TheLaterStartOfAQuickRestartBecomesTheClock) {
 }
 
 // Where the lock and the socket go: the runtime folder only when it is the
-// user's own and private; else the fallback, made or checked; none when the
-// fallback is someone else's or open to others.
-TEST(PrivateFolderChoice, TakesOnlyAFolderNoOneElseCanEnter) {
+// user's own and private, and the fallback, made or checked, unless it is
+// someone else's or open to others.
+TEST(PrivateFolderChoice, TakesOnlyFoldersNoOneElseCanEnter) {
     const bool root = ::geteuid() == 0;
-    enum class Taken { Runtime, Fallback, None };
+    enum class Taken { Both, Runtime, Fallback, None };
     using Setup = void (*)(const std::string& path, const std::string& privateOne);
     const Setup missing = [](const std::string&, const std::string&) {};
     const Setup own = [](const std::string& path, const std::string&) { ::mkdir(path.c_str(), 0700); };
@@ -236,70 +237,124 @@ TEST(PrivateFolderChoice, TakesOnlyAFolderNoOneElseCanEnter) {
     };
     const struct {
         const char* name;
-        Setup runtime;
-        std::string runtimeName;  // "" for $XDG_RUNTIME_DIR unset
-        Setup fallback;
+        const char* runtime;  // "" for $XDG_RUNTIME_DIR unset
+        Setup runtimeSetup;
+        Setup fallbackSetup;
         Taken taken;
         bool needsRoot;
     } cases[] = {
-        {"a private runtime folder", own, "runtime", missing, Taken::Runtime, false},
-        {"runtime folder unset", missing, "", missing, Taken::Fallback, false},
-        {"runtime folder missing", missing, "runtime", missing, Taken::Fallback, false},
-        {"runtime folder relative", missing, "relative", missing, Taken::Fallback, false},
-        {"runtime folder mode 0755", shared, "runtime", missing, Taken::Fallback, false},
-        {"runtime folder a link to a private one", link, "runtime", missing, Taken::Fallback, false},
-        {"runtime folder another user's", another, "runtime", missing, Taken::Fallback, true},
-        {"fallback there already, private", missing, "", own, Taken::Fallback, false},
-        {"fallback mode 0755", missing, "", shared, Taken::None, false},
-        {"fallback a link to a private one", missing, "", link, Taken::None, false},
-        {"fallback a file", missing, "", file, Taken::None, false},
-        {"fallback another user's", missing, "", another, Taken::None, true},
+        {"a private runtime folder", "runtime", own, missing, Taken::Both, false},
+        {"runtime folder unset", "", missing, missing, Taken::Fallback, false},
+        {"runtime folder missing", "runtime", missing, missing, Taken::Fallback, false},
+        {"runtime folder relative", "relative", missing, missing, Taken::Fallback, false},
+        {"runtime folder mode 0755", "runtime", shared, missing, Taken::Fallback, false},
+        {"runtime folder a link to a private one", "runtime", link, missing, Taken::Fallback, false},
+        {"runtime folder another user's", "runtime", another, missing, Taken::Fallback, true},
+        {"fallback there already, private", "", missing, own, Taken::Fallback, false},
+        {"fallback mode 0755", "", missing, shared, Taken::None, false},
+        {"fallback a link to a private one", "", missing, link, Taken::None, false},
+        {"fallback a file", "", missing, file, Taken::None, false},
+        {"fallback another user's", "", missing, another, Taken::None, true},
+        {"fallback another user's, a private runtime folder", "runtime", own, another, Taken::Runtime, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needsRoot && !root) continue;
         TempDir base;
         TempDir privateOne;
-        const std::string runtime = c.runtimeName.empty()        ? std::string()
-                                    : c.runtimeName == "relative" ? std::string("relative")
-                                                                  : base.file(c.runtimeName);
-        if (!runtime.empty() && runtime.front() == '/') c.runtime(runtime, privateOne.path());
+        const std::string name = c.runtime;
+        const std::string runtime = name.empty() || name == "relative" ? name : base.file(name);
+        if (!name.empty() && name != "relative") c.runtimeSetup(runtime, privateOne.path());
         const std::string fallback = base.file("brontal-uid");
-        c.fallback(fallback, privateOne.path());
-        const PrivateFolder choice = ChoosePrivateFolder(runtime, fallback);
+        c.fallbackSetup(fallback, privateOne.path());
+        const PrivateFolders choice = ChoosePrivateFolders(runtime, fallback);
+        using Paths = std::vector<std::string>;
         switch (c.taken) {
-        case Taken::Runtime: EXPECT_EQ(choice.path, runtime); break;
-        case Taken::Fallback: {
-            EXPECT_EQ(choice.path, fallback);
+        case Taken::Both: EXPECT_EQ(choice.paths, (Paths{runtime, fallback})); break;
+        case Taken::Runtime: EXPECT_EQ(choice.paths, Paths{runtime}); break;
+        case Taken::Fallback: EXPECT_EQ(choice.paths, Paths{fallback}); break;
+        case Taken::None: EXPECT_EQ(choice.paths, Paths{}); break;
+        }
+        if (c.taken == Taken::Both || c.taken == Taken::Fallback) {
             struct stat info {};
             ASSERT_EQ(::lstat(fallback.c_str(), &info), 0);
             EXPECT_TRUE(S_ISDIR(info.st_mode));
             EXPECT_EQ(info.st_mode & 0777, 0700u);
-            break;
-        }
-        case Taken::None:
-            EXPECT_EQ(choice.path, "");
+        } else {
             EXPECT_NE(choice.refused.find(fallback), std::string::npos) << choice.refused;
-            break;
         }
-        struct stat after {};
-        if (c.fallback == shared) {
+        if (c.fallbackSetup == shared) {
+            struct stat after {};
             ASSERT_EQ(::lstat(fallback.c_str(), &after), 0);
             EXPECT_EQ(after.st_mode & 0777, 0755u) << "a refused folder is left as it is";
         }
     }
 }
 
+// A start from the desktop session has the private runtime folder, one from
+// elsewhere (cron, su) only the fallback: they meet the same clock either
+// way round.
+TEST(OneClock, StartsWithAndWithoutTheRuntimeFolderMeetTheSameClock) {
+    const struct {
+        const char* name;
+        bool clockHasRuntime;
+        bool laterHasRuntime;
+    } cases[] = {
+        {"the clock from the session, the later start from elsewhere", true, false},
+        {"the clock from elsewhere, the later start from the session", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        TempDir runtime;
+        TempDir fallback;
+        const auto folders = [&](bool withRuntime) {
+            return withRuntime ? std::vector{runtime.path(), fallback.path()} : std::vector{fallback.path()};
+        };
+        const OneClock clock(Beside(folder.path()), folders(c.clockHasRuntime), 5s);
+        ASSERT_TRUE(clock.owner());
+        Server server(clock, FrontAnswer::Raised);
+        const OneClock later(Beside(folder.path()), folders(c.laterHasRuntime), 5s);
+        EXPECT_FALSE(later.owner());
+        EXPECT_EQ(later.answer(), FrontAnswer::Raised);
+    }
+}
+
+// Starts at the same moment, from the session and from elsewhere: one of
+// them is the clock.
+TEST(OneClock, OfStartsAtOnceOneIsTheClock) {
+    TempDir folder;
+    TempDir runtime;
+    TempDir fallback;
+    constexpr int kStarts = 8;
+    std::vector<std::optional<OneClock>> claims(kStarts);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> starts;
+    for (int i = 0; i < kStarts; ++i) {
+        starts.emplace_back([&, i] {
+            ++ready;
+            while (ready < kStarts) std::this_thread::yield();
+            const std::vector<std::string> folders =
+                i % 2 == 0 ? std::vector{runtime.path(), fallback.path()} : std::vector{fallback.path()};
+            claims[i].emplace(Beside(folder.path()), folders, 200ms);
+        });
+    }
+    for (std::thread& start : starts) start.join();
+    int owners = 0;
+    for (const auto& claim : claims) owners += claim->owner() ? 1 : 0;
+    EXPECT_EQ(owners, 1);
+}
+
 // Without a private folder a start claims nothing and runs, and says so.
 TEST(OneClock, WithoutAPrivateFolderEveryStartRuns) {
     TempDir folder;
-    const OneClock first(Beside(folder.path()), "", 5s);
-    const OneClock second(Beside(folder.path()), "", 5s);
+    const OneClock first(Beside(folder.path()), {}, 5s);
+    const OneClock second(Beside(folder.path()), {}, 5s);
     EXPECT_TRUE(first.owner());
     EXPECT_TRUE(second.owner());
     EXPECT_EQ(first.listener(), -1);
     EXPECT_EQ(folder.names(), std::set<std::string>{});
-    EXPECT_EQ(NoPrivateFolderLine("brontal", {"", "/tmp/brontal-1000：屬於別的使用者"}),
+    EXPECT_EQ(NoPrivateFolderLine("brontal", {{}, "/tmp/brontal-1000：屬於別的使用者"}),
               "brontal: 找不到只有你能進入的資料夾來放時鐘的鎖（/tmp/brontal-1000：屬於別的使用者）；"
               "時鐘照常啟動，但同一個設定資料夾可能同時有兩個時鐘在跑。\n");
 }
@@ -310,7 +365,7 @@ TEST(OneClock, WithoutAPrivateFolderEveryStartRuns) {
 TEST(OneClock, ARequestFloodIsTakenAFewAtATime) {
     TempDir folder;
     TempDir lock;
-    const OneClock owner(Beside(folder.path()), lock.path(), 5s);
+    const OneClock owner(Beside(folder.path()), {lock.path()}, 5s);
     ASSERT_GE(owner.listener(), 0);
     std::string socketPath;
     for (const std::string& name : lock.names())
@@ -350,13 +405,13 @@ TEST(OneClock, AMissingConfigFolderIsMadeAndClaimed) {
     TempDir home;
     const SettingsFolder config{home.file(".config/brontal/"), false, {}};
     TempDir lock;
-    const OneClock first(config, lock.path(), 5s);
+    const OneClock first(config, {lock.path()}, 5s);
     ASSERT_TRUE(first.owner());
     struct stat info {};
     ASSERT_EQ(::stat(config.folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     Server server(first, FrontAnswer::Raised);
-    const OneClock later(config, lock.path(), 5s);
+    const OneClock later(config, {lock.path()}, 5s);
     EXPECT_FALSE(later.owner());
 }
 
@@ -365,7 +420,7 @@ TEST(OneClock, AMissingConfigFolderIsMadeAndClaimed) {
 TEST(OneClock, AFolderThatCannotBeOpenedLeavesTheClockRunning) {
     TempDir home;
     test::WriteWhole(home.file("blocked"), "a file in the folder's place");
-    const OneClock claim({home.file("blocked/brontal/"), false, {}}, home.path(), 5s);
+    const OneClock claim({home.file("blocked/brontal/"), false, {}}, {home.path()}, 5s);
     EXPECT_TRUE(claim.owner());
     EXPECT_EQ(claim.listener(), -1);
 }
@@ -395,7 +450,7 @@ TEST(OneClock, AnotherUserCanNeitherBlockNorRaiseTheClock) {
     ::close(held[0]);
     ::close(held[1]);
     ASSERT_EQ(byte, 1) << "the other user holds a lock on the settings folder";
-    const OneClock owner(Beside(folder.path()), lock.path(), 100ms);
+    const OneClock owner(Beside(folder.path()), {lock.path()}, 100ms);
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     ASSERT_TRUE(owner.owner());

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "settings/PosixFile.h"
 #include "ui/application/PrivateFolder.h"
@@ -22,6 +23,7 @@ namespace brontal {
 namespace {
 
 using Steady = std::chrono::steady_clock;
+using Locked = OneClock::Locked;
 
 // A running clock may be starting still: its socket comes a moment after its
 // lock, and its answer once its window is up.
@@ -45,15 +47,15 @@ std::optional<SocketName> PathName(const std::string& path) {
     return name;
 }
 
-// The lock file's and the socket's path without their endings, named after
-// the settings folder's device and inode; empty when it cannot be opened.
-std::string ClaimName(const std::string& privateFolder, int folder) {
+// The lock file's and the socket's name without their endings, after the
+// settings folder's device and inode; empty when it cannot be told.
+std::string ClaimName(int folder) {
     struct stat info {};
     if (::fstat(folder, &info) != 0) return {};
     char name[64];
     std::snprintf(name, sizeof name, "/brontal-%llx-%llx", static_cast<unsigned long long>(info.st_dev),
                   static_cast<unsigned long long>(info.st_ino));
-    return privateFolder + name;
+    return name;
 }
 
 const sockaddr* Address(const SocketName& name) { return reinterpret_cast<const sockaddr*>(&name.address); }
@@ -76,46 +78,48 @@ bool WaitToRead(int fd, Steady::time_point deadline) {
 
 enum class Asked { Answered, Silent, NoClockListening };
 
-// Connects to the running clock, which is its request to come to the front,
-// and reads its answer. No socket to connect to yet, or a clock that closes
-// the connection unanswered as it ends, is as good as no clock: the lock
-// tells the rest.
-Asked AskToComeToFront(const std::optional<SocketName>& name, Steady::time_point deadline,
+// Connects to the running clock, at the first of the names where a socket
+// listens, which is its request to come to the front, and reads its answer.
+// No socket to connect to yet, or a clock that closes the connection
+// unanswered as it ends, is as good as no clock: the lock tells the rest.
+Asked AskToComeToFront(const std::vector<SocketName>& names, Steady::time_point deadline,
                        std::optional<FrontAnswer>& answer) {
-    if (!name) return Asked::NoClockListening;
-    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0) return Asked::Silent;
-    if (::connect(socket.get(), Address(*name), name->length) != 0 || !PeerIsThisUser(socket.get()))
-        return Asked::NoClockListening;
-    if (!WaitToRead(socket.get(), deadline)) return Asked::Silent;
-    char byte = 0;
-    if (::read(socket.get(), &byte, 1) != 1) return Asked::NoClockListening;
-    if (byte != static_cast<char>(FrontAnswer::Raised) && byte != static_cast<char>(FrontAnswer::AtBottom))
-        return Asked::Silent;
-    answer = static_cast<FrontAnswer>(byte);
-    return Asked::Answered;
+    for (const SocketName& name : names) {
+        FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (socket.get() < 0) return Asked::Silent;
+        if (::connect(socket.get(), Address(name), name.length) != 0 || !PeerIsThisUser(socket.get())) continue;
+        if (!WaitToRead(socket.get(), deadline)) return Asked::Silent;
+        char byte = 0;
+        if (::read(socket.get(), &byte, 1) != 1) return Asked::NoClockListening;
+        if (byte != static_cast<char>(FrontAnswer::Raised) && byte != static_cast<char>(FrontAnswer::AtBottom))
+            return Asked::Silent;
+        answer = static_cast<FrontAnswer>(byte);
+        return Asked::Answered;
+    }
+    return Asked::NoClockListening;
 }
 
 // A backlog that holds a burst of starts; more wait in connect.
 constexpr int kBacklog = 16;
 
-int Listen(const std::optional<SocketName>& name) {
-    if (!name) return -1;
+// Only the lock's holder puts anything at the socket's names: a socket or a
+// link left there is a killed clock's.
+void RemoveLeftSocket(const std::string& path) {
+    struct stat left {};
+    if (::lstat(path.c_str(), &left) == 0 && (S_ISSOCK(left.st_mode) || S_ISLNK(left.st_mode))) ::unlink(path.c_str());
+}
+
+int Listen(const SocketName& name) {
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (socket.get() < 0) return -1;
-    // Only the lock's holder binds: a socket left at the name is a killed
-    // clock's.
-    struct stat left {};
-    if (::lstat(name->path.c_str(), &left) == 0 && S_ISSOCK(left.st_mode)) ::unlink(name->path.c_str());
-    if (::bind(socket.get(), Address(*name), name->length) != 0 || ::listen(socket.get(), kBacklog) != 0) return -1;
+    RemoveLeftSocket(name.path);
+    if (::bind(socket.get(), Address(name), name.length) != 0 || ::listen(socket.get(), kBacklog) != 0) return -1;
     return socket.release();
 }
 
 // Takes the lock file's lock. The file is removed by the holder as it ends,
 // so a lock taken on a file that is no longer the one at its path (a holder
 // ended in between) is let go of, and the path tried again.
-enum class Locked { Taken, Held, NotPossible };
-
 Locked TakeLock(const std::string& path, int& lock) {
     for (;;) {
         FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -135,57 +139,95 @@ int OpenFolder(const std::string& folder) { return ::open(folder.c_str(), O_RDON
 
 }  // namespace
 
-OneClock::OneClock(const SettingsFolder& settings, const std::string& privateFolder,
+OneClock::OneClock(const SettingsFolder& settings, const std::vector<std::string>& privateFolders,
                    std::chrono::milliseconds patience) {
-    if (privateFolder.empty()) return;
+    if (privateFolders.empty()) return;
     std::string name;
     {
         FileDescriptor folder(OpenFolder(settings.folder));
         if (folder.get() < 0 && errno == ENOENT && MakeSettingsFolder(settings)) folder.reset(OpenFolder(settings.folder));
         if (folder.get() < 0) return;
-        name = ClaimName(privateFolder, folder.get());
+        name = ClaimName(folder.get());
     }
     if (name.empty()) return;
-    const std::string lockPath = name + ".lock";
-    const std::optional<SocketName> socketName = PathName(name + ".socket");
+    std::vector<SocketName> socketNames;
+    for (const std::string& folder : privateFolders) {
+        if (std::optional<SocketName> socket = PathName(folder + name + ".socket")) socketNames.push_back(*socket);
+    }
     const Steady::time_point deadline = Steady::now() + patience;
     for (;;) {
-        switch (TakeLock(lockPath, lock_)) {
-        case Locked::Taken:
-            lockPath_ = lockPath;
-            listener_ = Listen(socketName);
-            if (listener_ >= 0) socketPath_ = socketName->path;
-            return;
+        switch (takeLocks(privateFolders, name)) {
+        case Locked::Taken: listen(); return;
         case Locked::NotPossible: return;
         case Locked::Held: break;
         }
         owner_ = false;
         // A clock that has its lock but not its socket yet, or one that is
         // ending: once it has its socket, or has ended, a later round tells.
-        if (AskToComeToFront(socketName, deadline, answer_) != Asked::NoClockListening) return;
+        if (AskToComeToFront(socketNames, deadline, answer_) != Asked::NoClockListening) return;
         if (Steady::now() >= deadline) return;
         std::this_thread::sleep_for(kRetry);
         owner_ = true;
     }
 }
 
+Locked OneClock::takeLocks(const std::vector<std::string>& folders, const std::string& name) {
+    // Always in the folders' order, so that two starts never hold one lock
+    // each and both give way.
+    for (const std::string& folder : folders) {
+        const std::string path = folder + name + ".lock";
+        int lock = -1;
+        switch (TakeLock(path, lock)) {
+        case Locked::Taken: locks_.push_back({lock, path}); break;
+        case Locked::NotPossible: break;  // a full or read-only folder; the others tell
+        case Locked::Held: releaseLocks(); return Locked::Held;
+        }
+    }
+    return locks_.empty() ? Locked::NotPossible : Locked::Taken;
+}
+
+void OneClock::listen() {
+    std::vector<std::string> names;
+    for (const HeldLock& lock : locks_) names.push_back(lock.path.substr(0, lock.path.size() - 5) + ".socket");
+    for (const std::string& path : names) {
+        const std::optional<SocketName> socket = PathName(path);
+        if (!socket || (listener_ = Listen(*socket)) < 0) continue;
+        socketPaths_.push_back(path);
+        // In the other folders a link leads to it, for a start that has only
+        // those.
+        for (const std::string& other : names) {
+            if (other == path) continue;
+            RemoveLeftSocket(other);
+            if (::symlink(path.c_str(), other.c_str()) == 0) socketPaths_.push_back(other);
+        }
+        return;
+    }
+}
+
+void OneClock::releaseLocks() {
+    // Removed while still locked: a start that opened one in between sees
+    // that it is no longer the file at its path.
+    for (const HeldLock& lock : locks_) {
+        ::unlink(lock.path.c_str());
+        ::close(lock.fd);
+    }
+    locks_.clear();
+}
+
 OneClock::~OneClock() {
     if (listener_ >= 0) ::close(listener_);
-    if (!socketPath_.empty()) ::unlink(socketPath_.c_str());
-    // Removed while it is still locked: a start that opened it in between
-    // sees that it is no longer the file at the path.
-    if (!lockPath_.empty()) ::unlink(lockPath_.c_str());
-    if (lock_ >= 0) ::close(lock_);
+    for (const std::string& path : socketPaths_) ::unlink(path.c_str());
+    releaseLocks();
 }
 
 OneClock ClaimSettingsFolder(const SettingsFolder& settings, std::string_view program) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const PrivateFolder folder = ChoosePrivateFolder(runtime != nullptr ? runtime : "", FallbackPrivateFolder());
-    if (folder.path.empty()) {
-        std::fputs(NoPrivateFolderLine(program, folder).c_str(), stderr);
+    const PrivateFolders folders = ChoosePrivateFolders(runtime != nullptr ? runtime : "", FallbackPrivateFolder());
+    if (folders.paths.empty()) {
+        std::fputs(NoPrivateFolderLine(program, folders).c_str(), stderr);
         std::fflush(stderr);
     }
-    return OneClock(settings, folder.path, kPatience);
+    return OneClock(settings, folders.paths, kPatience);
 }
 
 int AnswerFrontRequests(int listener, const std::function<FrontAnswer()>& comeToFront) {

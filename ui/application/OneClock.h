@@ -4,11 +4,11 @@
 //
 // The clock that starts first on a folder holds an advisory lock (flock) on
 // a file named after the folder's device and inode, so every path to the
-// folder leads to the same lock. The file lies in a folder that only the
-// user may enter (PrivateFolder.h), never in the settings folder, which
-// others may often read: no other user can take the lock, hold it or reach
-// the socket. The kernel lets go of the lock however the process ends, a
-// SIGKILL included. The holder listens on a Unix socket of the same name
+// folder leads to the same lock. The file lies in each of the folders that
+// only the user may enter (PrivateFolder.h), never in the settings folder,
+// which others may often read: no other user can take the lock, hold it or
+// reach the socket. The kernel lets go of the lock however the process ends,
+// a SIGKILL included. The holder listens on a Unix socket of the same name
 // beside it. A later start that finds the lock held connects to it, which
 // asks the running clock to come to the front, waits for its one-byte
 // answer, and ends without touching the settings folder. Both ends take the
@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/SettingsFolder.h"
 
@@ -37,11 +38,13 @@ public:
     // holds it to come to the front, waiting for its answer up to patience.
     // A clock that holds the lock without a socket yet, or one that is
     // ending, is asked again until it answers or lets go of the lock, which
-    // this process then takes. privateFolder is where the lock and the
-    // socket go (ChoosePrivateFolder); an empty one claims nothing. A config
+    // this process then takes. privateFolders are where the lock and the
+    // socket go (ChoosePrivateFolders): the lock in each of them, the socket
+    // in the first and a link to it in the others; none claims nothing. A config
     // folder that is not there yet is made first (as the clock would make it
     // anyway), so that two first starts meet on it.
-    OneClock(const SettingsFolder& settings, const std::string& privateFolder, std::chrono::milliseconds patience);
+    OneClock(const SettingsFolder& settings, const std::vector<std::string>& privateFolders,
+             std::chrono::milliseconds patience);
     OneClock(const OneClock&) = delete;
     OneClock& operator=(const OneClock&) = delete;
     // The socket and the lock file go before the lock, so the next holder's
@@ -60,17 +63,27 @@ public:
     // when it did not answer within the patience.
     std::optional<FrontAnswer> answer() const { return answer_; }
 
+    // How a lock went: taken, held by another clock, or not to be had.
+    enum class Locked { Taken, Held, NotPossible };
+
 private:
+    struct HeldLock {
+        int fd;
+        std::string path;  // to remove at the end
+    };
+    Locked takeLocks(const std::vector<std::string>& folders, const std::string& name);
+    void listen();
+    void releaseLocks();
+
     bool owner_ = true;
-    int lock_ = -1;
+    std::vector<HeldLock> locks_;
     int listener_ = -1;
-    std::string lockPath_;    // to remove at the end
-    std::string socketPath_;  // to remove at the end
+    std::vector<std::string> socketPaths_;  // the socket and the links to it, to remove at the end
     std::optional<FrontAnswer> answer_;
 };
 
-// The claim for the program's settings folder, in the private folder of
-// $XDG_RUNTIME_DIR or its fallback, with the patience for a running clock
+// The claim for the program's settings folder, in the private folders of
+// $XDG_RUNTIME_DIR and the fallback, with the patience for a running clock
 // that is still starting. A start that finds no private folder says so in
 // one line on standard error, naming itself program, and runs unclaimed.
 OneClock ClaimSettingsFolder(const SettingsFolder& settings, std::string_view program);

@@ -32,21 +32,25 @@ std::string WhatIsWrong(const std::string& folder) {
 
 }  // namespace
 
-PrivateFolder ChoosePrivateFolder(const std::string& runtimeFolder, const std::string& fallback) {
-    if (!runtimeFolder.empty() && WhatIsWrong(runtimeFolder).empty()) return {runtimeFolder, {}};
+PrivateFolders ChoosePrivateFolders(const std::string& runtimeFolder, const std::string& fallback) {
+    PrivateFolders choice;
+    if (!runtimeFolder.empty() && WhatIsWrong(runtimeFolder).empty()) choice.paths.push_back(runtimeFolder);
     // A folder that is there already is checked as it stands, never widened
     // or narrowed: one of the user's that others could enter may hold what
     // they put in it.
-    if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST)
-        return {{}, fallback + "：無法建立（" + std::strerror(errno) + "）"};
-    const std::string wrong = WhatIsWrong(fallback);
-    if (!wrong.empty()) return {{}, fallback + "：" + wrong};
-    return {fallback, {}};
+    if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
+        choice.refused = fallback + "：無法建立（" + std::strerror(errno) + "）";
+    } else if (const std::string wrong = WhatIsWrong(fallback); !wrong.empty()) {
+        choice.refused = fallback + "：" + wrong;
+    } else {
+        choice.paths.push_back(fallback);
+    }
+    return choice;
 }
 
 std::string FallbackPrivateFolder() { return "/tmp/brontal-" + std::to_string(::geteuid()); }
 
-std::string NoPrivateFolderLine(std::string_view program, const PrivateFolder& choice) {
+std::string NoPrivateFolderLine(std::string_view program, const PrivateFolders& choice) {
     return std::string(program) + ": 找不到只有你能進入的資料夾來放時鐘的鎖（" + choice.refused +
            "）；時鐘照常啟動，但同一個設定資料夾可能同時有兩個時鐘在跑。\n";
 }
