@@ -175,10 +175,9 @@ Locked OneClock::takeLocks(const std::vector<std::string>& folders, const std::s
     // Always in the folders' order, so that two starts never hold one lock
     // each and both give way.
     for (const std::string& folder : folders) {
-        const std::string path = folder + name + ".lock";
         int lock = -1;
-        switch (TakeLock(path, lock)) {
-        case Locked::Taken: locks_.push_back({lock, path}); break;
+        switch (TakeLock(folder + name + ".lock", lock)) {
+        case Locked::Taken: locks_.push_back({lock, folder + name}); break;
         case Locked::NotPossible: break;  // a full or read-only folder; the others tell
         case Locked::Held: releaseLocks(); return Locked::Held;
         }
@@ -188,7 +187,7 @@ Locked OneClock::takeLocks(const std::vector<std::string>& folders, const std::s
 
 void OneClock::listen() {
     std::vector<std::string> names;
-    for (const HeldLock& lock : locks_) names.push_back(lock.path.substr(0, lock.path.size() - 5) + ".socket");
+    for (const HeldLock& lock : locks_) names.push_back(lock.name + ".socket");
     for (const std::string& path : names) {
         const std::optional<SocketName> socket = PathName(path);
         if (!socket || (listener_ = Listen(*socket)) < 0) continue;
@@ -208,7 +207,7 @@ void OneClock::releaseLocks() {
     // Removed while still locked: a start that opened one in between sees
     // that it is no longer the file at its path.
     for (const HeldLock& lock : locks_) {
-        ::unlink(lock.path.c_str());
+        ::unlink((lock.name + ".lock").c_str());
         ::close(lock.fd);
     }
     locks_.clear();

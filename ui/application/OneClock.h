@@ -69,7 +69,7 @@ public:
 private:
     struct HeldLock {
         int fd;
-        std::string path;  // to remove at the end
+        std::string name;  // the lock file's path without ".lock", to remove it at the end
     };
     Locked takeLocks(const std::vector<std::string>& folders, const std::string& name);
     void listen();
