@@ -124,7 +124,8 @@ Locked TakeLock(const std::string& path, int& lock) {
     for (;;) {
         FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0) return Locked::NotPossible;
-        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? Locked::Held : Locked::NotPossible;
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+            return errno == EWOULDBLOCK ? Locked::Held : Locked::NotPossible;
         struct stat locked {};
         struct stat atPath {};
         if (::fstat(file.get(), &locked) != 0) return Locked::NotPossible;
@@ -145,7 +146,8 @@ OneClock::OneClock(const SettingsFolder& settings, const std::vector<std::string
     std::string name;
     {
         FileDescriptor folder(OpenFolder(settings.folder));
-        if (folder.get() < 0 && errno == ENOENT && MakeSettingsFolder(settings)) folder.reset(OpenFolder(settings.folder));
+        if (folder.get() < 0 && errno == ENOENT && MakeSettingsFolder(settings))
+            folder.reset(OpenFolder(settings.folder));
         if (folder.get() < 0) return;
         name = ClaimName(folder.get());
     }
