@@ -139,6 +139,41 @@ def case_killed_clock(binary):
             clock.cleanup()
 
 
+def case_another_user(binary):
+    """Another user who holds a lock on the clock's folder (mode 0755, as a build tree is) does not keep the clock
+    from starting; a later start without the session's runtime folder, as from cron or su, still raises it."""
+    if os.geteuid() != 0:
+        print("skipped: only root may be another user")
+        return 77
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary)
+        os.chmod(clock.folder, 0o755)
+        holder = subprocess.Popen(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                                   "flock", "-x", clock.folder, "sleep", "60"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for(lambda: subprocess.run(["flock", "-n", clock.folder, "true"]).returncode == 1,
+                     what="the other user's lock on the folder")
+            clock.start()
+            window = clock.window()
+            check(clock.process.poll() is None, "the clock ended")
+            covering = cover(desktop, clock)
+            elsewhere = dict(clock.env)
+            elsewhere.pop("XDG_RUNTIME_DIR", None)
+            result = subprocess.run([clock.program], cwd=clock.folder, env=elsewhere, capture_output=True,
+                                    text=True, timeout=30)
+            check((result.returncode, result.stderr) == (0, running_line(clock, "it has come to the front.")),
+                  "the start from elsewhere ended with %d: %r" % (result.returncode, result.stderr))
+            wait_for(lambda: stacking(desktop).index(window) > stacking(desktop).index(covering),
+                     what="the clock above xclock")
+            clock.signal(SIGNALS["SIGTERM"])
+            check(clock.wait() == 0, "exit code is not 0")
+        finally:
+            holder.kill()
+            holder.wait()
+            clock.cleanup()
+
+
 def case_two_at_once(binary):
     """Two starts at the same moment from one folder: one clock, and the other start ends with 0."""
     with Desktop() as desktop:
@@ -320,6 +355,7 @@ CASES = {
     "second_start": case_second_start,
     "second_start_at_bottom": case_second_start_at_bottom,
     "killed_clock": case_killed_clock,
+    "another_user": case_another_user,
     "two_at_once": case_two_at_once,
     "session": case_session,
     "keyboard_menu": case_keyboard_menu,

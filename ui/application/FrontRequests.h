@@ -1,6 +1,8 @@
 #pragma once
 // Serves, from the event loop, the requests of later starts on the clock's
-// settings folder that it come to the front (see OneClock.h).
+// settings folder that it come to the front (see OneClock.h), a few at each
+// wakeup of the socket, so that the tick and the window's events come
+// between them however many arrive.
 #include <QSocketNotifier>
 #include <functional>
 #include <memory>

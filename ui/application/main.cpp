@@ -25,11 +25,10 @@ int main(int argc, char** argv) {
     const brontal::SettingsFolder settings = brontal::ChooseSettingsFolder();
     // One clock a folder: a start that finds its folder in use brings that
     // clock to the front and ends, before it writes anything or shows a window.
-    const brontal::OneClock oneClock = brontal::ClaimSettingsFolder(settings);
+    const std::string_view name = brontal::ProgramName(argc, argv);
+    const brontal::OneClock oneClock = brontal::ClaimSettingsFolder(settings, name);
     if (!oneClock.owner()) {
-        std::fputs(
-            brontal::RunningClockLine(brontal::ProgramName(argc, argv), settings.folder, oneClock.answer()).c_str(),
-            stderr);
+        std::fputs(brontal::RunningClockLine(name, settings.folder, oneClock.answer()).c_str(), stderr);
         return 0;
     }
     // Before any thread: no library's own connection to the session bus
