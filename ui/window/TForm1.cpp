@@ -361,7 +361,7 @@ void TForm1::WMLButtonDown(QMouseEvent* event) {
 }
 
 void TForm1::mouseMoveEvent(QMouseEvent* event) {
-    if (drag_ == Drag::None || !event->buttons().testFlag(Qt::LeftButton)) return;
+    if (drag_ == Drag::None || drag_ == Drag::HandedOver || !event->buttons().testFlag(Qt::LeftButton)) return;
     // The window catches up with the pointer, then the window manager takes
     // over from there, once it has the window where it was put; where it
     // cannot, the window follows the pointer itself.
@@ -370,18 +370,31 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
     move(pointer - dragOffset_);
     if (drag_ == Drag::Pending) {
         // The window manager's move starts from where it has the window: the
-        // client area's corner, where a frame of its own would put it.
+        // client area's corner, where a frame of its own would put it. The
+        // wait ends before the next second's tick is due.
         const QWindow* handle = windowHandle();
-        if (handle != nullptr) WaitUntilWindowAt(handle->winId(), geometry().topLeft());
+        const int beforeTick = std::max(0, 1000 - static_cast<int>(clock_.now().millisecond) - 20);
+        if (handle != nullptr) WaitUntilWindowAt(handle->winId(), geometry().topLeft(), std::min(200, beforeTick));
         const bool handedOver = handle != nullptr && StartWindowManagerMove(handle->winId(), pointer);
-        drag_ = handedOver ? Drag::None : Drag::Own;
+        drag_ = handedOver ? Drag::HandedOver : Drag::Own;
+        // A button let go already (a flick) leaves the window manager's move
+        // without a button to end it: it is called off at once.
+        if (handedOver && !LeftButtonDown(handle->winId())) endHandedOverDrag();
     }
+}
+
+// The release reached the window, so the window manager had not taken the
+// pointer yet: its move would begin with no button held.
+void TForm1::endHandedOverDrag() {
+    drag_ = Drag::None;
+    if (windowHandle() != nullptr) CancelWindowManagerMove(windowHandle()->winId());
 }
 
 // A click of the left button, without a drag, stops a sound that plays.
 void TForm1::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const bool clicked = drag_ == Drag::Pending;
+        if (drag_ == Drag::HandedOver) endHandedOverDrag();
         drag_ = Drag::None;
         if (clicked && engine_.ClickStopsSound()) StopSoundClick();
     }

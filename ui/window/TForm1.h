@@ -133,9 +133,11 @@ protected:
 
 private:
     enum class Layer { Normal, Top, Bottom };
-    enum class Drag { None, Pending, Own };  // a left press; a drag of our own
+    // A left press; a drag handed to the window manager; a drag of our own.
+    enum class Drag { None, Pending, HandedOver, Own };
 
     void WMLButtonDown(QMouseEvent* event);
+    void endHandedOverDrag();
     void openMenu(QPoint where);
     void toggle(MenuItem item);
     void setTicksFromState();

@@ -13,14 +13,23 @@
 
 namespace brontal {
 
-// Waits a little, 200 ms at most, until the window system has the window's
-// client area at `topLeft` (screen pixels), where the program moved it: a
-// window manager carries out such a move in its own time, or never.
-void WaitUntilWindowAt(WId window, QPoint topLeft);
+// Waits a little, `atMostMs` at most, until the window system has the
+// window's client area at `topLeft` (screen pixels), where the program moved
+// it: a window manager carries out such a move in its own time, or never.
+void WaitUntilWindowAt(WId window, QPoint topLeft, int atMostMs);
 
 // Starts the window manager's move of the window, the pointer being at
 // `pointer`; false, and nothing sent, where there is no X display or its
 // window manager does not move windows for programs.
 bool StartWindowManagerMove(WId window, QPoint pointer);
+
+// Whether the left button is down right now, as the X server has it.
+bool LeftButtonDown(WId window);
+
+// Calls off a move that the window manager was asked for
+// (_NET_WM_MOVERESIZE_CANCEL): for a button released before the window
+// manager took the pointer, after which its move would follow the pointer
+// with no button held, until the next click.
+void CancelWindowManagerMove(WId window);
 
 }  // namespace brontal
