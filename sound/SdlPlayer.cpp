@@ -7,6 +7,7 @@
 
 #include "clock/ClockError.h"
 #include "sound/AlarmTone.h"
+#include "sound/Loudness.h"
 #include "sound/SdlError.h"
 #include "sound/SdlLibrary.h"
 #include "sound/WaveFile.h"
@@ -24,14 +25,30 @@ constexpr int kMinDeviceRate = 8000;
 constexpr int kMaxDeviceRate = 192000;
 
 // A device buffer of about 1/40 s. Closing a device blocks for two buffers
-// (SDL lets the last ones drain), so larger buffers would hold up the caller.
-Uint16 BufferFrames(int rate) {
+// and the one under way (SDL lets the last ones drain), so larger buffers
+// would hold up the caller.
+Uint16 ShortBufferFrames(int rate) {
     Uint16 frames = 256;
     while (frames < 8192 && frames * 2 <= rate / 40) {
         frames = static_cast<Uint16>(frames * 2);
     }
     return frames;
 }
+
+// For a repeating sound, which may play for an hour: at least 1/12 s, so
+// that the device's thread wakes at most 12 times a second (SDL calls back
+// once a buffer). Such a device is closed on a thread of its own.
+Uint16 LongBufferFrames(int rate) {
+    Uint16 frames = 1024;
+    while (frames < 16384 && frames < rate / 12) {
+        frames = static_cast<Uint16>(frames * 2);
+    }
+    return frames;
+}
+
+// SDL's devices take at most 8 channels; a sound with more is mixed down
+// by the converter, or refused by it.
+constexpr Uint8 kMaxDeviceChannels = 8;
 
 // What a device is opened with for a sound: its rate (within the range the
 // device follows), sample format and channels.
@@ -66,7 +83,8 @@ DecodedWave DecodeAlarmTone(const std::string&) {
 }
 
 DeviceFormat DeviceFormatOf(const SDL_AudioSpec& audio) {
-    return {std::clamp(audio.freq, kMinDeviceRate, kMaxDeviceRate), audio.format, audio.channels};
+    return {std::clamp(audio.freq, kMinDeviceRate, kMaxDeviceRate), audio.format,
+            std::min(audio.channels, kMaxDeviceChannels)};
 }
 
 }  // namespace
@@ -75,6 +93,7 @@ DeviceFormat DeviceFormatOf(const SDL_AudioSpec& audio) {
 // device lock; the user-interface thread takes that lock to look at it.
 struct SdlPlayer::Playback {
     std::optional<WaveStream> stream;
+    Loudness loudness;  // the volume and fade-in of the play under way
     Uint8 silence = 0;
     DeviceFormat format;                       // what the device was opened for
     SDL_AudioSpec obtained{};                  // what the device plays
@@ -86,7 +105,10 @@ struct SdlPlayer::Playback {
             std::memset(out, playback.silence, static_cast<size_t>(length));
             return;
         }
-        playback.stream->fill(out, length);
+        const int sound = playback.stream->fill(out, length);
+        const int frameBytes = SDL_AUDIO_BITSIZE(playback.obtained.format) / 8 * playback.obtained.channels;
+        playback.loudness.apply(out, sound, playback.obtained.format, playback.obtained.channels);
+        playback.loudness.skip((length - sound) / frameBytes);
         if (playback.stream->ended() && !playback.endedAt) {
             playback.endedAt = Clock::now();
         }
@@ -112,6 +134,7 @@ void SdlPlayer::openAlarmTone() {
 
 void SdlPlayer::openDecoded(DecodedWave (*decode)(const std::string& path)) {
     releaseTimer_.stop();
+    closer_.finish();
     silenceDevice();
     state_ = State::Closed;
     playing_ = false;
@@ -119,7 +142,7 @@ void SdlPlayer::openDecoded(DecodedWave (*decode)(const std::string& path)) {
         DecodedWave wave = decode(fileName_);
         if (!takeOnDevice(wave)) {
             closeDevice();
-            startDevice(std::move(wave));
+            startDevice(std::move(wave), false);
         }
     } catch (...) {
         closeDevice();
@@ -131,10 +154,13 @@ void SdlPlayer::openDecoded(DecodedWave (*decode)(const std::string& path)) {
 
 DecodedWave SdlPlayer::decodeOpened() const { return openedTone_ ? DecodeAlarmTone({}) : Decode(openedFile_); }
 
-void SdlPlayer::play(const PlayStyle&) {
+void SdlPlayer::play(const PlayStyle& style) {
     switch (state_) {
     case State::Closed: return;
-    case State::Released: try { startDevice(decodeOpened());
+    case State::Released:
+        closer_.finish();
+        try {
+            startDevice(decodeOpened(), style.repeat);
         } catch (const std::exception&) {
             closeDevice();
             quitAudio();
@@ -142,23 +168,48 @@ void SdlPlayer::play(const PlayStyle&) {
         }
         state_ = State::Open;
         break;
-    case State::Open: break;
+    case State::Open:
+        // A sound played once may stay on a device of long buffers.
+        if (style.repeat && !longBuffers_ && !startWithBuffers(true)) return;
+        break;
     }
     Sdl().SDL_LockAudioDevice(device_);
     if (playback_->stream->ended()) {
         playback_->stream->rewind();
         playback_->endedAt.reset();
     }
+    playback_->stream->setRepeat(style.repeat);
+    playback_->loudness = Loudness(style.volumePercent, style.fadeInSeconds, playback_->obtained.freq);
     Sdl().SDL_UnlockAudioDevice(device_);
     Sdl().SDL_PauseAudioDevice(device_, 0);
     playing_ = true;
-    scheduleRelease();
+    if (style.repeat) {
+        releaseTimer_.stop();  // it never plays out
+    } else {
+        scheduleRelease();
+    }
+}
+
+// The open sound goes onto a device of the given buffer length, from its
+// start. The device it leaves has only just been opened, or plays a sound
+// that this play starts again. Returns false when no device opens; the
+// sound is then closed.
+bool SdlPlayer::startWithBuffers(bool longBuffers) {
+    silenceDevice(true);
+    DecodedWave wave = playback_->stream->takeWave();
+    try {
+        closeDevice();
+        startDevice(std::move(wave), longBuffers);
+    } catch (const std::exception&) {
+        close();
+        return false;
+    }
+    return true;
 }
 
 void SdlPlayer::close() {
     releaseTimer_.stop();
-    closeDevice();
-    quitAudio();
+    releaseAudio();
     state_ = State::Closed;
     playing_ = false;
 }
@@ -179,31 +230,32 @@ void SdlPlayer::stop() {
     close();
 }
 
-void SdlPlayer::startDevice(DecodedWave wave) {
+void SdlPlayer::startDevice(DecodedWave wave, bool longBuffers) {
+    closer_.finish();
     if (!audioStarted_) {
         // The program handles its own signals; SDL's audio must not take them.
         Sdl().SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
         Sdl().SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brontal");
         Sdl().SDL_ClearError();
         if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            ThrowSdlError();
+            ThrowSdlDeviceError();
         }
         audioStarted_ = true;
     }
-    playback_ = std::make_unique<Playback>();
+    playback_ = std::make_shared<Playback>();
     const DeviceFormat format = DeviceFormatOf(wave.audio);
     SDL_AudioSpec desired{};
     desired.freq = format.rate;
     desired.format = format.format;
     desired.channels = format.channels;
-    desired.samples = BufferFrames(desired.freq);
+    desired.samples = longBuffers ? LongBufferFrames(desired.freq) : ShortBufferFrames(desired.freq);
     desired.callback = &Playback::feed;
     desired.userdata = playback_.get();
     SDL_AudioSpec obtained{};
     Sdl().SDL_ClearError();
     device_ = Sdl().SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (device_ == 0) {
-        ThrowSdlError();
+        ThrowSdlDeviceError();
     }
     // The device starts paused, so its thread does not touch the playback yet.
     playback_->silence = obtained.silence;
@@ -211,13 +263,16 @@ void SdlPlayer::startDevice(DecodedWave wave) {
     playback_->stream.emplace(std::move(wave), obtained);
     playback_->format = format;
     bufferMilliseconds_ = (obtained.samples * 1000 + obtained.freq - 1) / obtained.freq;
+    longBuffers_ = longBuffers;
 }
 
-// Stops handing out the sound: the device, if one is open, goes on paused
-// and the sound's samples are given back before the next one is decoded.
-void SdlPlayer::silenceDevice() {
+// Stops handing out the sound: the device, if one is open, goes on paused,
+// and the sound's samples are given back (before the next one is decoded)
+// unless keepSound.
+void SdlPlayer::silenceDevice(bool keepSound) {
     if (device_ == 0) return;
     Sdl().SDL_PauseAudioDevice(device_, 1);
+    if (keepSound) return;
     Sdl().SDL_LockAudioDevice(device_);
     playback_->stream.reset();
     playback_->endedAt.reset();
@@ -240,6 +295,7 @@ bool SdlPlayer::takeOnDevice(DecodedWave& wave) {
 }
 
 void SdlPlayer::closeDevice() {
+    closer_.finish();
     if (device_ != 0) {
         Sdl().SDL_CloseAudioDevice(device_);  // joins the audio thread
         device_ = 0;
@@ -249,9 +305,26 @@ void SdlPlayer::closeDevice() {
 
 void SdlPlayer::quitAudio() {
     if (audioStarted_) {
+        closer_.finish();
         Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioStarted_ = false;
     }
+}
+
+// Closes the device and gives SDL's audio back: at once for a device of
+// short buffers, on the closer's thread for one of long buffers, paused
+// first so that it is silent from here on.
+void SdlPlayer::releaseAudio() {
+    if (device_ == 0 || !longBuffers_) {
+        closeDevice();
+        quitAudio();
+        return;
+    }
+    Sdl().SDL_PauseAudioDevice(device_, 1);
+    std::shared_ptr<Playback> playback = std::move(playback_);
+    closer_.close(device_, audioStarted_, [playback] {});
+    device_ = 0;
+    audioStarted_ = false;
 }
 
 // The last piece of sound handed to SDL is still ahead of the listener: up to
@@ -290,8 +363,7 @@ void SdlPlayer::releaseIfDone() {
         scheduleRelease();
         return;
     }
-    closeDevice();
-    quitAudio();
+    releaseAudio();
     state_ = State::Released;
 }
 

@@ -8,6 +8,14 @@
 // until the next open or close all the same: play() after the end plays it
 // again from the start, close() is always fine.
 //
+// A sound played with repeat on (the ringing alarm) starts again right after
+// its end, without a gap, until stop(), close() or the next open. It plays
+// on a device with long buffers, so that it wakes the program about ten
+// times a second rather than forty, however long it rings; SDL takes a
+// quarter of a second to close such a device, which is done on a thread of
+// its own (DeviceCloser), so that stop() returns at once. The volume and
+// the fade-in are applied to the samples as they are handed to SDL.
+//
 // Use on the user-interface thread only; the sound plays on SDL's own thread.
 #include <chrono>
 #include <cstdint>
@@ -15,6 +23,7 @@
 #include <string>
 
 #include "clock/EnginePorts.h"
+#include "sound/DeviceCloser.h"
 
 namespace brontal {
 
@@ -39,6 +48,9 @@ public:
 
     // Whether SDL's audio and a device are held right now.
     bool holdsDevice() const { return device_ != 0; }
+    // Waits until a device that stop() or close() handed over for closing is
+    // closed and SDL's audio given back.
+    void finishClosing() { closer_.finish(); }
 
 private:
     struct Playback;
@@ -50,11 +62,13 @@ private:
 
     void openDecoded(DecodedWave (*decode)(const std::string& path));
     DecodedWave decodeOpened() const;
-    void startDevice(DecodedWave wave);
-    void silenceDevice();
+    void startDevice(DecodedWave wave, bool longBuffers);
+    bool startWithBuffers(bool longBuffers);
+    void silenceDevice(bool keepSound = false);
     bool takeOnDevice(DecodedWave& wave);
     void closeDevice();
     void quitAudio();
+    void releaseAudio();
     void scheduleRelease();
     std::chrono::milliseconds tailTime() const;
     void releaseIfDone();
@@ -68,7 +82,9 @@ private:
     bool audioStarted_ = false;
     std::uint32_t device_ = 0;
     int bufferMilliseconds_ = 0;
-    std::unique_ptr<Playback> playback_;
+    bool longBuffers_ = false;  // the device was opened for a repeating sound
+    std::shared_ptr<Playback> playback_;
+    DeviceCloser closer_;  // destroyed first: the player's end waits for a close under way
 };
 
 }  // namespace brontal
