@@ -134,7 +134,7 @@ void SdlPlayer::openAlarmTone() {
 
 void SdlPlayer::openDecoded(DecodedWave (*decode)(const std::string& path)) {
     releaseTimer_.stop();
-    closer_.finish();
+    worker_.finish();
     silenceDevice();
     state_ = State::Closed;
     playing_ = false;
@@ -155,10 +155,10 @@ void SdlPlayer::openDecoded(DecodedWave (*decode)(const std::string& path)) {
 DecodedWave SdlPlayer::decodeOpened() const { return openedTone_ ? DecodeAlarmTone({}) : Decode(openedFile_); }
 
 void SdlPlayer::play(const PlayStyle& style) {
+    worker_.finish();
     switch (state_) {
     case State::Closed: return;
     case State::Released:
-        closer_.finish();
         try {
             startDevice(decodeOpened(), style.repeat);
         } catch (const std::exception&) {
@@ -170,9 +170,21 @@ void SdlPlayer::play(const PlayStyle& style) {
         break;
     case State::Open:
         // A sound played once may stay on a device of long buffers.
-        if (style.repeat && !longBuffers_ && !startWithBuffers(true)) return;
+        if (style.repeat && !longBuffers_) {
+            moveOntoLongBuffers(style);
+            return;
+        }
         break;
     }
+    startPlayback(style);
+    if (style.repeat) {
+        releaseTimer_.stop();  // it never plays out
+    } else {
+        scheduleRelease();
+    }
+}
+
+void SdlPlayer::startPlayback(const PlayStyle& style) {
     Sdl().SDL_LockAudioDevice(device_);
     if (playback_->stream->ended()) {
         playback_->stream->rewind();
@@ -183,32 +195,35 @@ void SdlPlayer::play(const PlayStyle& style) {
     Sdl().SDL_UnlockAudioDevice(device_);
     Sdl().SDL_PauseAudioDevice(device_, 0);
     playing_ = true;
-    if (style.repeat) {
-        releaseTimer_.stop();  // it never plays out
-    } else {
-        scheduleRelease();
-    }
 }
 
-// The open sound goes onto a device of the given buffer length, from its
-// start. The device it leaves has only just been opened, or plays a sound
-// that this play starts again. Returns false when no device opens; the
-// sound is then closed.
-bool SdlPlayer::startWithBuffers(bool longBuffers) {
+// The open sound, to be repeated, goes from its start onto a device of long
+// buffers, on the worker's thread: the device open() made, which has
+// played nothing yet or a sound that this play starts again, is closed
+// first. Where no device opens, the sound is closed, as a sound that cannot
+// play stays silent.
+void SdlPlayer::moveOntoLongBuffers(const PlayStyle& style) {
+    releaseTimer_.stop();
     silenceDevice(true);
-    DecodedWave wave = playback_->stream->takeWave();
-    try {
-        closeDevice();
-        startDevice(std::move(wave), longBuffers);
-    } catch (const std::exception&) {
-        close();
-        return false;
-    }
-    return true;
+    auto wave = std::make_shared<DecodedWave>(playback_->stream->takeWave());
+    playing_ = true;
+    worker_.run([this, wave, style] {
+        try {
+            closeDevice();
+            startDevice(std::move(*wave), true);
+            startPlayback(style);
+        } catch (const std::exception&) {
+            closeDevice();
+            quitAudio();
+            state_ = State::Closed;
+            playing_ = false;
+        }
+    });
 }
 
 void SdlPlayer::close() {
     releaseTimer_.stop();
+    worker_.finish();
     releaseAudio();
     state_ = State::Closed;
     playing_ = false;
@@ -217,6 +232,7 @@ void SdlPlayer::close() {
 // Played out means the last of it has reached the listener too (see
 // scheduleRelease), so a sound whose tail still sounds is playing.
 bool SdlPlayer::isPlaying() {
+    worker_.finish();
     if (state_ != State::Open || !playing_) return false;
     Sdl().SDL_LockAudioDevice(device_);
     const std::optional<Clock::time_point> endedAt = playback_->endedAt;
@@ -226,12 +242,12 @@ bool SdlPlayer::isPlaying() {
 
 // Paused first, the device hands out nothing more while it closes.
 void SdlPlayer::stop() {
+    worker_.finish();
     silenceDevice();
     close();
 }
 
 void SdlPlayer::startDevice(DecodedWave wave, bool longBuffers) {
-    closer_.finish();
     if (!audioStarted_) {
         // The program handles its own signals; SDL's audio must not take them.
         Sdl().SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
@@ -295,7 +311,6 @@ bool SdlPlayer::takeOnDevice(DecodedWave& wave) {
 }
 
 void SdlPlayer::closeDevice() {
-    closer_.finish();
     if (device_ != 0) {
         Sdl().SDL_CloseAudioDevice(device_);  // joins the audio thread
         device_ = 0;
@@ -305,15 +320,15 @@ void SdlPlayer::closeDevice() {
 
 void SdlPlayer::quitAudio() {
     if (audioStarted_) {
-        closer_.finish();
         Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioStarted_ = false;
     }
 }
 
 // Closes the device and gives SDL's audio back: at once for a device of
-// short buffers, on the closer's thread for one of long buffers, paused
-// first so that it is silent from here on.
+// short buffers, on the worker's thread for one of long buffers, paused
+// first so that it is silent from here on. The playback its thread feeds
+// from goes with it.
 void SdlPlayer::releaseAudio() {
     if (device_ == 0 || !longBuffers_) {
         closeDevice();
@@ -321,8 +336,12 @@ void SdlPlayer::releaseAudio() {
         return;
     }
     Sdl().SDL_PauseAudioDevice(device_, 1);
-    std::shared_ptr<Playback> playback = std::move(playback_);
-    closer_.close(device_, audioStarted_, [playback] {});
+    worker_.run([device = device_, quit = audioStarted_, playback = std::move(playback_)] {
+        Sdl().SDL_CloseAudioDevice(device);
+        if (quit) {
+            Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    });
     device_ = 0;
     audioStarted_ = false;
 }
@@ -349,6 +368,7 @@ std::chrono::milliseconds SdlPlayer::tailTime() const {
 }
 
 void SdlPlayer::releaseIfDone() {
+    worker_.finish();
     if (state_ != State::Open) {
         return;
     }

@@ -10,11 +10,13 @@
 //
 // A sound played with repeat on (the ringing alarm) starts again right after
 // its end, without a gap, until stop(), close() or the next open. It plays
-// on a device with long buffers, so that it wakes the program about ten
-// times a second rather than forty, however long it rings; SDL takes a
-// quarter of a second to close such a device, which is done on a thread of
-// its own (DeviceCloser), so that stop() returns at once. The volume and
-// the fade-in are applied to the samples as they are handed to SDL.
+// on a device of long buffers, so that it wakes the program about eleven
+// times a second rather than forty-three, however long it rings. SDL takes
+// a quarter of a second to close such a device, and play() moves the sound
+// onto one by closing the device that open() made: both are done on the
+// audio worker's thread (AudioWorker), so that play() and stop() return at
+// once. The volume and the fade-in are applied to the samples as they are
+// handed to SDL, on SDL's thread.
 //
 // Use on the user-interface thread only; the sound plays on SDL's own thread.
 #include <chrono>
@@ -23,7 +25,7 @@
 #include <string>
 
 #include "clock/EnginePorts.h"
-#include "sound/DeviceCloser.h"
+#include "sound/AudioWorker.h"
 
 namespace brontal {
 
@@ -46,11 +48,14 @@ public:
     bool isPlaying() override;
     void stop() override;
 
-    // Whether SDL's audio and a device are held right now.
-    bool holdsDevice() const { return device_ != 0; }
-    // Waits until a device that stop() or close() handed over for closing is
-    // closed and SDL's audio given back.
-    void finishClosing() { closer_.finish(); }
+    // Whether SDL's audio and a device are held, once the audio worker's
+    // task under way (closing or moving onto a device) is done.
+    bool holdsDevice() {
+        worker_.finish();
+        return device_ != 0;
+    }
+    // Waits for the audio worker's task under way.
+    void finishClosing() { worker_.finish(); }
 
 private:
     struct Playback;
@@ -63,7 +68,8 @@ private:
     void openDecoded(DecodedWave (*decode)(const std::string& path));
     DecodedWave decodeOpened() const;
     void startDevice(DecodedWave wave, bool longBuffers);
-    bool startWithBuffers(bool longBuffers);
+    void startPlayback(const PlayStyle& style);
+    void moveOntoLongBuffers(const PlayStyle& style);
     void silenceDevice(bool keepSound = false);
     bool takeOnDevice(DecodedWave& wave);
     void closeDevice();
@@ -84,7 +90,9 @@ private:
     int bufferMilliseconds_ = 0;
     bool longBuffers_ = false;  // the device was opened for a repeating sound
     std::shared_ptr<Playback> playback_;
-    DeviceCloser closer_;  // destroyed first: the player's end waits for a close under way
+    // Destroyed first: the player's end waits for its task. While a task
+    // runs, it alone uses the members below the release timer.
+    AudioWorker worker_;
 };
 
 }  // namespace brontal

@@ -282,6 +282,23 @@ void BM_StopRinging(benchmark::State& state) {
 }
 BENCHMARK(BM_StopRinging)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The alarm starting to ring from a silent clock, as the tick does: the
+// clock's own sound made, opened and played repeated.
+void BM_StartRinging(benchmark::State& state) {
+    DummyAudio dummy;
+    IdleTimer timer;
+    brontal::SdlPlayer player(timer);
+    for (auto _ : state) {
+        player.openAlarmTone();
+        player.play(brontal::PlayStyle{.repeat = true});
+        state.PauseTiming();
+        player.close();
+        player.finishClosing();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartRinging)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
 
 BENCHMARK_MAIN();
