@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "sound/Loudness.h"
 #include "sound/SdlPlayer.h"
 #include "sound/WaveFile.h"
 
@@ -298,6 +299,21 @@ void BM_StartRinging(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartRinging)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The volume and fade-in on one second of CD-quality stereo, in the ring's
+// device buffers of 4096 frames: what the audio thread spends on them for
+// each second the alarm rings (at full volume after the fade, nothing).
+void BM_LoudnessPerSecond(benchmark::State& state) {
+    std::vector<std::int16_t> buffer(4096 * 2, 12345);
+    for (auto _ : state) {
+        brontal::Loudness loudness(50, 60, 44100);
+        for (int frames = 0; frames < 44100; frames += 4096) {
+            loudness.apply(reinterpret_cast<Uint8*>(buffer.data()), static_cast<int>(buffer.size() * 2), AUDIO_S16SYS, 2);
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_LoudnessPerSecond)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
