@@ -158,9 +158,7 @@ void SdlPlayer::play(const PlayStyle& style) {
     worker_.finish();
     switch (state_) {
     case State::Closed: return;
-    case State::Released:
-        try {
-            startDevice(decodeOpened(), style.repeat);
+    case State::Released: try { startDevice(decodeOpened(), style.repeat);
         } catch (const std::exception&) {
             closeDevice();
             quitAudio();

@@ -308,7 +308,8 @@ void BM_LoudnessPerSecond(benchmark::State& state) {
     for (auto _ : state) {
         brontal::Loudness loudness(50, 60, 44100);
         for (int frames = 0; frames < 44100; frames += 4096) {
-            loudness.apply(reinterpret_cast<Uint8*>(buffer.data()), static_cast<int>(buffer.size() * 2), AUDIO_S16SYS, 2);
+            loudness.apply(reinterpret_cast<Uint8*>(buffer.data()), static_cast<int>(buffer.size() * 2), AUDIO_S16SYS,
+                           2);
         }
         benchmark::DoNotOptimize(buffer.data());
     }

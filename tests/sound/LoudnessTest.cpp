@@ -38,13 +38,25 @@ TEST(Loudness, HalfTheVolumeHalvesTheAmplitudeInEveryDeviceFormat) {
     const FormatCase cases[] = {
         {"U8", AUDIO_U8, {0xFF, 0x00, 0x84, 0x80}, {0xC0, 0x40, 0x82, 0x80}},
         {"S8", AUDIO_S8, {0x7F, 0x80, 0x04, 0x00}, {0x40, 0xC0, 0x02, 0x00}},
-        {"S16LSB", AUDIO_S16LSB, {0xFF, 0x7F, 0x00, 0x80, 0x10, 0x00, 0, 0}, {0x00, 0x40, 0x00, 0xC0, 0x08, 0x00, 0, 0}},
-        {"S16MSB", AUDIO_S16MSB, {0x7F, 0xFF, 0x80, 0x00, 0x00, 0x10, 0, 0}, {0x40, 0x00, 0xC0, 0x00, 0x00, 0x08, 0, 0}},
-        {"U16LSB", AUDIO_U16LSB, {0xFF, 0xFF, 0x00, 0x00, 0x10, 0x80, 0x00, 0x80},
+        {"S16LSB",
+         AUDIO_S16LSB,
+         {0xFF, 0x7F, 0x00, 0x80, 0x10, 0x00, 0, 0},
+         {0x00, 0x40, 0x00, 0xC0, 0x08, 0x00, 0, 0}},
+        {"S16MSB",
+         AUDIO_S16MSB,
+         {0x7F, 0xFF, 0x80, 0x00, 0x00, 0x10, 0, 0},
+         {0x40, 0x00, 0xC0, 0x00, 0x00, 0x08, 0, 0}},
+        {"U16LSB",
+         AUDIO_U16LSB,
+         {0xFF, 0xFF, 0x00, 0x00, 0x10, 0x80, 0x00, 0x80},
          {0x00, 0xC0, 0x00, 0x40, 0x08, 0x80, 0x00, 0x80}},
-        {"S32LSB", AUDIO_S32LSB, {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0x80, 0x10, 0, 0, 0, 0, 0, 0, 0},
+        {"S32LSB",
+         AUDIO_S32LSB,
+         {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0x80, 0x10, 0, 0, 0, 0, 0, 0, 0},
          {0, 0, 0, 0x40, 0, 0, 0, 0xC0, 0x08, 0, 0, 0, 0, 0, 0, 0}},
-        {"S32MSB", AUDIO_S32MSB, {0x7F, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0, 0},
+        {"S32MSB",
+         AUDIO_S32MSB,
+         {0x7F, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0, 0},
          {0x40, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x08, 0, 0, 0, 0}},
         {"F32LSB", AUDIO_F32LSB, floats({1.0F, -1.0F, 0.25F, 0.0F}, false), floats({0.5F, -0.5F, 0.125F, 0.0F}, false)},
         {"F32MSB", AUDIO_F32MSB, floats({1.0F, -1.0F, 0.25F, 0.0F}, true), floats({0.5F, -0.5F, 0.125F, 0.0F}, true)},
@@ -105,7 +117,8 @@ TEST(Loudness, TheFadeRisesLinearlyInDecibelsAcrossBuffers) {
         std::vector<float> samples(static_cast<size_t>(fade + kRate), 1.0F);
         for (size_t at = 0; at < samples.size(); at += 331) {
             const size_t frames = std::min<size_t>(331, samples.size() - at);
-            loudness.apply(reinterpret_cast<Uint8*>(samples.data() + at), static_cast<int>(frames * 4), AUDIO_F32SYS, 1);
+            loudness.apply(reinterpret_cast<Uint8*>(samples.data() + at), static_cast<int>(frames * 4), AUDIO_F32SYS,
+                           1);
         }
         for (std::int64_t frame = 0; frame < fade + kRate; frame += 997) {
             ASSERT_NEAR(samples[static_cast<size_t>(frame)], curve.gainAt(frame), 1e-5 * curve.gainAt(frame)) << frame;

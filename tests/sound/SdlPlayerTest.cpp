@@ -433,10 +433,10 @@ TEST_F(SdlPlayerTest, TheVolumeScalesTheSamples) {
     std::vector<int> full;
     for (int i = 0; i < 4410; ++i) {
         full.push_back(i % 2 == 0 ? 32767 : -32768);  // left: full scale
-        full.push_back(1000 + (i * 173) % 30000);      // right: a ramp
+        full.push_back(1000 + (i * 173) % 30000);     // right: a ramp
     }
-    const std::string path =
-        wave("loud.wav", test::riff({test::chunk("fmt ", test::pcmFmt(2, 44100, 16)), test::chunk("data", bytes16(full))}));
+    const std::string path = wave(
+        "loud.wav", test::riff({test::chunk("fmt ", test::pcmFmt(2, 44100, 16)), test::chunk("data", bytes16(full))}));
     for (const int percent : {100, 50, 10}) {
         SCOPED_TRACE(percent);
         std::filesystem::remove(output);
@@ -469,7 +469,8 @@ TEST_F(SdlPlayerTest, TheFadeInRisesLinearlyInDecibelsFromTheSamples) {
         square.push_back(i % 2 == 0 ? kAmplitude : -kAmplitude);
     }
     const std::string path =
-        wave("square.wav", test::riff({test::chunk("fmt ", test::pcmFmt(1, kRate, 16)), test::chunk("data", bytes16(square))}));
+        wave("square.wav",
+             test::riff({test::chunk("fmt ", test::pcmFmt(1, kRate, 16)), test::chunk("data", bytes16(square))}));
     struct Case {
         int percent;
         int seconds;
@@ -508,7 +509,8 @@ TEST_F(SdlPlayerTest, TheFadeInRisesLinearlyInDecibelsFromTheSamples) {
         double last50 = -1000;
         for (size_t start = 0; start + window <= fade; start += window) {
             // The window's peak is at its end, the fade rising.
-            const double expected = top - 40 + 40.0 * static_cast<double>(start + window - 1) / static_cast<double>(fade);
+            const double expected =
+                top - 40 + 40.0 * static_cast<double>(start + window - 1) / static_cast<double>(fade);
             ASSERT_NEAR(levelAt(start), expected, 2.0) << "at " << start * 1000 / kRate << " ms";
             if (start % (5 * window) == 0) {
                 ASSERT_GT(levelAt(start), last50) << "no rise in the 50 ms before " << start * 1000 / kRate << " ms";
