@@ -91,7 +91,7 @@ private:
     bool longBuffers_ = false;  // the device was opened for a repeating sound
     std::shared_ptr<Playback> playback_;
     // Destroyed first: the player's end waits for its task. While a task
-    // runs, it alone uses the members below the release timer.
+    // runs, the members above are its alone: every call waits for it first.
     AudioWorker worker_;
 };
 

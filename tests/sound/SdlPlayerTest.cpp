@@ -328,6 +328,8 @@ TEST_F(SdlPlayerTest, BadFilesRaiseAReadableErrorAndLeaveThePlayerUsable) {
          "not a Waveform file"},
         {"empty file", wave("empty.wav", {}), "Could not read RIFF header"},
         {"missing file", missing, "Couldn't open"},
+        // More channels than a device takes: the sound's fault, not the device's.
+        {"twelve channels", wave("twelve.wav", test::pcm16Wave(441, 12, 44100)), "Invalid source channels"},
     };
     const std::string good = wave("good.wav", test::pcm16Wave(4410, 2, 44100));
     for (const Case& c : cases) {
