@@ -15,4 +15,6 @@ std::string SdlErrorText() {
 
 void ThrowSdlError() { throw PlayerError(SdlErrorText()); }
 
+void ThrowSdlDeviceError() { throw AudioDeviceError(SdlErrorText()); }
+
 }  // namespace brontal

@@ -10,5 +10,8 @@ std::string SdlErrorText();
 
 // Throws PlayerError with SdlErrorText().
 [[noreturn]] void ThrowSdlError();
+// Throws AudioDeviceError with SdlErrorText(): SDL's audio or its device, not
+// the sound, is at fault.
+[[noreturn]] void ThrowSdlDeviceError();
 
 }  // namespace brontal

@@ -18,9 +18,10 @@ std::string& LibraryFile() {
     return file;
 }
 
-PlayerError LoadError(const char* fallback) {
+// No sound at all can play without the library: the audio's fault, not a file's.
+AudioDeviceError LoadError(const char* fallback) {
     const char* reason = ::dlerror();
-    return PlayerError(std::string("Cannot load the SDL2 library: ") + (reason != nullptr ? reason : fallback));
+    return AudioDeviceError(std::string("Cannot load the SDL2 library: ") + (reason != nullptr ? reason : fallback));
 }
 
 template <typename Function>
@@ -41,7 +42,7 @@ void Load() {
     const bool complete = true BRONTAL_SDL_FUNCTIONS(BRONTAL_SDL_LOOK_UP);
 #undef BRONTAL_SDL_LOOK_UP
     if (!complete) {
-        PlayerError error = LoadError("a function is missing");
+        AudioDeviceError error = LoadError("a function is missing");
         ::dlclose(handle);
         throw error;
     }

@@ -63,7 +63,7 @@ struct SdlFunctions {
 };
 
 // SDL's functions, loading the library on the first call. When the library or
-// one of the functions is missing, throws PlayerError ("Cannot load the SDL2
+// one of the functions is missing, throws AudioDeviceError ("Cannot load the SDL2
 // library: " and the dynamic loader's reason), holds on to nothing and tries
 // again on the next call.
 const SdlFunctions& Sdl();

@@ -8,6 +8,16 @@
 // until the next open or close all the same: play() after the end plays it
 // again from the start, close() is always fine.
 //
+// A sound played with repeat on (the ringing alarm) starts again right after
+// its end, without a gap, until stop(), close() or the next open. It plays
+// on a device of long buffers, so that it wakes the program about eleven
+// times a second rather than forty-three, however long it rings. SDL takes
+// a quarter of a second to close such a device, and play() moves the sound
+// onto one by closing the device that open() made: both are done on the
+// audio worker's thread (AudioWorker), so that play() and stop() return at
+// once. The volume and the fade-in are applied to the samples as they are
+// handed to SDL, on SDL's thread.
+//
 // Use on the user-interface thread only; the sound plays on SDL's own thread.
 #include <chrono>
 #include <cstdint>
@@ -15,6 +25,7 @@
 #include <string>
 
 #include "clock/EnginePorts.h"
+#include "sound/AudioWorker.h"
 
 namespace brontal {
 
@@ -37,8 +48,14 @@ public:
     bool isPlaying() override;
     void stop() override;
 
-    // Whether SDL's audio and a device are held right now.
-    bool holdsDevice() const { return device_ != 0; }
+    // Whether SDL's audio and a device are held, once the audio worker's
+    // task under way (closing or moving onto a device) is done.
+    bool holdsDevice() {
+        worker_.finish();
+        return device_ != 0;
+    }
+    // Waits for the audio worker's task under way.
+    void finishClosing() { worker_.finish(); }
 
 private:
     struct Playback;
@@ -50,11 +67,14 @@ private:
 
     void openDecoded(DecodedWave (*decode)(const std::string& path));
     DecodedWave decodeOpened() const;
-    void startDevice(DecodedWave wave);
-    void silenceDevice();
+    void startDevice(DecodedWave wave, bool longBuffers);
+    void startPlayback(const PlayStyle& style);
+    void moveOntoLongBuffers(const PlayStyle& style);
+    void silenceDevice(bool keepSound = false);
     bool takeOnDevice(DecodedWave& wave);
     void closeDevice();
     void quitAudio();
+    void releaseAudio();
     void scheduleRelease();
     std::chrono::milliseconds tailTime() const;
     void releaseIfDone();
@@ -68,7 +88,11 @@ private:
     bool audioStarted_ = false;
     std::uint32_t device_ = 0;
     int bufferMilliseconds_ = 0;
-    std::unique_ptr<Playback> playback_;
+    bool longBuffers_ = false;  // the device was opened for a repeating sound
+    std::shared_ptr<Playback> playback_;
+    // Destroyed first: the player's end waits for its task. While a task
+    // runs, the members above are its alone: every call waits for it first.
+    AudioWorker worker_;
 };
 
 }  // namespace brontal

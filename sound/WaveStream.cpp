@@ -44,6 +44,9 @@ int WaveStream::fill(Uint8* out, int length) noexcept {
         if (produced == length) {
             break;
         }
+        if (position_ == wave_.bytes && repeat_) {
+            position_ = 0;
+        }
         if (position_ < wave_.bytes) {
             // Enough input for the rest of this buffer, so that a large rate
             // ratio cannot make one piece expand into a huge one.
@@ -72,6 +75,16 @@ void WaveStream::rewind() {
     position_ = 0;
     flushed_ = false;
     ended_ = false;
+}
+
+DecodedWave WaveStream::takeWave() {
+    sdl_.SDL_AudioStreamClear(stream_);
+    DecodedWave wave = std::move(wave_);
+    wave_.bytes = 0;
+    position_ = 0;
+    repeat_ = false;
+    ended_ = true;
+    return wave;
 }
 
 int WaveStream::millisecondsLeft() const {

@@ -4,13 +4,16 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "sound/Loudness.h"
 #include "sound/SdlPlayer.h"
 #include "sound/WaveFile.h"
 
@@ -221,6 +224,97 @@ void BM_ChimeThenAlarmLongest(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ChimeThenAlarmLongest)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every thread's context switches so far, from /proc/self/task/*/status: each
+// one is a wakeup of the process (a switch away is followed by one back).
+long contextSwitches() {
+    long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+                total += std::stol(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return total;
+}
+
+// The alarm as it rings: the clock's own sound, repeated, while the caller
+// waits. Counts the wakeups of the whole process over ten seconds (the
+// waiting thread adds one); the threads that end meanwhile are not counted,
+// so the figure is taken from the ringing's middle.
+void BM_RingingWakeups(benchmark::State& state) {
+    DummyAudio dummy;
+    IdleTimer timer;
+    brontal::SdlPlayer player(timer);
+    const int volume = static_cast<int>(state.range(0));
+    const int fade = static_cast<int>(state.range(1));
+    double perSecond = 0;
+    for (auto _ : state) {
+        player.openAlarmTone();
+        player.play(brontal::PlayStyle{.repeat = true, .volumePercent = volume, .fadeInSeconds = fade});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const long before = contextSwitches();
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        perSecond = static_cast<double>(contextSwitches() - before) / 10.0;
+        player.close();
+    }
+    state.counters["wakeups_per_s"] = perSecond;
+}
+BENCHMARK(BM_RingingWakeups)->Args({100, 0})->Args({50, 30})->Unit(benchmark::kSecond)->Iterations(1);
+
+// Stopping a ringing alarm, as a click on the clock or the menu does: the
+// user-interface thread waits for this.
+void BM_StopRinging(benchmark::State& state) {
+    DummyAudio dummy;
+    IdleTimer timer;
+    brontal::SdlPlayer player(timer);
+    for (auto _ : state) {
+        state.PauseTiming();
+        player.openAlarmTone();
+        player.play(brontal::PlayStyle{.repeat = true});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        state.ResumeTiming();
+        player.stop();
+    }
+    player.close();
+}
+BENCHMARK(BM_StopRinging)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The alarm starting to ring from a silent clock, as the tick does: the
+// clock's own sound made, opened and played repeated.
+void BM_StartRinging(benchmark::State& state) {
+    DummyAudio dummy;
+    IdleTimer timer;
+    brontal::SdlPlayer player(timer);
+    for (auto _ : state) {
+        player.openAlarmTone();
+        player.play(brontal::PlayStyle{.repeat = true});
+        state.PauseTiming();
+        player.close();
+        player.finishClosing();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartRinging)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The volume and fade-in on one second of CD-quality stereo, in the ring's
+// device buffers of 4096 frames: what the audio thread spends on them for
+// each second the alarm rings (at full volume after the fade, nothing).
+void BM_LoudnessPerSecond(benchmark::State& state) {
+    std::vector<std::int16_t> buffer(4096 * 2, 12345);
+    for (auto _ : state) {
+        brontal::Loudness loudness(50, 60, 44100);
+        for (int frames = 0; frames < 44100; frames += 4096) {
+            loudness.apply(reinterpret_cast<Uint8*>(buffer.data()), static_cast<int>(buffer.size() * 2), AUDIO_S16SYS,
+                           2);
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_LoudnessPerSecond)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,12 +9,15 @@ through SDL's disk audio driver, whose output file grows while a sound plays
 and stops growing once the device is closed.
 """
 
+import array
 import calendar
+import math
 import os
 import subprocess
 import sys
 import threading
 import time
+import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from clock_e2e import FAKETIME, FAKETIME_ONLY_THE_CLOCK, drag_clock, shoot, write_tone  # noqa: E402
@@ -77,12 +80,13 @@ class Audio:
         wait_for(self.sounding, timeout=timeout, what=what)
 
     def wait_until_still(self, what):
-        """Waits until the file stops growing: the device has been closed."""
+        """Waits until the file stops growing: the device has been closed. The driver writes through a
+        buffer that its close flushes, and a ringing alarm's device takes up to 0.3 s to close."""
         sizes = []
 
         def still():
             sizes.append(self.size())
-            time.sleep(0.25)
+            time.sleep(0.5)
             return self.size() == sizes[-1]
         wait_for(still, timeout=10.0, what=what)
         return self.size()
@@ -322,6 +326,69 @@ def case_repeated_error_one_box(binary):
             check(len(alarm.clock.boxes()) == 1, "%d boxes for one error" % len(alarm.clock.boxes()))
         finally:
             alarm.close()
+
+
+def short_tone(folder):
+    """An alarm sound of 0.4 s, in the device's own format (22050 Hz, 16-bit mono), so it is played byte for byte."""
+    path = os.path.join(folder, "alarm.wav")
+    write_tone(path, seconds=0.4)
+    return path
+
+
+def samples_of(data):
+    values = array.array("h")
+    values.frombytes(data[:len(data) // 2 * 2])
+    return values
+
+
+def tone_samples(path):
+    with wave.open(path, "rb") as w:
+        return samples_of(w.readframes(w.getnframes()))
+
+
+def played_samples(audio, count):
+    """The first count samples of sound in the output, from the first that is not silence; waits for them."""
+    def enough():
+        values = samples_of(audio.bytes())
+        start = next((i for i, v in enumerate(values) if v != 0), None)
+        return None if start is None or len(values) - start < count else values[start:start + count]
+    return wait_for(enough, timeout=20.0, what="%d samples of the alarm" % count)
+
+
+@alarm_case("06:59:58", prepare=short_tone)
+def case_repeats_until_the_ring_time(desktop, alarm):
+    """The alarm's 0.4 s sound repeats without a gap far past its own length, and stops when the ring time is over."""
+    sound = tone_samples(alarm.alarm_file).tobytes()
+    wait_for(lambda: alarm.audio.bytes().find(sound * 4) >= 0, timeout=15.0,
+             what="the sound four times over without a gap")
+    alarm.audio.check_growing("the alarm to go on ringing")
+    alarm.wall.set("07:10:01")  # the default ring time of 10 minutes is over
+    alarm.check_stopped("the ring time's end")
+
+
+@alarm_case("06:59:58", prepare=short_tone, settings=[("Avol", 50)])
+def case_volume_from_the_settings(desktop, alarm):
+    """With Avol=50 the alarm's samples are the file's at half their amplitude, over and over."""
+    tone = tone_samples(alarm.alarm_file)
+    played = played_samples(alarm.audio, 2 * len(tone))
+    expected = [v // 2 for v in tone] * 2
+    check(list(played) == expected, "not the sound at half its amplitude: peak %d of %d"
+          % (max(abs(v) for v in played), max(abs(v) for v in tone)))
+
+
+@alarm_case("06:59:58", prepare=short_tone, settings=[("Afade", 2)])
+def case_fade_in_from_the_settings(desktop, alarm):
+    """With Afade=2 the alarm rises from 40 dB under its volume to it in 2 s, linear in dB, read from the samples."""
+    rate, window = 22050, 441  # windows of 20 ms
+    top = max(abs(v) for v in tone_samples(alarm.alarm_file))
+    played = played_samples(alarm.audio, 3 * rate)
+    levels = [20 * math.log10(max(1, max(abs(v) for v in played[at:at + window])) / top)
+              for at in range(0, len(played) - window + 1, window)]
+    check(abs(levels[0] + 40) < 1.5, "the fade starts at %.1f dB" % levels[0])
+    for i, level in enumerate(levels[:100]):
+        expected = -40 + 40 * ((i + 1) * window - 1) / (2 * rate)
+        check(abs(level - expected) < 2.0, "%.1f dB at %d ms, not %.1f" % (level, i * 20, expected))
+    check(all(abs(level) < 0.1 for level in levels[101:]), "the volume not held after the fade")
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

@@ -70,7 +70,7 @@ TEST(SdlLoadTest, LoadsAtTheFirstOpenAndOutlivesAMissingLibrary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetSdlLibraryFile(c.file);
-        EXPECT_THAT([&] { player.open(); }, ThrowsMessage<PlayerError>(AllOf(
+        EXPECT_THAT([&] { player.open(); }, ThrowsMessage<AudioDeviceError>(AllOf(
                                                 StartsWith("Cannot load the SDL2 library: "), HasSubstr(c.reason))));
         EXPECT_FALSE(SdlLoaded());
         EXPECT_FALSE(sdlMapped());

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <thread>
 
 #include "TestSupport.h"
@@ -44,6 +46,38 @@ Bytes decoded(const std::string& path) {
 
 bool contains(const Bytes& output, const Bytes& sound) {
     return std::search(output.begin(), output.end(), sound.begin(), sound.end()) != output.end();
+}
+
+Bytes repeated(const Bytes& sound, int times) {
+    Bytes out;
+    for (int i = 0; i < times; ++i) {
+        out.insert(out.end(), sound.begin(), sound.end());
+    }
+    return out;
+}
+
+// 16-bit samples, and bytes of them.
+std::vector<int> samples16(const Bytes& bytes) {
+    std::vector<int> out;
+    for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        out.push_back(static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8));
+    }
+    return out;
+}
+
+Bytes bytes16(const std::vector<int>& samples) {
+    Bytes out;
+    for (const int v : samples) {
+        test::put16(out, static_cast<std::uint16_t>(v));
+    }
+    return out;
+}
+
+// The sound in 16-bit output: the samples from the first that is not silence.
+std::vector<int> soundIn(const Bytes& output) {
+    std::vector<int> all = samples16(output);
+    all.erase(all.begin(), std::find_if(all.begin(), all.end(), [](int v) { return v != 0; }));
+    return all;
 }
 
 // The sound bytes found in output so far: the run from the first byte that is not silence.
@@ -294,6 +328,8 @@ TEST_F(SdlPlayerTest, BadFilesRaiseAReadableErrorAndLeaveThePlayerUsable) {
          "not a Waveform file"},
         {"empty file", wave("empty.wav", {}), "Could not read RIFF header"},
         {"missing file", missing, "Couldn't open"},
+        // More channels than a device takes: the sound's fault, not the device's.
+        {"twelve channels", wave("twelve.wav", test::pcm16Wave(441, 12, 44100)), "Invalid source channels"},
     };
     const std::string good = wave("good.wav", test::pcm16Wave(4410, 2, 44100));
     for (const Case& c : cases) {
@@ -305,6 +341,7 @@ TEST_F(SdlPlayerTest, BadFilesRaiseAReadableErrorAndLeaveThePlayerUsable) {
             ADD_FAILURE() << "opened";
         } catch (const PlayerError& error) {
             EXPECT_THAT(error.what(), HasSubstr(c.error));
+            EXPECT_EQ(dynamic_cast<const AudioDeviceError*>(&error), nullptr) << "blamed on the device";
         }
         expectNoAudioLeft();
         // Nothing is open after the failed open: play starts nothing.
@@ -319,7 +356,9 @@ TEST_F(SdlPlayerTest, BadFilesRaiseAReadableErrorAndLeaveThePlayerUsable) {
     }
 }
 
-TEST_F(SdlPlayerTest, MissingAudioRaisesSdlsText) {
+// The device's fault, not the sound's: an AudioDeviceError, which the clock
+// reports as the device's.
+TEST_F(SdlPlayerTest, MissingAudioRaisesADeviceErrorWithSdlsText) {
     const std::string path = wave("good.wav", test::pcm16Wave(4410, 2, 44100));
     player.setFileName(path);
     {
@@ -328,7 +367,7 @@ TEST_F(SdlPlayerTest, MissingAudioRaisesSdlsText) {
         try {
             player.open();
             ADD_FAILURE() << "opened";
-        } catch (const PlayerError& error) {
+        } catch (const AudioDeviceError& error) {
             EXPECT_STREQ(error.what(), "Audio target 'nonexistent' not available");
         }
         expectNoAudioLeft();
@@ -339,7 +378,7 @@ TEST_F(SdlPlayerTest, MissingAudioRaisesSdlsText) {
         try {
             player.open();
             ADD_FAILURE() << "opened";
-        } catch (const PlayerError& error) {
+        } catch (const AudioDeviceError& error) {
             EXPECT_THAT(error.what(), HasSubstr("no-such-folder/out.raw"));
         }
         expectNoAudioLeft();
@@ -347,6 +386,148 @@ TEST_F(SdlPlayerTest, MissingAudioRaisesSdlsText) {
     player.open();
     player.play();
     EXPECT_TRUE(waitForOutput(output, decoded(path)));
+}
+
+// The ringing alarm: its sound, a file or the clock's own, follows itself
+// without a gap for as long as it plays, and stops for good at stop().
+TEST_F(SdlPlayerTest, ARepeatedSoundPlaysOnWithoutAGapUntilStopped) {
+    const std::vector<std::uint8_t> toneFile = AlarmToneWave();
+    const std::string path = wave("short.wav", test::pcm16Wave(4410, 2, 44100));
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        Bytes sound;
+    };
+    const Case cases[] = {
+        {"file", [&] { player.setFileName(path), player.open(); }, decoded(path)},
+        {"the clock's own", [&] { player.openAlarmTone(); }, Bytes(toneFile.begin() + 44, toneFile.end())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(output);
+        c.open();
+        player.play(PlayStyle{.repeat = true});
+        EXPECT_TRUE(waitForOutput(output, repeated(c.sound, 3), 10s));
+        EXPECT_TRUE(player.isPlaying());
+        EXPECT_FALSE(timer.pending()) << "a repeating sound never plays out";
+
+        player.stop();
+        EXPECT_FALSE(player.isPlaying());
+        const size_t stoppedAt = test::readFile(output).size();
+        player.finishClosing();
+        expectNoAudioLeft();
+        const Bytes stopped = test::readFile(output);
+        // A buffer may have been on its way out; after it, silence alone.
+        const size_t buffer = 8192 * 4;
+        EXPECT_TRUE(std::all_of(stopped.begin() + static_cast<long>(std::min(stopped.size(), stoppedAt + buffer)),
+                                stopped.end(), [](std::uint8_t b) { return b == 0; }));
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(test::readFile(output).size(), stopped.size()) << "the device writes nothing more";
+        player.play(PlayStyle{.repeat = true});
+        EXPECT_FALSE(player.isPlaying()) << "a stopped sound does not start again";
+    }
+}
+
+// The volume scales the samples to its share of their amplitude: a
+// full-scale sound at 50% has half its amplitude, sample for sample, with
+// nothing clipped; at 100% the samples pass unchanged.
+TEST_F(SdlPlayerTest, TheVolumeScalesTheSamples) {
+    std::vector<int> full;
+    for (int i = 0; i < 4410; ++i) {
+        full.push_back(i % 2 == 0 ? 32767 : -32768);  // left: full scale
+        full.push_back(1000 + (i * 173) % 30000);     // right: a ramp
+    }
+    const std::string path = wave(
+        "loud.wav", test::riff({test::chunk("fmt ", test::pcmFmt(2, 44100, 16)), test::chunk("data", bytes16(full))}));
+    for (const int percent : {100, 50, 10}) {
+        SCOPED_TRACE(percent);
+        std::filesystem::remove(output);
+        player.setFileName(path);
+        player.open();
+        player.play(PlayStyle{.volumePercent = percent});
+        std::vector<int> expected;
+        for (const int v : full) {
+            expected.push_back(static_cast<int>(std::lrint(v * (percent / 100.0))));
+        }
+        ASSERT_TRUE(waitForOutput(output, bytes16(expected)));
+        const std::vector<int> played = soundIn(test::readFile(output));
+        ASSERT_GE(played.size(), full.size());
+        const auto [low, high] = std::minmax_element(played.begin(), played.begin() + static_cast<long>(full.size()));
+        EXPECT_NEAR(*high / 32767.0, percent / 100.0, 1e-4);
+        EXPECT_NEAR(*low / -32768.0, percent / 100.0, 1e-4);
+        ASSERT_TRUE(runUntilReleased()) << "played once";
+    }
+}
+
+// The fade-in read from the samples: in windows of 10 ms, the level starts
+// 40 dB under the volume and rises linearly in dB to it, higher in every
+// 50 ms, then holds. A second play starts the fade anew.
+TEST_F(SdlPlayerTest, TheFadeInRisesLinearlyInDecibelsFromTheSamples) {
+    delay.set("8");
+    constexpr int kRate = 8000;
+    constexpr int kAmplitude = 20000;
+    std::vector<int> square;
+    for (int i = 0; i < kRate / 2; ++i) {
+        square.push_back(i % 2 == 0 ? kAmplitude : -kAmplitude);
+    }
+    const std::string path =
+        wave("square.wav",
+             test::riff({test::chunk("fmt ", test::pcmFmt(1, kRate, 16)), test::chunk("data", bytes16(square))}));
+    struct Case {
+        int percent;
+        int seconds;
+    };
+    for (const Case c : {Case{100, 1}, Case{50, 2}}) {
+        SCOPED_TRACE(c.percent);
+        std::filesystem::remove(output);
+        player.setFileName(path);
+        player.open();
+        const PlayStyle style{.repeat = true, .volumePercent = c.percent, .fadeInSeconds = c.seconds};
+        player.play(style);
+        const size_t fade = static_cast<size_t>(c.seconds * kRate);
+        const auto soundSoFar = [&] { return soundIn(test::readFile(output)).size(); };
+        const auto deadline = Clock::now() + 10s;
+        while (soundSoFar() < fade + kRate && Clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+        player.play(style);  // as a snoozed ring does
+        const size_t secondAt = soundSoFar();
+        while (soundSoFar() < secondAt + kRate && Clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+        player.stop();
+        player.finishClosing();
+
+        const std::vector<int> played = soundIn(test::readFile(output));
+        ASSERT_GE(played.size(), secondAt + kRate);
+        const int window = kRate / 100;
+        const auto levelAt = [&](size_t start) {  // dB under the sound's own level
+            int peak = 0;
+            for (size_t i = start; i < start + window; ++i) peak = std::max(peak, std::abs(played[i]));
+            return 20 * std::log10(peak / static_cast<double>(kAmplitude));
+        };
+        const double top = 20 * std::log10(c.percent / 100.0);
+        EXPECT_NEAR(levelAt(0), top - 40, 0.5);
+        double last50 = -1000;
+        for (size_t start = 0; start + window <= fade; start += window) {
+            // The window's peak is at its end, the fade rising.
+            const double expected =
+                top - 40 + 40.0 * static_cast<double>(start + window - 1) / static_cast<double>(fade);
+            ASSERT_NEAR(levelAt(start), expected, 2.0) << "at " << start * 1000 / kRate << " ms";
+            if (start % (5 * window) == 0) {
+                ASSERT_GT(levelAt(start), last50) << "no rise in the 50 ms before " << start * 1000 / kRate << " ms";
+                last50 = levelAt(start);
+            }
+        }
+        for (size_t start = fade; start + window <= secondAt; start += window) {
+            ASSERT_NEAR(levelAt(start), top, 0.01) << "at " << start * 1000 / kRate << " ms";
+        }
+        double lowest = 0;
+        for (size_t start = secondAt; start + window <= played.size(); start += window) {
+            lowest = std::min(lowest, levelAt(start));
+        }
+        EXPECT_LT(lowest, top - 35) << "the second play fades in again";
+    }
 }
 
 TEST_F(SdlPlayerTest, PlayWithNothingOpenPlaysNothing) {

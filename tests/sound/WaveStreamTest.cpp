@@ -85,12 +85,52 @@ TEST(WaveStream, RewindPlaysTheSameSoundAgain) {
     EXPECT_EQ(drain(stream, 2048, buffers), first);
 }
 
-TEST(WaveStream, ASoundWithoutSamplesEndsAtOnce) {
+TEST(WaveStream, ASoundWithoutSamplesEndsAtOnceRepeatedOrNot) {
     const Bytes file = test::riff({test::chunk("fmt ", test::pcmFmt(2, 44100, 16)), test::chunk("data", {})});
-    WaveStream stream(decodeBytes(file), outputFormat(AUDIO_S16LSB, 2, 44100));
-    Bytes buffer(1024);
-    EXPECT_EQ(stream.fill(buffer.data(), 1024), 0);
-    EXPECT_TRUE(stream.ended());
+    for (const bool repeat : {false, true}) {
+        WaveStream stream(decodeBytes(file), outputFormat(AUDIO_S16LSB, 2, 44100));
+        stream.setRepeat(repeat);
+        Bytes buffer(1024);
+        EXPECT_EQ(stream.fill(buffer.data(), 1024), 0);
+        EXPECT_TRUE(stream.ended());
+    }
+}
+
+// Repeated, the sound follows itself with no silence between: byte for byte
+// where nothing is converted, and with no sample of silence (the tone has
+// none) where the rate and channels are.
+TEST(WaveStream, ARepeatedSoundFollowsItselfWithoutAGap) {
+    const Bytes file = test::pcm16Wave(3001, 1, 22050);
+    const DecodedWave reference = decodeBytes(file);
+    const Bytes once(reference.samples.get(), reference.samples.get() + reference.bytes);
+    {
+        WaveStream stream(decodeBytes(file), outputFormat(AUDIO_S16LSB, 1, 22050));
+        stream.setRepeat(true);
+        Bytes out(once.size() * 3 + 100);
+        EXPECT_EQ(stream.fill(out.data(), static_cast<int>(out.size())), static_cast<int>(out.size()));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(std::equal(once.begin(), once.end(), out.begin() + static_cast<long>(i * once.size())));
+        }
+        EXPECT_FALSE(stream.ended());
+    }
+    {
+        WaveStream stream(decodeBytes(file), outputFormat(AUDIO_S16LSB, 2, 44100));
+        stream.setRepeat(true);
+        Bytes out;
+        Bytes buffer(4096);
+        while (out.size() < once.size() * 2 * 2 * 3) {  // three times, at twice the rate in stereo
+            ASSERT_EQ(stream.fill(buffer.data(), 4096), 4096);
+            out.insert(out.end(), buffer.begin(), buffer.end());
+        }
+        // From past the resampler's start, which rises from silence.
+        for (size_t at = 256; at < out.size(); at += 2) {
+            ASSERT_FALSE(out[at] == 0 && out[at + 1] == 0) << "silence at byte " << at;
+        }
+        stream.setRepeat(false);
+        int buffers = 0;
+        drain(stream, 4096, buffers);
+        EXPECT_TRUE(stream.ended()) << "a repeat switched off ends with the sound";
+    }
 }
 
 }  // namespace
