@@ -158,7 +158,10 @@ void SdlPlayer::play(const PlayStyle& style) {
     worker_.finish();
     switch (state_) {
     case State::Closed: return;
-    case State::Released: try { startDevice(decodeOpened(), style.repeat);
+    case State::Released:
+        // A sound that played out is opened anew; one that no longer opens stays silent.
+        try {
+            startDevice(decodeOpened(), style.repeat);
         } catch (const std::exception&) {
             closeDevice();
             quitAudio();
