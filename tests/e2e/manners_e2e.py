@@ -183,6 +183,34 @@ def case_the_ringing_disc_takes_clicks(binary):
             below.close()
 
 
+def case_a_flick_ends_with_the_button(binary):
+    """A flick (press, one move, release at once) leaves the clock where the flick put it when the pointer then
+    moves with no button held, and the next right click opens the menu; three times over."""
+    with Desktop() as desktop:
+        clock = Clock(desktop, binary, settings=[("X", 300), ("Y", 200)])
+        try:
+            clock.start()
+            clock.window()
+            for run in range(3):
+                x, y = clock.position()
+                desktop.xdotool("mousemove", x + 70, y + 70, "mousedown", "1", "mousemove", x + 76, y + 74,
+                                "mouseup", "1")
+                wait_for(lambda: clock.position() == (x + 6, y + 4), what="the flick to move the clock (run %d)" % run)
+                for step in range(1, 11):
+                    desktop.xdotool("mousemove", x + 70 + 20 * step, y + 70 + 15 * step)
+                    time.sleep(0.03)
+                seen = set()
+                deadline = time.monotonic() + 0.5
+                while time.monotonic() < deadline:
+                    seen.add(clock.position())
+                check(seen == {(x + 6, y + 4)}, "the clock followed the pointer with no button held: %s" % seen)
+                clock.open_menu()
+                desktop.xdotool("key", "Escape")
+                wait_for(lambda: not clock.boxes(), what="the menu to close")
+        finally:
+            clock.cleanup()
+
+
 def exec_of(entry):
     """The program that an autostart entry's Exec line starts, read as the desktop reads it."""
     with open(entry, encoding="utf-8") as f:
