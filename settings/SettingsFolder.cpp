@@ -1,3 +1,4 @@
+#include "clock/ProgramLine.h"
 #include "settings/SettingsFolder.h"
 
 #include <dirent.h>
@@ -154,9 +155,7 @@ SettingsFolder ChooseSettingsFolder() {
     SettingsFolder choice = ChooseSettingsFolder(inputs);
     if (!unknown.empty()) {
         // Said once, where whoever started the clock looks; the clock runs on.
-        std::fprintf(stderr, "%s: 無法得知程式所在的資料夾（%s），設定檔放在 %s\n", program_invocation_short_name,
-                     unknown.c_str(), choice.folder.c_str());
-        std::fflush(stderr);
+        WriteProgramLine("無法得知程式所在的資料夾（" + unknown + "），設定檔放在 " + choice.folder);
     }
     return choice;
 }

@@ -768,7 +768,7 @@ def case_box_from_the_number_file(binary):
         clock.signal(SIGNALS["SIGTERM"])
         check(clock.wait() == 0, "exit code is not 0")
         check_saved(clock, {"X": 20, "Y": 20, "Time": 7}, fresh=False)
-        expected = "brontal: %s に書き込めません." % clock.chara_path
+        expected = "brontal: %s に書き込めません。" % clock.chara_path
         check(expected in clock.output.splitlines(), "standard error holds %r" % clock.output)
     finally:
         clock.cleanup()
@@ -897,7 +897,7 @@ def case_second_signal_during_failed_save(binary):
             check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
             clock.signal(SIGNALS["SIGTERM"])
             check(clock.wait(timeout=5) == 1, "exit code is not 1 after the failed save")
-            expected = "brontal: %s に書き込めません." % clock.settings_path
+            expected = "brontal: %s に書き込めません。" % clock.settings_path
             check(expected in clock.output.splitlines(), "standard error holds %r" % clock.output)
         finally:
             clock.cleanup()

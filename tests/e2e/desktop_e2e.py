@@ -59,7 +59,7 @@ def start_again(clock, folder=None):
 
 
 def running_line(clock, what):
-    return "brontal: a clock is running already with the settings in %s/; %s\n" % (clock.folder, what)
+    return "brontal: 已有一個時鐘以 %s/ 裡的設定在執行，%s\n" % (clock.folder, what)
 
 
 def case_second_start(binary):
@@ -74,7 +74,7 @@ def case_second_start(binary):
             covering = cover(desktop, clock)
             before = {name: os.stat(os.path.join(clock.folder, name)).st_mtime_ns for name in os.listdir(clock.folder)}
             code, err = start_again(clock)
-            check((code, err) == (0, running_line(clock, "it has come to the front.")),
+            check((code, err) == (0, running_line(clock, "它已來到最前面。")),
                   "the second start ended with %d: %r" % (code, err))
             wait_for(lambda: stacking(desktop).index(window) > stacking(desktop).index(covering),
                      what="the clock above xclock")
@@ -109,7 +109,7 @@ def case_second_start_at_bottom(binary):
             window = clock.window()
             covering = cover(desktop, clock)
             code, err = start_again(clock)
-            check((code, err) == (0, running_line(clock, "it stays at the bottom, as it is set to.")),
+            check((code, err) == (0, running_line(clock, "它照設定留在最下層。")),
                   "the second start ended with %d: %r" % (code, err))
             time.sleep(0.5)
             order = stacking(desktop)
@@ -130,7 +130,7 @@ def case_killed_clock(binary):
             try:
                 again.window()
                 code, err = start_again(again)
-                check((code, err) == (0, running_line(again, "it has come to the front.")),
+                check((code, err) == (0, running_line(again, "它已來到最前面。")),
                       "the third start ended with %d: %r" % (code, err))
                 check(again.process.poll() is None, "the clock after the killed one ended")
             finally:
@@ -162,7 +162,7 @@ def case_another_user(binary):
             elsewhere.pop("XDG_RUNTIME_DIR", None)
             result = subprocess.run([clock.program], cwd=clock.folder, env=elsewhere, capture_output=True,
                                     text=True, timeout=30)
-            check((result.returncode, result.stderr) == (0, running_line(clock, "it has come to the front.")),
+            check((result.returncode, result.stderr) == (0, running_line(clock, "它已來到最前面。")),
                   "the start from elsewhere ended with %d: %r" % (result.returncode, result.stderr))
             wait_for(lambda: stacking(desktop).index(window) > stacking(desktop).index(covering),
                      what="the clock above xclock")
@@ -187,7 +187,7 @@ def case_two_at_once(binary):
             check(len(ended) == 1, "both starts ended")
             running = second if ended[0] is first else first
             check(ended[0].wait() == 0, "the start that found a clock ended with %d" % ended[0].process.returncode)
-            check(ended[0].output == running_line(first, "it has come to the front."),
+            check(ended[0].output == running_line(first, "它已來到最前面。"),
                   "the start that found a clock wrote %r" % ended[0].output)
             running.window()
         finally:
@@ -345,7 +345,7 @@ def case_failed_save_display_lost(binary):
             clock.window()
             desktop.processes[0].kill()  # Xvfb
             check(clock.wait() == 1, "exit code is not 1 after the failed save")
-            expected = "%s に書き込めません." % clock.settings_path
+            expected = "brontal: %s に書き込めません。" % clock.settings_path
             check(expected in clock.output.splitlines(), "standard error holds %r" % clock.output)
         finally:
             clock.cleanup()

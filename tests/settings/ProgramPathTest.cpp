@@ -112,7 +112,7 @@ TEST(ProgramPath, TooLongToTellSendsTheFilesToTheConfigFolderWithAMessage) {
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
     EXPECT_EQ(run.out, home.path() + "/.config/brontal/ config\n");
     EXPECT_EQ(run.err, "probe: 無法得知程式所在的資料夾（/proc/self/exe: File name too long），設定檔放在 " +
-                           home.path() + "/.config/brontal/\n");
+                           home.path() + "/.config/brontal/。\n");
 }
 
 TEST(ProgramPath, AShortOneKeepsTheFilesBesideTheProgram) {

@@ -61,25 +61,25 @@ TEST(CommandLine, ABadLineEndsWithTwoAndAShortMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--zoom", "5"}, "invalid value '5' for option '--zoom'"},
-        {{"--zoom=x"}, "invalid value 'x' for option '--zoom'"},
-        {{"--zoom", "0"}, "invalid value '0' for option '--zoom'"},
-        {{"--zoom", "2.0"}, "invalid value '2.0' for option '--zoom'"},
-        {{"--zoom"}, "option '--zoom' needs a value N"},
-        {{"--zoom", "2", "-x"}, "unknown option '-x'"},
-        {{"-x"}, "unknown option '-x'"},
-        {{"--help=yes"}, "option '--help' takes no value"},
-        {{"--versio"}, "unknown option '--versio'"},
-        {{"clock.ini"}, "unexpected argument 'clock.ini'"},
-        {{"-"}, "unexpected argument '-'"},
-        {{"--", "--help"}, "unexpected argument '--help'"},
-        {{"--help", "--bogus"}, "unknown option '--bogus'"},
+        {{"--zoom", "5"}, "選項「--zoom」的值「5」無效"},
+        {{"--zoom=x"}, "選項「--zoom」的值「x」無效"},
+        {{"--zoom", "0"}, "選項「--zoom」的值「0」無效"},
+        {{"--zoom", "2.0"}, "選項「--zoom」的值「2.0」無效"},
+        {{"--zoom"}, "選項「--zoom」需要一個值 N"},
+        {{"--zoom", "2", "-x"}, "不明的選項「-x」"},
+        {{"-x"}, "不明的選項「-x」"},
+        {{"--help=yes"}, "選項「--help」不接受值"},
+        {{"--versio"}, "不明的選項「--versio」"},
+        {{"clock.ini"}, "多出的引數「clock.ini」"},
+        {{"-"}, "多出的引數「-」"},
+        {{"--", "--help"}, "多出的引數「--help」"},
+        {{"--help", "--bogus"}, "不明的選項「--bogus」"},
     };
     for (const Case& c : cases) {
         const Ran ran = RunLine(c.arguments);
         EXPECT_EQ(ran.code, 2) << c.message;
         EXPECT_EQ(ran.out, "") << c.message;
-        EXPECT_EQ(ran.err, std::string("brontal: ") + c.message + "\nTry 'brontal --help' for more information.\n");
+        EXPECT_EQ(ran.err, std::string("brontal: ") + c.message + "。\nbrontal: 用「brontal --help」可看到所有的選項。\n");
     }
 }
 
@@ -117,9 +117,9 @@ TEST(CommandLine, AnOptionWithAValueTakesItEveryUsualWay) {
         {{"-s", "1"}, "1", ""},
         {{"--size", "1", "--size=2"}, "2", ""},
         {{"--help"}, std::nullopt, ""},
-        {{"--size"}, std::nullopt, "option '--size' needs a value N"},
-        {{"--size=3"}, std::nullopt, "invalid value '3' for option '--size'"},
-        {{"--size="}, std::nullopt, "invalid value '' for option '--size'"},
+        {{"--size"}, std::nullopt, "選項「--size」需要一個值 N"},
+        {{"--size=3"}, std::nullopt, "選項「--size」的值「3」無效"},
+        {{"--size="}, std::nullopt, "選項「--size」的值「」無效"},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(c.arguments, kWithValue);

@@ -494,11 +494,9 @@ TEST(OneClock, TheLineSaysWhatTheRunningClockDid) {
         std::optional<FrontAnswer> answer;
         const char* line;
     } cases[] = {
-        {FrontAnswer::Raised,
-         "brontal: a clock is running already with the settings in /f/; it has come to the front.\n"},
-        {FrontAnswer::AtBottom,
-         "brontal: a clock is running already with the settings in /f/; it stays at the bottom, as it is set to.\n"},
-        {std::nullopt, "brontal: a clock is running already with the settings in /f/; it did not answer.\n"},
+        {FrontAnswer::Raised, "brontal: 已有一個時鐘以 /f/ 裡的設定在執行，它已來到最前面。\n"},
+        {FrontAnswer::AtBottom, "brontal: 已有一個時鐘以 /f/ 裡的設定在執行，它照設定留在最下層。\n"},
+        {std::nullopt, "brontal: 已有一個時鐘以 /f/ 裡的設定在執行，但它沒有回應。\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(RunningClockLine("brontal", "/f/", c.answer), c.line);
 }

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "clock/ProgramLine.h"
+
 namespace brontal {
 
 SessionBusProbe ProbeSessionBus() {
@@ -25,13 +27,7 @@ void StartAccessibilityBridge(SessionBusProbe& probe) {
                                             QStringLiteral("qt_default_session_bus"));
         break;
     case SessionBusAnswer::Bus::Refused: break;  // no bus, as on a desktop without one
-    case SessionBusAnswer::Bus::Silent: {
-        const QByteArray name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
-        std::fprintf(stderr, "%s: 工作階段匯流排（D-Bus）沒有回應，這次不啟用無障礙功能。\n",
-                     name.isEmpty() ? "brontal" : name.constData());
-        std::fflush(stderr);
-        break;
-    }
+    case SessionBusAnswer::Bus::Silent: WriteProgramLine("工作階段匯流排（D-Bus）沒有回應，這次不啟用無障礙功能"); break;
     }
     (void)QAccessible::isActive();
 }

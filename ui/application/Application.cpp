@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "clock/ProgramLine.h"
 #include "ui/ports/ZoomStyle.h"
 #include "ui/ports/ZoomedFont.h"
 
@@ -31,14 +32,8 @@ void ShowBox(const QString& message) {
     box.exec();
 }
 
-// "brontal: <message>." on one line, whatever line breaks the message holds.
-void WriteErrorLine(const QString& message) {
-    QString line = message;
-    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QByteArray name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
-    std::fprintf(stderr, "%s: %s.\n", name.isEmpty() ? "brontal" : name.constData(), line.toUtf8().constData());
-    std::fflush(stderr);
-}
+// The box's message as one of the program's lines (ProgramLine.h).
+void WriteErrorLine(const QString& message) { WriteProgramLine(message.toStdString()); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clock/ClockState.h"
+#include "clock/ProgramLine.h"
 #include "settings/SettingsFolder.h"
 
 namespace brontal {
@@ -46,20 +47,20 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments, std::
             continue;
         }
         if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
-            parsed.error = "unexpected argument '" + std::string(argument) + "'";
+            parsed.error = "多出的引數「" + std::string(argument) + "」";
             return parsed;
         }
         const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
         const std::string_view name = argument.substr(0, equals);
         const CommandLineOption* option = Find(options, name);
         if (option == nullptr) {
-            parsed.error = "unknown option '" + std::string(name) + "'";
+            parsed.error = "不明的選項「" + std::string(name) + "」";
             return parsed;
         }
         std::string value;
         if (option->value.empty()) {
             if (equals != std::string_view::npos) {
-                parsed.error = "option '" + std::string(option->name) + "' takes no value";
+                parsed.error = "選項「" + std::string(option->name) + "」不接受值";
                 return parsed;
             }
         } else if (equals != std::string_view::npos) {
@@ -67,11 +68,11 @@ ParsedCommandLine ParseCommandLine(std::span<const char* const> arguments, std::
         } else if (at + 1 < arguments.size()) {
             value = arguments[++at];
         } else {
-            parsed.error = "option '" + std::string(option->name) + "' needs a value " + std::string(option->value);
+            parsed.error = "選項「" + std::string(option->name) + "」需要一個值 " + std::string(option->value);
             return parsed;
         }
         if (!option->value.empty() && option->accepts != nullptr && !option->accepts(value)) {
-            parsed.error = "invalid value '" + value + "' for option '" + std::string(option->name) + "'";
+            parsed.error = "選項「" + std::string(option->name) + "」的值「" + value + "」無效";
             return parsed;
         }
         parsed.line.set(option->name, std::move(value));
@@ -104,8 +105,8 @@ std::string VersionText() { return std::string(kProgramName) + " " + BRONTAL_VER
 std::optional<int> RunEndingOptions(const ParsedCommandLine& parsed, std::string_view program,
                                     std::string (*settingsFolder)(), std::ostream& out, std::ostream& err) {
     if (!parsed.error.empty()) {
-        err << program << ": " << parsed.error << "\n"
-            << "Try '" << program << " --help' for more information.\n";
+        err << ProgramLine(program, parsed.error)
+            << ProgramLine(program, "用「" + std::string(program) + " --help」可看到所有的選項");
         return 2;
     }
     if (parsed.line.has("--help")) {

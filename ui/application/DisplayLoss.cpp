@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "clock/ProgramLine.h"
+
 namespace brontal {
 namespace {
 
@@ -30,7 +32,7 @@ void Handler(QtMsgType type, const QMessageLogContext& context, const QString& m
     try {
         if (ending) status = ending();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s.\n", error.what());
+        WriteProgramLine(error.what());
         status = 1;
     }
     std::fflush(nullptr);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "clock/ProgramLine.h"
 #include "settings/PosixFile.h"
 #include "ui/application/PrivateFolder.h"
 
@@ -256,13 +257,13 @@ int AnswerFrontRequests(int listener, const std::function<FrontAnswer()>& comeTo
 }
 
 std::string RunningClockLine(std::string_view program, const std::string& folder, std::optional<FrontAnswer> answer) {
-    std::string line = std::string(program) + ": a clock is running already with the settings in " + folder;
-    if (!answer) return line + "; it did not answer.\n";
+    const std::string running = "已有一個時鐘以 " + folder + " 裡的設定在執行";
+    if (!answer) return ProgramLine(program, running + "，但它沒有回應");
     switch (*answer) {
-    case FrontAnswer::Raised: return line + "; it has come to the front.\n";
-    case FrontAnswer::AtBottom: return line + "; it stays at the bottom, as it is set to.\n";
+    case FrontAnswer::Raised: return ProgramLine(program, running + "，它已來到最前面");
+    case FrontAnswer::AtBottom: return ProgramLine(program, running + "，它照設定留在最下層");
     }
-    return line + ".\n";
+    return ProgramLine(program, running);
 }
 
 }  // namespace brontal

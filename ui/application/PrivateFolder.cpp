@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "clock/ProgramLine.h"
 #include "settings/PosixFile.h"
 
 namespace brontal {
@@ -51,8 +52,8 @@ PrivateFolders ChoosePrivateFolders(const std::string& runtimeFolder, const std:
 std::string FallbackPrivateFolder() { return "/tmp/brontal-" + std::to_string(::geteuid()); }
 
 std::string NoPrivateFolderLine(std::string_view program, const PrivateFolders& choice) {
-    return std::string(program) + ": 找不到只有你能進入的資料夾來放時鐘的鎖（" + choice.refused +
-           "）；時鐘照常啟動，但同一個設定資料夾可能同時有兩個時鐘在跑。\n";
+    return ProgramLine(program, "找不到只有你能進入的資料夾來放時鐘的鎖（" + choice.refused +
+                                    "）；時鐘照常啟動，但同一個設定資料夾可能同時有兩個時鐘在跑");
 }
 
 }  // namespace brontal

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "clock/ProgramLine.h"
+
 namespace brontal {
 
 namespace {
@@ -49,13 +51,7 @@ QDBusArgument ImageData(const QImage& icon) {
     return argument;
 }
 
-// One line on the standard error output, as the alarm's other lines:
-// "brontal: <message>。".
-void WriteLine(const QString& message) {
-    const QByteArray name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
-    std::fprintf(stderr, "%s: %s。\n", name.isEmpty() ? "brontal" : name.constData(), message.toUtf8().constData());
-    std::fflush(stderr);
-}
+void WriteLine(const QString& message) { WriteProgramLine(message.toStdString()); }
 
 QDBusMessage CloseCall(std::uint32_t id) {
     QDBusMessage call =

@@ -12,6 +12,8 @@
 #include <thread>
 #include <utility>
 
+#include "clock/ProgramLine.h"
+
 namespace brontal {
 
 const char* const SleepInhibitor::kWhy = "響鬧正在響起";
@@ -123,8 +125,7 @@ void SleepInhibitor::answered(Answer& answer) {
 }
 
 void SleepInhibitor::writeLine(const std::string& why) const {
-    std::fprintf(setup_.log, "%s: 響鬧期間無法阻止電腦睡眠：%s。\n", program_invocation_short_name, why.c_str());
-    std::fflush(setup_.log);
+    WriteProgramLine("響鬧期間無法阻止電腦睡眠：" + why, setup_.log);
 }
 
 namespace {
