@@ -20,6 +20,7 @@
 #include "ui/ports/QtWindowPlacement.h"
 #include "ui/window/ClockMenu.h"
 #include "ui/window/FramePresenter.h"
+#include "ui/window/RingingLook.h"
 #include "ui/window/ScreenChanges.h"
 #include "ui/window/TForm1.h"
 
@@ -61,6 +62,7 @@ private:
     // placement, the menu), and is handed them all by reference.
     TForm1 Form1_;
     FramePresenter presenter_;
+    RingingLook ringingLook_;  // the face while the alarm rings
     QtWindowPlacement placement_;
     ClockMenu PopupMenu1_;
     FrameSurfaces surfaces_;

@@ -148,6 +148,32 @@ void TForm1::K21Click() {
 
 void TForm1::StopSoundClick() { engine_.StopSound(); }
 
+// The ring lifts the window above the others from any mode, in place: the
+// flags change on the native window alone, which the window manager is told
+// of, so the window keeps its native window, place and focus. Its own flags
+// still hold the mode, which the ring's end gives back.
+void TForm1::ringStarted() {
+    ringsAbove_ = true;
+    liftAbove();
+    clicksUnderBoxes_ = std::make_unique<XcbBlockedClicks>(
+        [this] { return windowHandle() != nullptr ? windowHandle()->winId() : WId(0); }, kClickSlop, [this] {
+            if (engine_.ClickStopsSound()) StopSoundClick();
+        });
+}
+
+void TForm1::ringEnded() {
+    ringsAbove_ = false;
+    clicksUnderBoxes_.reset();
+    if (QWindow* window = windowHandle()) window->setFlags(windowFlags());
+}
+
+void TForm1::liftAbove() {
+    QWindow* window = windowHandle();
+    if (window == nullptr) return;
+    window->setFlags((windowFlags() & ~Qt::WindowStaysOnBottomHint) | Qt::WindowStaysOnTopHint);
+    window->raise();
+}
+
 void TForm1::SnoozeClick() { engine_.Snooze(); }
 
 // A toggle without more to it: its flag flips and its tick shows it.
@@ -210,6 +236,8 @@ void TForm1::applyWindowLayer(Layer layer) {
     const bool shown = isVisible();
     setWindowFlags(flags);
     move(where.x, where.y);
+    // A new native window has the mode's flags; the ring holds it above.
+    if (ringsAbove_) liftAbove();
     if (!shown) return;
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     show();

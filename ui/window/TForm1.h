@@ -3,6 +3,7 @@
 // each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name.
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "ui/ports/QtWindowPlacement.h"
 #include "ui/window/ClockMenu.h"
 #include "ui/window/FramePresenter.h"
+#include "ui/xcb/XcbBlockedClicks.h"
 
 class QDialog;
 
@@ -45,8 +47,10 @@ struct WindowParts {
 // context menu on the right button, the Menu key and Shift+F10. Under a zoom
 // the window, its circle and its menu are that many times larger, and the
 // frame is shown enlarged. It handles its events and menu commands by calling
-// the parts it was given.
-class TForm1 final : public QWidget {
+// the parts it was given. While the alarm rings it stands above the other
+// windows, whatever its mode, and a click on it stops the alarm also while a
+// dialog or a box is open.
+class TForm1 final : public QWidget, public RingingWatch {
 public:
     // The parts are built on the window, after it: the constructor sets up
     // the window alone, and the parts are used from FormCreate on.
@@ -77,6 +81,12 @@ public:
     // while a sound plays, a click on the clock and the alarm's notification.
     void StopSoundClick();
     void SnoozeClick();
+
+    // The alarm's ring begins and ends.
+    void ringStarted() override;
+    void ringEnded() override;
+    // Whether the window is held above the others for the ring.
+    bool ringsAbove() const { return ringsAbove_; }
 
     // Makes the dialog K21 shows, the first time it is asked for; the dialog
     // is a child of this window. Until then no control of it takes memory.
@@ -118,6 +128,7 @@ private:
     void applyZoom();
     void dropTopmost();
     void applyWindowLayer(Layer layer);
+    void liftAbove();
 
     ClockState& state_;
     ClockEngine& engine_;
@@ -136,6 +147,9 @@ private:
     Drag drag_ = Drag::None;
     QPoint dragOffset_;  // from the window's corner to the pointer at the press
     QPoint pressedAt_;   // the pointer at the press, on the screen
+    bool ringsAbove_ = false;
+    // While the alarm rings: the clicks that a modal window keeps from Qt.
+    std::unique_ptr<XcbBlockedClicks> clicksUnderBoxes_;
 };
 
 }  // namespace brontal
