@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from alarm_e2e import SOUND_MENU_KEYS, alarm_case, write_text  # noqa: E402
 from clock_e2e import BLACK, in_frame_circle, shoot  # noqa: E402
-from harness import run_case, check, wait_for  # noqa: E402
+from harness import run_case, TestFailure, check, wait_for  # noqa: E402
 
 CHARA = 4
 COVER_GEOMETRY = "220x220+0+0"  # a window over the clock at (20, 20)
@@ -85,18 +85,30 @@ def cover(desktop, alarm):
     return window
 
 
+def rim(desktop, clock):
+    """The colour at the top of the clock's rim: blue, or red while it rings."""
+    x, y = clock.position()
+    return desktop.screenshot().pixel(x + 70, y + 3)
+
+
+def ringing_rim(colour):
+    red, green, blue = colour
+    return red > 200 and blue < 80
+
+
 def stop_by_click(desktop, alarm):
-    """Clicks the clock's middle until the ring stops: the first second of a ring lets a click pass."""
+    """Clicks the clock's middle until its ring ends, as its rim shows: the first second of a ring lets a click
+    pass."""
     x, y = alarm.clock.centre()
+    wait_for(lambda: ringing_rim(rim(desktop, alarm.clock)), what="the ringing rim")
 
     def stopped():
         desktop.xdotool("mousemove", x, y, "click", "1")
-        sizes = []
-        for _ in range(6):
-            sizes.append(alarm.audio.size())
-            time.sleep(0.25)
-        return sizes[-1] == sizes[-2] == sizes[-3]
-    wait_for(stopped, timeout=15.0, what="a click to stop the ring")
+        try:
+            return wait_for(lambda: rim(desktop, alarm.clock) == (0, 0, 255), timeout=1.5)
+        except TestFailure:
+            return False
+    wait_for(stopped, timeout=15.0, what="a click to end the ring")
 
 
 def layer_case(name, mode_settings, mode_state):
@@ -139,8 +151,7 @@ def case_face_rings(desktop, alarm):
         shown = window_pixels(desktop, alarm.clock)
         near = int(alarm.wall.now())
         # The top of the rim, at every step of the rocking: red, not blue.
-        red, green, blue = shown[3][70]
-        check(red > 200 and blue < 80, "the rim is %s while ringing" % ((red, green, blue),))
+        check(ringing_rim(shown[3][70]), "the rim is %s while ringing" % (shown[3][70],))
         check(frames.matching(shown, near, [None]) is None, "the ringing clock shows a silent frame")
         match = frames.matching(shown, near, range(10))
         if match is not None:  # else a look taken between two rectangles of one frame
@@ -184,11 +195,13 @@ def case_click_under_the_dialog(desktop, alarm):
 @alarm_case("06:59:56", prepare=lambda folder: write_text(folder, "alarm.wav"))
 def case_click_under_an_error_box(desktop, alarm):
     """An alarm file that is no WAV rings the clock's own sound behind an error box; a click on the clock
-    stops it with the box open, and the box stays."""
+    ends the ring with the box open, and the box stays."""
     alarm.audio.wait_for_sound("the clock's own alarm sound")
     box = wait_for(alarm.clock.boxes, what="the error box")[0]
     stop_by_click(desktop, alarm)
     alarm.check_stopped("a click under the error box")
+    time.sleep(1.5)
+    check(rim(desktop, alarm.clock) == (0, 0, 255), "the clock rings again after the click")
     check(alarm.clock.boxes() == [box], "the error box closed")
 
 

@@ -52,6 +52,7 @@ public:
     TForm1& Form1() { return Form1_; }
     ClockEngine& engine() { return engine_; }
     Heartbeat& heartbeat() { return heartbeat_; }
+    RingingLook& ringingLook() { return ringingLook_; }
 
 private:
     ClockServices services_;

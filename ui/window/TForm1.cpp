@@ -168,8 +168,8 @@ void TForm1::ringEnded() {
 }
 
 void TForm1::liftAbove() {
+    if (windowHandle() == nullptr) create();
     QWindow* window = windowHandle();
-    if (window == nullptr) return;
     window->setFlags((windowFlags() & ~Qt::WindowStaysOnBottomHint) | Qt::WindowStaysOnTopHint);
     window->raise();
 }
@@ -236,12 +236,13 @@ void TForm1::applyWindowLayer(Layer layer) {
     const bool shown = isVisible();
     setWindowFlags(flags);
     move(where.x, where.y);
-    // A new native window has the mode's flags; the ring holds it above.
+    if (shown) {
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+    // The new native window has the mode's flags; the ring holds it above.
     if (ringsAbove_) liftAbove();
-    if (!shown) return;
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    show();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 // A paint that the window system asks for: the next tick draws the frame
