@@ -97,15 +97,15 @@ def ringing_rim(colour):
 
 
 def stop_by_click(desktop, alarm):
-    """Clicks the clock's middle until its ring ends, as its rim shows: the first second of a ring lets a click
-    pass."""
+    """Clicks the clock's middle until its ring ends, as its rim shows (or a window that comes over it once
+    the ring ends): the first second of a ring lets a click pass."""
     x, y = alarm.clock.centre()
     wait_for(lambda: ringing_rim(rim(desktop, alarm.clock)), what="the ringing rim")
 
     def stopped():
         desktop.xdotool("mousemove", x, y, "click", "1")
         try:
-            return wait_for(lambda: rim(desktop, alarm.clock) == (0, 0, 255), timeout=1.5)
+            return wait_for(lambda: not ringing_rim(rim(desktop, alarm.clock)), timeout=1.5)
         except TestFailure:
             return False
     wait_for(stopped, timeout=15.0, what="a click to end the ring")
