@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace brontal {
@@ -29,35 +30,50 @@ QRgb Ringing(QRgb pixel) {
 
 void DrawRinging(const QImage& frame, const QImage& dial, double degrees, QImage& into) {
     const int width = frame.width(), height = frame.height();
-    const double cx = width / 2.0, cy = height / 2.0;
-    const double edge = std::min(cx, cy) * std::min(cx, cy);
-    const double inner = kRimInner * kRimInner, outer = kRimOuter * kRimOuter;
-    const double angle = degrees * std::numbers::pi / 180.0;
-    const double c = std::cos(angle), s = std::sin(angle);
+    // Distances are taken between pixel centres, doubled so that they are whole
+    // numbers, and compared squared.
+    const auto distance = [width, height](int x, int y) {
+        const int dx = 2 * x + 1 - width, dy = 2 * y + 1 - height;
+        return dx * dx + dy * dy;
+    };
+    const int edge = std::min(width, height) * std::min(width, height);
+    const int inner = static_cast<int>(4 * kRimInner * kRimInner), outer = static_cast<int>(4 * kRimOuter * kRimOuter);
+    const uchar* const frameBits = frame.constBits();
+    const uchar* const dialBits = dial.constBits();
+    const qsizetype frameLine = frame.bytesPerLine(), dialLine = dial.bytesPerLine();
+    const auto at = [](const uchar* bits, qsizetype line, int x, int y) {
+        return reinterpret_cast<const QRgb*>(bits + y * line)[x];
+    };
     // The frame's pixel, in the ringing colours where it is the dial's rim uncovered.
     const auto look = [&](int x, int y) {
-        const QRgb pixel = reinterpret_cast<const QRgb*>(frame.constScanLine(y))[x];
-        const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-        const double distance = dx * dx + dy * dy;
-        if (distance < inner || distance >= outer) return pixel;
-        const QRgb under = reinterpret_cast<const QRgb*>(dial.constScanLine(y))[x];
+        const QRgb pixel = at(frameBits, frameLine, x, y);
+        const int d = distance(x, y);
+        if (d < inner || d >= outer) return pixel;
+        const QRgb under = at(dialBits, dialLine, x, y);
         return pixel == under && RimColour(under) ? Ringing(pixel) : pixel;
     };
+    // Each pixel of the turned face comes from the one turned back, whose
+    // place goes along a row in steps of 16.16 fixed point.
+    const double angle = degrees * std::numbers::pi / 180.0;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double cx = width / 2.0, cy = height / 2.0;
+    constexpr double kOne = 65536.0;
+    const auto stepX = static_cast<std::int32_t>(std::lround(c * kOne));
+    const auto stepY = static_cast<std::int32_t>(std::lround(-s * kOne));
     for (int y = 0; y < height; ++y) {
         auto* out = reinterpret_cast<QRgb*>(into.scanLine(y));
         const double dy = y + 0.5 - cy;
-        for (int x = 0; x < width; ++x) {
-            const double dx = x + 0.5 - cx;
-            if (dx * dx + dy * dy >= edge) {
-                out[x] = reinterpret_cast<const QRgb*>(frame.constScanLine(y))[x];
+        auto sx = static_cast<std::int32_t>(std::lround((cx + c * (0.5 - cx) + s * dy) * kOne));
+        auto sy = static_cast<std::int32_t>(std::lround((cy - s * (0.5 - cx) + c * dy) * kOne));
+        for (int x = 0; x < width; ++x, sx += stepX, sy += stepY) {
+            if (distance(x, y) >= edge) {
+                out[x] = at(frameBits, frameLine, x, y);
                 continue;
             }
-            // Each pixel of the turned face comes from the one turned back;
-            // where that lies outside the circle, the pixel keeps its own.
-            const int sx = static_cast<int>(std::floor(cx + c * dx + s * dy));
-            const int sy = static_cast<int>(std::floor(cy - s * dx + c * dy));
-            const double ex = sx + 0.5 - cx, ey = sy + 0.5 - cy;
-            out[x] = ex * ex + ey * ey < edge ? look(sx, sy) : look(x, y);
+            // Where the pixel turned back lies outside the circle, it keeps its own.
+            const int fx = sx >> 16, fy = sy >> 16;
+            const bool inside = fx >= 0 && fy >= 0 && fx < width && fy < height && distance(fx, fy) < edge;
+            out[x] = inside ? look(fx, fy) : look(x, y);
         }
     }
 }
