@@ -2,7 +2,7 @@
 windows that cover it from any mode and goes back to its mode when stopped,
 its face rings (a red rim, a rocking face) and is the normal frame again
 after the ring, and a click on it stops the ring while a dialog or an error
-box is open.
+box is open, as do the notification's actions.
 
     ringing_e2e.py BINARY CASE
 
@@ -203,6 +203,22 @@ def case_click_under_an_error_box(desktop, alarm):
     time.sleep(1.5)
     check(rim(desktop, alarm.clock) == (0, 0, 255), "the clock rings again after the click")
     check(alarm.clock.boxes() == [box], "the error box closed")
+
+
+def case_notification_under_the_dialog(binary):
+    """With the alarm dialog open, the notification's stop still stops the ringing alarm."""
+    from notify_e2e import AlarmRig
+    with AlarmRig(binary) as rig:
+        rig.bus.start_server()
+        rig.start()
+        notify = rig.ringing()
+        rig.clock.choose(*SOUND_MENU_KEYS["K21"])
+        wait_for(rig.clock.boxes, what="the dialog")
+        rig.bus.control("Invoke", "uint32:%d" % notify["id"], "string:stop")
+        rig.bus.wait_for_call("CloseNotification")
+        rig.audio.check_silent("the alarm sounds on after its notification's stop under the dialog")
+        wait_for(lambda: rim(rig.desktop, rig.clock) == (0, 0, 255), what="the ring's end on the clock's rim")
+        check(len(rig.clock.boxes()) == 1, "the dialog closed")
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
