@@ -123,14 +123,14 @@ def layer_case(name, mode_settings, mode_state):
         wait_for(lambda: above(desktop, clock_window, covering), what="the ringing clock above the window over it")
         check("_NET_WM_STATE_ABOVE" in desktop.net_wm_state(clock_window), "the ringing clock is not held above")
         check("_NET_WM_STATE_BELOW" not in desktop.net_wm_state(clock_window), "the ringing clock stays below")
-        check(alarm.window == clock_window, "the ring gave the clock a new window")
+        check(alarm.clock.window() == clock_window, "the ring gave the clock a new window")
         shoot(desktop, "ringing-above-" + name, (260, 260, 0, 0))
         stop_by_click(desktop, alarm)
         wait_for(lambda: desktop.net_wm_state(clock_window) == mode_state,
                  what="the mode's state back after the ring (%s)" % desktop.net_wm_state(clock_window))
         if "_NET_WM_STATE_BELOW" in mode_state:
             wait_for(lambda: above(desktop, covering, clock_window), what="the clock back below the window")
-        check(alarm.window == clock_window, "the ring's end gave the clock a new window")
+        check(alarm.clock.window() == clock_window, "the ring's end gave the clock a new window")
     return run
 
 

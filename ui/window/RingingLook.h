@@ -39,13 +39,11 @@ public:
     void ringStarted() override;
     void ringEnded() override;
 
-    bool ringing() const { return ringing_; }
-    // Whether the motion's timer waits for its next step.
+    // Whether the rocking's timer waits for its next step.
     bool moving() const { return timer_.isActive(); }
-    // The next step's motion, as the timer would run it (for tests).
-    void step();
 
 private:
+    void step();
     void frameArrived() override;
     void draw(const QImage& frame, QImage& into) override;
 
