@@ -44,17 +44,17 @@ def cpu_ms(pid):
 
 
 def wakeups(pid):
-    """Voluntary context switches of all threads of the process so far."""
-    total = 0
+    """Voluntary context switches of each thread of the process so far, by the thread's name."""
+    counts = {}
     for task in os.listdir("/proc/%d/task" % pid):
         try:
             with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-                for line in f:
-                    if line.startswith("voluntary_ctxt_switches:"):
-                        total += int(line.split()[1])
+                fields = dict(line.split(":", 1) for line in f if ":" in line)
+            name = fields["Name"].strip()
+            counts[name] = counts.get(name, 0) + int(fields["voluntary_ctxt_switches"])
         except FileNotFoundError:
             pass
-    return total
+    return counts
 
 
 def sample(pids):
@@ -62,8 +62,13 @@ def sample(pids):
 
 
 def rates(before, after, seconds):
-    return {name: ((after[name][0] - before[name][0]) * 60.0 / seconds,
-                   (after[name][1] - before[name][1]) / seconds) for name in before}
+    """CPU ms a minute, wakeups a second in all and by thread."""
+    figures = {}
+    for name in before:
+        threads = {thread: (count - before[name][1].get(thread, 0)) / seconds
+                   for thread, count in after[name][1].items()}
+        figures[name] = ((after[name][0] - before[name][0]) * 60.0 / seconds, sum(threads.values()), threads)
+    return figures
 
 
 def main():
@@ -128,8 +133,10 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
 
     for name, figures in (("idle", idle), ("ringing", ringing)):
-        print("%-8s brontal CPU %6.1f ms/min, %5.1f wakeups/s; X server CPU %6.1f ms/min" %
-              (name, figures["brontal"][0], figures["brontal"][1], figures["Xorg"][0]))
+        print("%-8s brontal CPU %6.1f ms/min, %5.1f wakeups/s (%s); X server CPU %6.1f ms/min" %
+              (name, figures["brontal"][0], figures["brontal"][1],
+               ", ".join("%s %.1f" % item for item in sorted(figures["brontal"][2].items()) if item[1] > 0),
+               figures["Xorg"][0]))
     late = [(t - int(t)) * 1000.0 for t in firsts.values()]
     if os.environ.get("RINGING_ALL"):
         print(sorted(round(v, 1) for v in late))
