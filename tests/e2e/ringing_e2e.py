@@ -16,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from alarm_e2e import SOUND_MENU_KEYS, alarm_case, write_text  # noqa: E402
-from clock_e2e import BLACK, in_frame_circle, shoot  # noqa: E402
+from clock_e2e import BLACK, drag_clock, in_frame_circle, shoot  # noqa: E402
 from harness import run_case, TestFailure, check, wait_for  # noqa: E402
 
 CHARA = 4
@@ -185,11 +185,7 @@ def case_click_under_the_dialog(desktop, alarm):
     desktop.xdotool("windowactivate", "--sync", dialog)
     desktop.xdotool("key", "alt+F4")
     wait_for(lambda: not alarm.clock.boxes(), what="the dialog to close")
-    place = alarm.clock.position()
-    x, y = alarm.clock.centre()
-    desktop.xdotool("mousemove", x, y, "mousedown", "1", "mousemove", x + 30, y + 20, "mousemove", x + 40, y + 30,
-                    "mouseup", "1")
-    wait_for(lambda: alarm.clock.position() == (place[0] + 40, place[1] + 30), what="the drag after the dialog")
+    drag_clock(desktop, alarm.clock, (40, 30))
 
 
 @alarm_case("06:59:56", prepare=lambda folder: write_text(folder, "alarm.wav"))

@@ -148,6 +148,8 @@ void TForm1::K21Click() {
 
 void TForm1::StopSoundClick() { engine_.StopSound(); }
 
+void TForm1::SnoozeClick() { engine_.Snooze(); }
+
 // The ring lifts the window above the others from any mode, in place: the
 // flags change on the native window alone, which the window manager is told
 // of, so the window keeps its native window, place and focus. Its own flags
@@ -173,8 +175,6 @@ void TForm1::liftAbove() {
     window->setFlags((windowFlags() & ~Qt::WindowStaysOnBottomHint) | Qt::WindowStaysOnTopHint);
     window->raise();
 }
-
-void TForm1::SnoozeClick() { engine_.Snooze(); }
 
 // A toggle without more to it: its flag flips and its tick shows it.
 void TForm1::toggle(MenuItem item) {
