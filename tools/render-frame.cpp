@@ -1,6 +1,8 @@
 // Developer tool: renders one clock frame to a PNG file.
 //   render-frame --time HH:MM:SS [--date YYYY-MM-DD] [--chara N] [--front]
-//                [--digital] [--show-date] [--scale K] --out FILE.png
+//                [--digital] [--show-date] [--ringing STEP] [--scale K] --out FILE.png
+// --ringing draws the face as it rings, at that step of its rocking (0 to 9;
+// 9 rests upright).
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "clock/ComposeFrame.h"
 #include "ui/ports/FramePictures.h"
 #include "ui/ports/LocaleFormats.h"
+#include "ui/window/RingingLook.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ namespace {
     std::fprintf(stderr, "render-frame: %s\n", message.c_str());
     std::fprintf(stderr,
                  "usage: render-frame --time HH:MM:SS [--date YYYY-MM-DD] [--chara N] [--front] "
-                 "[--digital] [--show-date] [--scale K] --out FILE.png\n");
+                 "[--digital] [--show-date] [--ringing STEP] [--scale K] --out FILE.png\n");
     std::exit(2);
 }
 
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
     brontal::LocalTime time;
     bool haveTime = false;
     int scale = 1;
+    int ringing = -1;
     std::string out;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -80,6 +84,8 @@ int main(int argc, char** argv) {
             if (!ParseInt(value(), -1000, 1000, state.Chara)) Fail("--chara takes a character number");
         } else if (arg == "--scale") {
             if (!ParseInt(value(), 1, 16, scale)) Fail("--scale takes 1 to 16");
+        } else if (arg == "--ringing") {
+            if (!ParseInt(value(), 0, brontal::RingingLook::kSteps - 1, ringing)) Fail("--ringing takes a step, 0 to 9");
         } else if (arg == "--front") {
             state.CharaInFront = 1;
         } else if (arg == "--digital") {
@@ -106,6 +112,11 @@ int main(int argc, char** argv) {
     brontal::ComposeFrame(state, surfaces, formats, time);
 
     QImage image = window.image();
+    if (ringing >= 0) {
+        QImage look(image.size(), QImage::Format_RGB32);
+        brontal::DrawRinging(image, pictures.Image3.image(), brontal::RingingLook::StepDegrees(ringing), look);
+        image = look;
+    }
     if (scale > 1) image = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (!image.save(QString::fromStdString(out), "PNG")) Fail("cannot write " + out);
     return 0;

@@ -2,7 +2,8 @@
 // the tools compose it, and as a running clock composes the next second, only
 // in the rows that changed; the time text alone; against the two full-area
 // copies alone. Then the presenter's share of the next second under a zoom,
-// with the bytes it would send to the X server.
+// with the bytes it would send to the X server; and one step of the ringing
+// clock's rocking, drawn, told apart from the step before and enlarged.
 #include <benchmark/benchmark.h>
 
 #include "clock/ComposeFrame.h"
@@ -10,6 +11,7 @@
 #include "ui/ports/LocaleFormats.h"
 #include "ui/window/FrameChanges.h"
 #include "ui/window/FramePresenter.h"
+#include "ui/window/RingingLook.h"
 
 namespace {
 
@@ -140,5 +142,33 @@ BENCHMARK(BM_PresentNextSecond)
     ->ArgsProduct({{1, 2}, {0, 1}})
     ->ArgNames({"zoom", "narrowed"})
     ->Unit(benchmark::kMicrosecond);
+
+// The steps of the ringing look one after the other over one frame, as the
+// presenter takes them under the zoom, with the bytes and requests each sends.
+void BM_RingingStep(benchmark::State& run) {
+    Frame f;
+    const int zoom = static_cast<int>(run.range(0));
+    brontal::ComposeFrame(f.state, f.surfaces, f.formats, At(10 * 3600 + 8 * 60));
+    const QImage& frame = f.window.image();
+    QImage drawn(frame.size(), QImage::Format_RGB32);
+    QImage shown = frame.copy();
+    QImage enlarged;
+    if (zoom != 1) brontal::Enlarge(shown, zoom, enlarged, brontal::RowBands::Whole(140));
+    brontal::FrameChanges changes;
+    double bytes = 0, requests = 0;
+    int step = 0;
+    for (auto _ : run) {
+        brontal::DrawRinging(frame, f.pictures.Image3.image(), brontal::RingingLook::StepDegrees(step), drawn);
+        step = (step + 1) % brontal::RingingLook::kSteps;
+        const std::span<const QRect> changed = changes.take(drawn, shown, brontal::RowBands::Whole(140), zoom);
+        if (zoom != 1) brontal::Enlarge(shown, zoom, enlarged, changed);
+        for (const QRect& r : changed) bytes += static_cast<double>(r.width()) * r.height() * zoom * zoom * 4;
+        requests += static_cast<double>(changed.size());
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+    run.counters["bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
+    run.counters["requests"] = benchmark::Counter(requests, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RingingStep)->Arg(1)->Arg(2)->Arg(4)->ArgName("zoom")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,6 +12,7 @@ ClockParts::ClockParts(ClockServices services)
       Form1_(WindowParts{state_, engine_, PopupMenu1_, placement_, presenter_, heartbeat_, Timer1_, random_,
                          services_.clock, services_.player, services_.settingsPath, services_.zoom}),
       presenter_(Form1_, pictures_.Image3.image()),
+      ringingLook_(presenter_, pictures_.Image3.image()),
       placement_(Form1_),
       PopupMenu1_(&Form1_),
       surfaces_{pictures_.Image1, pictures_.Image2, pictures_.Image3, pictures_.Image4, presenter_},
@@ -22,11 +23,12 @@ ClockParts::ClockParts(ClockServices services)
       screenChanges_(std::bind_front(&ClockEngine::BringOntoScreen, &engine_)),
       clockChange_(std::bind_front(&Heartbeat::clockWasSet, &heartbeat_)) {
     if (services_.awake != nullptr) ringing_.add(*services_.awake);
+    ringing_.add(Form1_);
+    ringing_.add(ringingLook_);
     pictures_.Image4.setFont(FrameFont(Form1_.logicalDpiY()));
     PopupMenu1_.onChosen = std::bind_front(&TForm1::menuCommand, &Form1_);
     PopupMenu1_.onSnooze = [this](int minutes) { engine_.Snooze(minutes); };
     PopupMenu1_.onOpacity = std::bind_front(&TForm1::setOpacityPercent, &Form1_);
-    ringing_.add(inputShape_);
     Form1_.setQuietHoursDialog([this] {
         QuietHours dialog(state_, state_.Zoom, &Form1_);
         dialog.exec();

@@ -20,6 +20,7 @@
 #include "ui/ports/QtWindowPlacement.h"
 #include "ui/window/ClockMenu.h"
 #include "ui/window/FramePresenter.h"
+#include "ui/window/RingingLook.h"
 #include "ui/window/ScreenChanges.h"
 #include "ui/window/TForm1.h"
 
@@ -48,18 +49,6 @@ public:
     void ask(std::function<void(bool quiet)> answer) override { answer(false); }
 };
 
-// The window's input shape follows the ring: the whole circle takes clicks
-// while the alarm rings, whatever click-through says.
-class InputShapeOnRing final : public RingingWatch {
-public:
-    explicit InputShapeOnRing(TForm1& form) : form_(form) {}
-    void ringStarted() override { form_.applyInputShape(); }
-    void ringEnded() override { form_.applyInputShape(); }
-
-private:
-    TForm1& form_;
-};
-
 class ClockParts final {
 public:
     // Builds and wires the parts and starts the heartbeat; the window is
@@ -73,6 +62,7 @@ public:
     Heartbeat& heartbeat() { return heartbeat_; }
     // The current character's figure alone, for the alarm's notification.
     QImage figurePicture() const { return FigurePicture(pictures_, state_.Chara); }
+    RingingLook& ringingLook() { return ringingLook_; }
 
 private:
     ClockServices services_;
@@ -83,6 +73,7 @@ private:
     // placement, the menu), and is handed them all by reference.
     TForm1 Form1_;
     FramePresenter presenter_;
+    RingingLook ringingLook_;  // the face while the alarm rings
     QtWindowPlacement placement_;
     ClockMenu PopupMenu1_;
     FrameSurfaces surfaces_;
@@ -94,7 +85,6 @@ private:
     // A change of the screens may leave the clock where it cannot be reached.
     ScreenChanges screenChanges_;
     ClockChangeNotice clockChange_;
-    InputShapeOnRing inputShape_{Form1_};
 };
 
 }  // namespace brontal

@@ -98,6 +98,16 @@ void FramePresenter::present(const Surface& frame, const RowBands& rows) {
         changes_.take(static_cast<const QImageSurface&>(frame).image(), kept_, rows, zoom_);
     if (changed.empty()) return;
     if (zoom_ != 1) Enlarge(kept_, zoom_, enlarged_, changed);
+    if (look_ != nullptr) {
+        look_->frameArrived();
+        showLook();
+        return;
+    }
+    showChanged(changed);
+}
+
+void FramePresenter::showChanged(std::span<const QRect> changed) {
+    if (changed.empty()) return;
     shownChanged_.clear();
     for (const QRect& rect : changed)
         shownChanged_.emplace_back(rect.x() * zoom_, rect.y() * zoom_, rect.width() * zoom_, rect.height() * zoom_);
@@ -117,6 +127,41 @@ void FramePresenter::present(const Surface& frame, const RowBands& rows) {
     window_.repaint(region);
     // A window that painted nothing (a hidden one) keeps the reason that waited.
     if (nextPaint_ == PaintReason::NewFrame) nextPaint_ = waiting;
+}
+
+// The window shows the kept frame when a look comes, and the look's pixels
+// that differ from it are sent; when the look goes, those that differ from
+// the kept frame go back.
+void FramePresenter::setLook(FrameLook* look) {
+    if (look == look_) return;
+    if (look == nullptr) {
+        const std::span<const QRect> back = lookChanges_.take(kept_, looked_, RowBands::Whole(kept_.height()), zoom_);
+        std::vector<QRect> changed(back.begin(), back.end());
+        look_ = nullptr;
+        lookDrawn_ = looked_ = lookedEnlarged_ = QImage();
+        lookChanges_ = FrameChanges();
+        showChanged(changed);
+        return;
+    }
+    if (look_ == nullptr) {
+        looked_ = kept_.copy();
+        if (zoom_ != 1) lookedEnlarged_ = enlarged_.copy();
+        lookDrawn_ = QImage(kept_.size(), QImage::Format_RGB32);
+    }
+    look_ = look;
+    showLook();
+}
+
+void FramePresenter::lookChanged() {
+    if (look_ != nullptr) showLook();
+}
+
+void FramePresenter::showLook() {
+    look_->draw(kept_, lookDrawn_);
+    const std::span<const QRect> changed =
+        lookChanges_.take(lookDrawn_, looked_, RowBands::Whole(kept_.height()), zoom_);
+    if (zoom_ != 1) Enlarge(looked_, zoom_, lookedEnlarged_, changed);
+    showChanged(changed);
 }
 
 PaintReason FramePresenter::paint() {
@@ -143,10 +188,12 @@ PaintReason FramePresenter::paint() {
 void FramePresenter::setZoom(int zoom) {
     zoom_ = zoom;
     outputCurrent_ = false;
-    if (zoom_ != 1)
+    if (zoom_ != 1) {
         Enlarge(kept_, zoom_, enlarged_, RowBands::Whole(kept_.height()));
-    else
-        enlarged_ = QImage();
+        if (look_ != nullptr) Enlarge(looked_, zoom_, lookedEnlarged_, RowBands::Whole(looked_.height()));
+    } else {
+        enlarged_ = lookedEnlarged_ = QImage();
+    }
 }
 
 }  // namespace brontal

@@ -263,6 +263,34 @@ void TForm1::applyDesktopHints() {
     if (windowHandle() != nullptr && state_.Opacity != 100) windowHandle()->setOpacity(state_.Opacity / 100.0);
 }
 
+// The ring lifts the window above the others from any mode, in place: the
+// flags change on the native window alone, which the window manager is told
+// of, so the window keeps its native window, place and focus. Its own flags
+// still hold the mode, which the ring's end gives back.
+void TForm1::ringStarted() {
+    ringsAbove_ = true;
+    liftAbove();
+    applyInputShape();  // the whole circle takes clicks while it rings
+    clicksUnderBoxes_ = std::make_unique<XcbBlockedClicks>(
+        [this] { return windowHandle() != nullptr ? windowHandle()->winId() : WId(0); }, kClickSlop, [this] {
+            if (engine_.ClickStopsSound()) StopSoundClick();
+        });
+}
+
+void TForm1::ringEnded() {
+    ringsAbove_ = false;
+    clicksUnderBoxes_.reset();
+    if (QWindow* window = windowHandle()) window->setFlags(windowFlags());
+    applyInputShape();
+}
+
+void TForm1::liftAbove() {
+    if (windowHandle() == nullptr) create();
+    QWindow* window = windowHandle();
+    window->setFlags((windowFlags() & ~Qt::WindowStaysOnBottomHint) | Qt::WindowStaysOnTopHint);
+    window->raise();
+}
+
 // A toggle without more to it: its flag flips and its tick shows it.
 void TForm1::toggle(MenuItem item) {
     const MenuFlag flag = FlagOf(item);
@@ -324,10 +352,13 @@ void TForm1::applyWindowLayer(Layer layer) {
     const bool shown = isVisible();
     setWindowFlags(flags);
     move(where.x, where.y);
-    if (!shown) return;
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    show();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (shown) {
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+    // The new native window has the mode's flags; the ring holds it above.
+    if (ringsAbove_) liftAbove();
 }
 
 // A paint that the window system asks for: the next tick draws the frame

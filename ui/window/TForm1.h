@@ -17,6 +17,7 @@
 #include "ui/window/ClockAccessible.h"
 #include "ui/window/ClockMenu.h"
 #include "ui/window/FramePresenter.h"
+#include "ui/xcb/XcbBlockedClicks.h"
 
 class QDialog;
 
@@ -47,8 +48,10 @@ struct WindowParts {
 // context menu on the right button, the Menu key and Shift+F10. Under a zoom
 // the window, its circle and its menu are that many times larger, and the
 // frame is shown enlarged. It handles its events and menu commands by calling
-// the parts it was given.
-class TForm1 final : public QWidget {
+// the parts it was given. While the alarm rings it stands above the other
+// windows, whatever its mode, and a click on it stops the alarm also while a
+// dialog or a box is open.
+class TForm1 final : public QWidget, public RingingWatch {
 public:
     // The parts are built on the window, after it: the constructor sets up
     // the window alone, and the parts are used from FormCreate on.
@@ -99,6 +102,12 @@ public:
     // whenever the native window, its shape, the zoom or the ring changes.
     void applyInputShape();
 
+    // The alarm's ring begins and ends.
+    void ringStarted() override;
+    void ringEnded() override;
+    // Whether the window is held above the others for the ring.
+    bool ringsAbove() const { return ringsAbove_; }
+
     // Makes the dialog K21 shows, the first time it is asked for; the dialog
     // is a child of this window. Until then no control of it takes memory.
     void setForm2(std::function<QDialog*()> make) { makeForm2_ = std::move(make); }
@@ -146,6 +155,7 @@ private:
     void dropTopmost();
     void applyWindowLayer(Layer layer);
     void applyDesktopHints();
+    void liftAbove();
 
     ClockState& state_;
     ClockEngine& engine_;
@@ -166,6 +176,9 @@ private:
     QPoint dragOffset_;  // from the window's corner to the pointer at the press
     QPoint pressedAt_;   // the pointer at the press, on the screen
     std::unique_ptr<AccessibleMinutes> accessibleMinutes_;
+    bool ringsAbove_ = false;
+    // While the alarm rings: the clicks that a modal window keeps from Qt.
+    std::unique_ptr<XcbBlockedClicks> clicksUnderBoxes_;
 };
 
 }  // namespace brontal
