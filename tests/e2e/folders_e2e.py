@@ -199,7 +199,7 @@ def case_long_program_path(binary):
                 finally:
                     clock.cleanup()
                 lines = clock.output.splitlines()
-                expected = "brontal: 無法得知程式所在的資料夾（/proc/self/exe: File name too long），設定檔放在 %s/" % config
+                expected = "brontal: 無法得知程式所在的資料夾（/proc/self/exe: File name too long），設定檔放在 %s/。" % config
                 check(expected in lines, "standard error: %r" % clock.output)
                 check_saved_keys(config)
         finally:
