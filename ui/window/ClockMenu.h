@@ -4,7 +4,8 @@
 // It keeps the check marks that the engine and the window set through
 // MenuTicks, and reports a chosen item once the menu has closed, from the
 // event loop, so that a command (a modal dialog, an error) never runs inside
-// the menu's own event handling.
+// the menu's own event handling. The menu and its submenus keep their native
+// windows from one opening to the next (see eventFilter).
 #include <QMenu>
 #include <array>
 #include <functional>
@@ -49,6 +50,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void chosen(MenuItem item);
@@ -61,6 +63,8 @@ private:
     std::array<QAction*, kSoundCommandCount> soundActions_{};
     QAction* soundSeparator_ = nullptr;
     QMenu* snoozeMenu_;  // child of this menu
+    // The snooze's lengths, made once: the setting's own and the usual ones.
+    std::array<QAction*, kSnoozeChoices.size() + 1> snoozeActions_{};
     QAction* skipAction_ = nullptr;
     bool openedByKeyboard_ = false;
 };
