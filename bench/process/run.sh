@@ -29,10 +29,16 @@
 #                        program ns, ticks, wakeups, X server ns, ticks,
 #                        wakeups, window manager ns, VmHWM kB, RssAnon kB,
 #                        USS kB, wakeups/s by thread, threads, thread names
-#   --openings N         at the end, open and close the menu N times and the
-#                        alarm and chime dialog N times in a running Brontal
-#                        and show how its memory changes (default 100; 0 skips)
-#   --openings-only      run only that round (about a minute for 100)
+#   --openings N         at the end, open and close the menu N times and then
+#                        the alarm and chime dialog in a running Brontal that
+#                        shows the digital time and date, and show how its
+#                        memory changes (default 100; 0 skips the round)
+#   --dialog-openings M  the dialog's openings in that round (default: as
+#                        many as the menu's, at most 100; 0 skips them)
+#   --openings-every K   read the memory every K menu openings (default N/20)
+#   --openings-submenu   open the character submenu too at each menu opening
+#   --openings-only      run only that round (about a minute for 100, two
+#                        and a half for --openings 10000)
 #   --keep               keep the temporary folder (logs, settings files)
 #
 # For each run it reads /proc while the program runs alone on the screen:
@@ -43,11 +49,15 @@
 # (first-frame.py, the same pixel test for every program).
 #
 # The openings round reads VmHWM, RssAnon, Private_Dirty and USS at the
-# start, after a warm-up of one menu and one dialog, after half of the menu
-# openings, after all of them, and so on for the dialog (openings.py drives
-# the clock with xdotool and closes the dialog with Cancel), and judges the
+# start, after a warm-up of one menu and one dialog, every K menu openings
+# and after half and all of them, and after half and all of the dialog's
+# (openings.py opens the menu through XTest and closes it with Escape, and
+# drives the dialog with xdotool and closes it with Cancel), and judges the
 # growth over the second half of each, where a one-off has settled and a
-# leak still climbs.
+# leak still climbs: at most 16 kB of VmHWM, RssAnon and Private_Dirty for
+# the menu, 32 kB for the dialog's fewer and larger openings. For the menu
+# it prints the series too, with the slope over its second half and the
+# native windows made on the screen meanwhile.
 # It fails (exit code 1) when a window does not come or go within seconds,
 # the program ends, or its settings file comes back changed.
 set -euo pipefail
@@ -65,8 +75,12 @@ session_bus=0
 raw_out=
 keep=0
 openings=100
+dialog_openings=
+openings_every=
+openings_submenu=
 openings_only=0
-open_tolerance_kb=32
+menu_tolerance_kb=16
+dialog_tolerance_kb=32
 variant_names=()
 variant_envs=()
 
@@ -84,6 +98,9 @@ while (($#)); do
     --session-bus) session_bus=1; shift ;;
     --raw) raw_out=${2:?}; shift 2 ;;
     --openings) openings=${2:?}; shift 2 ;;
+    --dialog-openings) dialog_openings=${2:?}; shift 2 ;;
+    --openings-every) openings_every=${2:?}; shift 2 ;;
+    --openings-submenu) openings_submenu=submenu; shift ;;
     --openings-only) openings_only=1; shift ;;
     --keep) keep=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
@@ -95,6 +112,10 @@ done
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || die "--seconds takes a positive whole number"
 [[ $openings =~ ^[0-9]+$ ]] || die "--openings takes a whole number"
 ((openings_only && openings == 0)) && die "--openings-only needs --openings above 0"
+dialog_openings=${dialog_openings:-$((openings < 100 ? openings : 100))}
+[[ $dialog_openings =~ ^[0-9]+$ ]] || die "--dialog-openings takes a whole number"
+openings_every=${openings_every:-$(((openings + 19) / 20))}
+[[ $openings_every =~ ^[1-9][0-9]*$ ]] || die "--openings-every takes a positive whole number"
 if [[ -z $warmup ]]; then
   warmup=10
   ((seconds < 40)) && warmup=$(((seconds + 3) / 4))
@@ -351,12 +372,14 @@ measure() {
   sleep 1
 }
 
-# openings COUNT: Brontal from a fresh copy with both alarm groups of the
-# dialog shown, driven by openings.py; OPEN_TSV gets one line per checkpoint:
-# name, VmHWM, RssAnon, Private_Dirty and USS in kB, threads. Returns 1 with OPEN_ERROR set
-# when a window did not come or go, the program ended or the settings changed.
+# openings MENUS DIALOGS EVERY: Brontal from a fresh copy with both alarm
+# groups of the dialog shown and the digital time and date on the clock,
+# driven by openings.py; OPEN_TSV gets one line per checkpoint: name, VmHWM,
+# RssAnon, Private_Dirty and USS in kB, threads, native windows made since
+# the menus began. Returns 1 with OPEN_ERROR set when a window did not come
+# or go, the program ended or the settings changed.
 openings() {
-  local count=$1 dir hour line name
+  local menus=$1 dialogs=$2 every=$3 dir hour line names made name
   local -a out
   run_count=$((run_count + 1))
   dir=$tmp/run$run_count
@@ -367,34 +390,39 @@ openings() {
   hour=$(date +%-H)
   # Every key as the program writes them, the alarm half a day away and the
   # sound files missing, so nothing sounds; the file comes back the same.
-  printf '%s\n' '[Brontal]' Chara=0 Top=0 Bottom=0 CharaTop=0 Digital=0 Date=0 Fuyo=0 X=442 Y=314 \
+  printf '%s\n' '[Brontal]' Chara=0 Top=0 Bottom=0 CharaTop=0 Digital=1 Date=1 Fuyo=0 X=442 Y=314 \
     Alam=1 Jiho=1 "Houre=$(((hour + 12) % 24))" Min=30 "Afile=$dir/alarm.wav" "Jfile=$dir/chime.wav" \
     Random=0 "Time=$hour" >"$dir/Brontal.ini"
   grep -v '^Time=' "$dir/Brontal.ini" >"$dir/settings.before"
   (cd "$dir" && exec ./brontal) >"$dir/log" 2>&1 &
   prog_pid=$!
-  coproc OPEN { exec python3 -B "$here/openings.py" "$prog_pid" "$dir" "$count" 2>"$dir/openings.log"; }
+  coproc OPEN { exec python3 -B "$here/openings.py" "$prog_pid" "$dir" "$menus" "$dialogs" "$every" $openings_submenu 2>"$dir/openings.log"; }
   # shellcheck disable=SC2153  # bash sets OPEN_PID for the coprocess
   open_pid=$OPEN_PID
   # Copies that stay open when the coprocess ends and bash closes its own.
   exec {open_in}<&"${OPEN[0]}" {open_out}>&"${OPEN[1]}"
   while :; do
-    # Each stop comes after at most half of the openings, a fraction of a
-    # second each; openings.py gives up on a window after a few seconds.
-    if ! read -r -t $((60 + count)) line <&"$open_in"; then
+    # Each stop comes after at most half of the openings, a few milliseconds
+    # each for the menu and a fraction of a second for the dialog;
+    # openings.py gives up on a window after a few seconds.
+    if ! read -r -t $((60 + menus / 20 + dialogs)) line <&"$open_in"; then
       OPEN_ERROR="openings.py stopped answering or ended ($(tail -n 3 "$dir/openings.log" | tr '\n' ' '))"
       break
     fi
     case $line in
       "at "*)
-        name=${line#at }
+        read -r _ names made <<<"$line"
         if ! kill -0 "$prog_pid" 2>/dev/null; then
           OPEN_ERROR="Brontal ended ($(tail -n 3 "$dir/log" | tr '\n' ' '))"
           break
         fi
         memory "$prog_pid"
         IFS=, read -r -a out <<<"$M_THREADS"
-        printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$M_HWM" "$M_ANON" "$M_DIRTY" "$M_USS" "${#out[@]}" >>"$OPEN_TSV"
+        local threads=${#out[@]}
+        IFS=, read -r -a out <<<"$names"
+        for name in "${out[@]}"; do
+          printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$M_HWM" "$M_ANON" "$M_DIRTY" "$M_USS" "$threads" "${made:-0}" >>"$OPEN_TSV"
+        done
         echo go >&"$open_out" ;;
       done) break ;;
       "error "*) OPEN_ERROR=${line#error }; break ;;
@@ -414,17 +442,22 @@ openings() {
 
 # The openings report from OPEN_TSV: for the menu and then the dialog, each
 # figure before, half-way and after, the growth, the growth per opening and
-# the growth over the second half. The verdict weighs the second half of
-# VmHWM, RssAnon and Private_Dirty against open_tolerance_kb: a one-off (a
-# cache filled by the first openings, the heap top that the allocator moves
-# ahead) has settled by then, and a leak still climbs. USS is shown but not
-# judged: its Private_Clean part is library pages that count as private while
-# no other process maps them, so it moves with the other programs on the
-# machine.
+# the growth over the second half; for the menu also its readings every K
+# openings, the slope of RssAnon over the second half (least squares), the
+# steps in which it rose and the native windows made. The verdict weighs the
+# second half of VmHWM, RssAnon and Private_Dirty against each block's
+# tolerance: a one-off (a cache filled by the first openings, the heap top
+# that the allocator moves ahead) has settled by then, and a leak still
+# climbs. USS is shown but not judged: its Private_Clean part is library
+# pages that count as private while no other process maps them, so it moves
+# with the other programs on the machine.
 openings_report() {
-  local count=$1
-  awk -F'\t' -v count="$count" -v tol="$open_tolerance_kb" '
-    { hwm[$1] = $2; anon[$1] = $3; dirty[$1] = $4; uss[$1] = $5; thr[$1] = $6 }
+  local menus=$1 dialogs=$2
+  awk -F'\t' -v menus="$menus" -v dialogs="$dialogs" -v menu_tol="$menu_tolerance_kb" -v dialog_tol="$dialog_tolerance_kb" '
+    {
+      hwm[$1] = $2; anon[$1] = $3; dirty[$1] = $4; uss[$1] = $5; thr[$1] = $6; made[$1] = $7
+      if ($1 ~ /^menu@/) at[++points] = substr($1, 6) + 0
+    }
     function row(what, v, judged,   a, h, b, growth, late) {
       a = v[from]; b = v[phase]; h = halfway == "" ? a : v[halfway]
       growth = b - a; late = b - h
@@ -438,8 +471,9 @@ openings_report() {
         if (4 * late > growth - late) settles = 0
       }
     }
-    function block(name, start) {
-      phase = name; from = start; steady = grew = per = ""; settles = 1
+    function block(name, start, n, t,   half) {
+      phase = name; from = start; count = n; tol = t; steady = grew = per = ""; settles = 1
+      half = int(count / 2)
       halfway = (name "-half") in hwm ? name "-half" : ""; done = halfway == "" ? 0 : half
       printf "%-20s %9s %9s %9s %9s %12s %10s\n", name " x " count, start == "warm-up" ? "warm-up" : "before",
         halfway == "" ? "" : "at " half, "after", "growth", "per opening", "last " (count - done)
@@ -452,22 +486,42 @@ openings_report() {
         note[name] = sprintf("%s: %s in the first %d and the last %d openings: %s", name, grew, done, count - done,
           settles ? "a one-off that settled" : "less than the tolerance over the last, but no clear one-off")
       } else note[name] = sprintf("%s: no growth", name)
+      tols = tols (tols == "" ? "" : "; ") sprintf("%d kB over the last %d of the %s, so a leak of %.4f kB an opening shows",
+        tol, count - done, name, tol / (count - done))
+    }
+    # The menu readings in order, and the slope of RssAnon over those of the
+    # second half.
+    function series(   i, k, last, up, m, sx, sy, sxx, sxy, slope, late) {
+      printf "menu, every %d openings:\n", at[1]
+      printf "  %9s %11s %17s %9s %13s\n", "openings", "RssAnon kB", "Private_Dirty kB", "VmHWM kB", "windows made"
+      printf "  %9s %11d %17d %9d %13s\n", "warm-up", anon["warm-up"], dirty["warm-up"], hwm["warm-up"], "-"
+      last = anon["warm-up"]
+      for (i = 1; i <= points; i++) {
+        k = "menu@" at[i]
+        printf "  %9d %11d %17d %9d %13d\n", at[i], anon[k], dirty[k], hwm[k], made[k]
+        if (anon[k] > last) up++
+        last = anon[k]
+        if (2 * at[i] >= menus) { m++; sx += at[i]; sy += anon[k]; sxx += at[i] * at[i]; sxy += at[i] * anon[k] }
+      }
+      slope = m > 1 ? (m * sxy - sx * sy) / (m * sxx - sx * sx) : 0
+      late = anon["menu"] - anon[("menu-half" in anon) ? "menu-half" : "warm-up"]
+      printf "menu: RssAnon %+d kB over the last %d openings (%s at most %d kB), a slope of %+.2f kB a thousand openings over them,\n",
+        late, menus - (("menu-half" in anon) ? int(menus / 2) : 0), late <= menu_tol ? "flat:" : "RISES, more than", menu_tol, slope * 1000
+      printf "  up in %d of %d steps; %d native windows made on the screen for %d openings\n", up, points, made["menu"], menus
     }
     END {
-      half = int(count / 2)
       if (("start" in hwm) && ("warm-up" in hwm))
         printf "the first menu and dialog: VmHWM %+d kB, RssAnon %+d kB, Private_Dirty %+d kB (from %d, %d and %d kB)\n",
           hwm["warm-up"] - hwm["start"], anon["warm-up"] - anon["start"], dirty["warm-up"] - dirty["start"],
           hwm["start"], anon["start"], dirty["start"]
       if (!("menu" in hwm)) exit
-      block("menu", "warm-up")
-      if (!("dialog" in hwm)) { print note["menu"]; exit }
-      block("dialog", "menu")
-      print note["menu"]; print note["dialog"]
-      printf "verdict: %s (tolerance: %d kB of VmHWM, RssAnon and Private_Dirty and no thread over the last %d of each;\n",
-        grows == "" ? "no growth" : "GROWS, " grows, tol, count - half
-      printf "  memory moves by whole pages and the heap top by a few, so a leak of %.2f kB per opening or more shows)\n",
-        tol / (count - half)
+      block("menu", "warm-up", menus, menu_tol)
+      if (points) series()
+      if (dialogs && ("dialog" in hwm)) block("dialog", "menu", dialogs, dialog_tol)
+      print note["menu"]
+      if ("dialog" in note) print note["dialog"]
+      printf "verdict: %s (VmHWM, RssAnon and Private_Dirty, and no thread more: %s;\n", grows == "" ? "no growth" : "GROWS, " grows, tols
+      printf "  memory moves by whole pages and the heap top by a few)\n"
     }' "$OPEN_TSV"
 }
 
@@ -485,10 +539,10 @@ for i in "${!variant_names[@]}"; do runs+=("variant:$i"); done
 total=$((rounds * ${#runs[@]}))
 [[ " ${runs[*]} " == *" brontal "* ]] && ((settings_rounds)) && total=$((total + 2))
 ((openings_only)) && total=0
-eta=$((total * (seconds + 2) + (openings ? 10 + openings * 6 / 10 : 0)))
+eta=$((total * (seconds + 2) + (openings ? 10 + openings * 3 / 1000 + (openings / openings_every) * 6 / 10 + dialog_openings * 6 / 10 : 0)))
 {
   if ((openings_only)); then
-    echo "Brontal process benchmark: only the openings round, $openings x the menu and the dialog;"
+    echo "Brontal process benchmark: only the openings round, $openings x the menu and $dialog_openings x the dialog;"
   else
     echo "Brontal process benchmark: $rounds round(s) of ${#runs[@]} program(s), $seconds s each, warm-up $warmup s$( ((openings)) && echo ", then $openings openings");"
   fi
@@ -569,12 +623,12 @@ timed_rounds() {
 status=0
 if ((openings)); then
   echo
-  echo "Openings, $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg): $label, $openings x the menu" \
-    "(right click, Escape), then $openings x the dialog (from the menu, Cancel), after one of each"
-  if openings "$openings"; then
-    openings_report "$openings"
+  echo "Openings, $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg): $label with the digital time and date," \
+    "$openings x the menu (right click,$([[ -n $openings_submenu ]] && echo ' the character submenu,') Escape), then $dialog_openings x the dialog (from the menu, Cancel), after one of each"
+  if openings "$openings" "$dialog_openings" "$openings_every"; then
+    openings_report "$openings" "$dialog_openings"
   else
-    [[ -s $OPEN_TSV ]] && openings_report "$openings"
+    [[ -s $OPEN_TSV ]] && openings_report "$openings" "$dialog_openings"
     echo "openings: FAILED: $OPEN_ERROR"
     status=1
   fi

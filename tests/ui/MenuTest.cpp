@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QWidgetAction>
 
 #include "WindowRig.h"
@@ -100,19 +101,55 @@ TEST(ClockMenu, TheSnoozeOffersTheSettingsLengthFirst) {
         {15, {"15分鐘後再響", "5分鐘後再響", "10分鐘後再響", "30分鐘後再響"}},
         {7, {"7分鐘後再響", "5分鐘後再響", "10分鐘後再響", "15分鐘後再響", "30分鐘後再響"}},
     };
+    // One menu for all rows: a ring opens it again and again, and a setting
+    // changed in between relabels the same actions.
+    ClockMenu menu;
+    const QList<QAction*> made = menu.snoozeMenu().actions();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.setting);
-        ClockMenu menu;
         std::vector<int> snoozed;
         menu.onSnooze = [&](int minutes) { snoozed.push_back(minutes); };
         menu.showSoundCommands(true, true, row.setting);
         QStringList captions;
-        for (QAction* action : menu.snoozeMenu().actions()) captions << action->text();
+        QList<QAction*> shown;
+        for (QAction* action : menu.snoozeMenu().actions())
+            if (action->isVisible()) {
+                captions << action->text();
+                shown << action;
+            }
         EXPECT_EQ(captions, row.captions);
-        menu.snoozeMenu().actions().back()->trigger();
+        EXPECT_EQ(menu.snoozeMenu().actions(), made) << "no action made anew";
+        shown.front()->trigger();
+        shown.back()->trigger();
         EXPECT_TRUE(snoozed.empty()) << "once the menu has closed";
         QCoreApplication::processEvents();
-        EXPECT_EQ(snoozed, std::vector<int>{30});
+        EXPECT_EQ(snoozed, (std::vector<int>{row.setting, 30}));
+    }
+}
+
+// Qt closes a menu when it goes (Escape, a click elsewhere, a chosen item),
+// and a closed window loses its native window: each opening would make a new
+// one, and Xlib keeps a little for each until its next round trip.
+TEST(ClockMenu, ClosedMenusAreHiddenAndKeepTheirNativeWindows) {
+    ClockMenu menu;
+    menu.showSoundCommands(true, true);
+    for (QMenu* shown : {static_cast<QMenu*>(&menu), &menu.characterMenu(), &menu.snoozeMenu()}) {
+        SCOPED_TRACE(shown == &menu ? "menu" : shown == &menu.characterMenu() ? "characters" : "snooze");
+        int hidden = 0;
+        QObject::connect(shown, &QMenu::aboutToHide, [&] { ++hidden; });
+        shown->popup(QPoint(10, 10));
+        ASSERT_NE(shown->windowHandle(), nullptr);
+        const WId native = shown->windowHandle()->winId();
+        for (int opening = 0; opening < 3; ++opening) {
+            shown->close();
+            EXPECT_FALSE(shown->isVisible());
+            EXPECT_EQ(hidden, opening + 1);
+            shown->popup(QPoint(10 + opening, 10));
+            EXPECT_TRUE(shown->isVisible());
+            ASSERT_NE(shown->windowHandle(), nullptr);
+            EXPECT_EQ(shown->windowHandle()->winId(), native);
+        }
+        shown->hide();
     }
 }
 

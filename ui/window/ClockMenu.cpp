@@ -37,6 +37,8 @@ ClockMenu::ClockMenu(QWidget* parent)
          {static_cast<QWidget*>(this), static_cast<QWidget*>(characterMenu_), static_cast<QWidget*>(picker_)})
         widget->setStyle(style_);
     for (QMenu* submenu : {snoozeMenu_, desktopMenu_, opacityMenu_}) submenu->setStyle(style_);
+    for (QMenu* menu : {static_cast<QMenu*>(this), characterMenu_, snoozeMenu_, desktopMenu_, opacityMenu_})
+        menu->installEventFilter(this);
     auto* pickerAction = new QWidgetAction(characterMenu_);
     pickerAction->setDefaultWidget(picker_);
     characterMenu_->addAction(pickerAction);
@@ -64,6 +66,17 @@ ClockMenu::ClockMenu(QWidget* parent)
         }
         action->setVisible(false);
         soundActions_[i] = action;
+    }
+    for (QAction*& action : snoozeActions_) {
+        action = snoozeMenu_->addAction(QString());
+        action->setVisible(false);
+        connect(action, &QAction::triggered, this, [this, action] {
+            const int minutes = action->data().toInt();
+            hide();
+            later([this, minutes] {
+                if (onSnooze) onSnooze(minutes);
+            });
+        });
     }
     soundSeparator_ = addSeparator();
     soundSeparator_->setVisible(false);
@@ -140,15 +153,17 @@ void ClockMenu::showSoundCommands(bool playing, bool alarm, int snoozeMinutes) {
     soundSeparator_->setVisible(playing);
     soundActions_[static_cast<std::size_t>(IndexOf(kSoundMenu, MenuItem::Snooze))]->setEnabled(alarm);
     if (!playing || !alarm) return;
-    snoozeMenu_->clear();
-    for (const int minutes : SnoozeLengths(snoozeMinutes)) {
-        QAction* action = snoozeMenu_->addAction(Caption(SnoozeCaption(minutes)));
-        connect(action, &QAction::triggered, this, [this, minutes] {
-            hide();
-            later([this, minutes] {
-                if (onSnooze) onSnooze(minutes);
-            });
-        });
+    // The same actions each time, relabelled: a ring opens the menu again and
+    // again, and actions made anew would be new objects (and new accessible
+    // interfaces) at every opening.
+    const std::vector<int> lengths = SnoozeLengths(snoozeMinutes);
+    for (std::size_t i = 0; i < snoozeActions_.size(); ++i) {
+        QAction* action = snoozeActions_[i];
+        action->setVisible(i < lengths.size());
+        if (i >= lengths.size()) continue;
+        const QString caption = Caption(SnoozeCaption(lengths[i]));
+        if (action->text() != caption) action->setText(caption);
+        action->setData(lengths[i]);
     }
 }
 
@@ -202,6 +217,21 @@ void ClockMenu::keyPressEvent(QKeyEvent* event) {
                         (key == Qt::Key_Right || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
     QMenu::keyPressEvent(event);
     openedByKeyboard_ = false;
+}
+
+// Qt destroys a window's native window when the window is closed, and a
+// menu is closed each time it goes away (Escape, a click elsewhere, a chosen
+// item): every opening then made a new X window, with all that Qt and Xlib
+// keep for one, and Xlib kept two records of the window's title requests
+// until its next round trip with the server. The menus are hidden instead,
+// which is all that closing does for them besides, and keep their windows.
+bool ClockMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched->isWidgetType() && !QCoreApplication::closingDown()) {
+        event->ignore();
+        static_cast<QWidget*>(watched)->hide();
+        return true;
+    }
+    return QMenu::eventFilter(watched, event);
 }
 
 void ClockMenu::chosen(MenuItem item) {

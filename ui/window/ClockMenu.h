@@ -4,7 +4,8 @@
 // It keeps the check marks that the engine and the window set through
 // MenuTicks, and reports a chosen item once the menu has closed, from the
 // event loop, so that a command (a modal dialog, an error) never runs inside
-// the menu's own event handling.
+// the menu's own event handling. The menu and its submenus keep their native
+// windows from one opening to the next (see eventFilter).
 #include <QMenu>
 #include <array>
 #include <functional>
@@ -60,6 +61,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void chosen(MenuItem item);
@@ -79,6 +81,8 @@ private:
     QMenu* opacityMenu_;  // child of this menu
     std::array<QAction*, kDesktopCount> desktopActions_{};
     std::array<QAction*, kOpacities.size()> opacityActions_{};
+    // The snooze's lengths, made once: the setting's own and the usual ones.
+    std::array<QAction*, kSnoozeChoices.size() + 1> snoozeActions_{};
     QAction* skipAction_ = nullptr;
     bool openedByKeyboard_ = false;
     int zoom_ = 1;       // as set
