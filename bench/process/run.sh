@@ -114,7 +114,9 @@ done
 ((openings_only && openings == 0)) && die "--openings-only needs --openings above 0"
 dialog_openings=${dialog_openings:-$((openings < 100 ? openings : 100))}
 [[ $dialog_openings =~ ^[0-9]+$ ]] || die "--dialog-openings takes a whole number"
+# With no openings (--openings 0) there is nothing to read the memory of.
 openings_every=${openings_every:-$(((openings + 19) / 20))}
+((openings == 0)) && openings_every=1
 [[ $openings_every =~ ^[1-9][0-9]*$ ]] || die "--openings-every takes a positive whole number"
 if [[ -z $warmup ]]; then
   warmup=10
