@@ -36,9 +36,9 @@ QuietHours::QuietHours(ClockState& state, int zoom, QWidget* parent) : QDialog(p
     setFont(DialogFont(fitted));
     fromEdit = HourEdit(this, QStringLiteral("FromEdit"), fitted);
     toEdit = HourEdit(this, QStringLiteral("ToEdit"), fitted);
-    auto* fromLabel = new QLabel(QStringLiteral("從(&F)"), this);
+    auto* fromLabel = new QLabel(QStringLiteral("從"), this);
     fromLabel->setBuddy(fromEdit);
-    auto* toLabel = new QLabel(QStringLiteral("到(&T)"), this);
+    auto* toLabel = new QLabel(QStringLiteral("到"), this);
     toLabel->setBuddy(toEdit);
     auto* note = new QLabel(QStringLiteral("這段時間不報時，到結束的那一時為止（不含）。\n兩個時間相同表示不設靜音時段。"), this);
     note->setObjectName(QStringLiteral("Note"));
@@ -61,6 +61,7 @@ QuietHours::QuietHours(ClockState& state, int zoom, QWidget* parent) : QDialog(p
     grid->addWidget(note, 2, 0, 1, 4);
     grid->addWidget(buttons, 3, 0, 1, 4);
     grid->setColumnStretch(3, 1);
+    grid->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of its contents' size
     if (fitted > 1) {
         auto* style = new ZoomStyle(fitted);
         style->setParent(this);
