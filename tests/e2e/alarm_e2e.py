@@ -193,6 +193,23 @@ def case_stop_by_click(desktop, alarm):
 
 
 @alarm_case("06:59:58")
+def case_first_second_grace(desktop, alarm):
+    """A click in the ring's first second, meant for something else, lets it ring on; one after it stops it."""
+    alarm.audio.wait_for_sound("the alarm of 7:00")
+    x, y = alarm.clock.centre()
+    desktop.xdotool("mousemove", x, y, "click", "1")
+    played = alarm.audio.size()
+    if played >= int(0.8 * 22050 * 2):
+        print("the click came %.1f s into the ring: too late to show the first second" % (played / 44100),
+              file=sys.stderr)
+        return 77
+    alarm.audio.check_growing("the alarm to ring on after a click in its first second")
+    alarm.audio.wait_past_first_second("the ring's first second")
+    desktop.xdotool("mousemove", x, y, "click", "1")
+    alarm.check_stopped("a click after the first second")
+
+
+@alarm_case("06:59:58")
 def case_stop_by_menu(desktop, alarm):
     """While the alarm rings the menu starts with stop and snooze; stop stops it."""
     alarm.ringing()
