@@ -136,7 +136,15 @@ class Audio:
     def check_silent(self, what):
         """Nothing is heard for a second and a half: a stopped device writes
         nothing, a paused one silence. A sound that went on would have filled
-        the file with that much of it."""
+        the file with that much of it. The buffer that was on its way to the
+        device when it stopped may still land: the check starts once a
+        quarter of a second has passed without sound."""
+        deadline = time.monotonic() + 3.0
+        while time.monotonic() < deadline:
+            settled = self.size()
+            time.sleep(0.25)
+            if not self.sound_after(settled):
+                break
         mark = self.size()
         deadline = time.monotonic() + 1.5
         while time.monotonic() < deadline:
