@@ -75,7 +75,7 @@ int ClockProgram::run() {
         return status_;
     });
     // The window comes up with a whole frame on it, not an empty face.
-    CallHandler(std::bind_front(&ClockEngine::Timer1Timer, &parts_.engine()));
+    CallHandler(std::bind_front(&TForm1::Timer1Timer, &Form1));
     Form1.show();
     ReturnStartupMemorySoon();
     app_.exec();

@@ -158,8 +158,8 @@ void TForm1::K3Click() {
     state_.StayOnTop ^= 1;
     applyWindowLayer(state_.StayOnTop ? Layer::Top : Layer::Normal);
     state_.StayAtBottom = 0;
-    PopupMenu1_.setChecked(MenuItem::K3, state_.StayOnTop != 0);
-    PopupMenu1_.setChecked(MenuItem::K4, state_.StayAtBottom != 0);
+    PopupMenu1_.setChecked(MenuItem::StayOnTop, state_.StayOnTop != 0);
+    PopupMenu1_.setChecked(MenuItem::StayAtBottom, state_.StayAtBottom != 0);
     setRoundShape();
 }
 
@@ -168,8 +168,8 @@ void TForm1::K4Click() {
     applyWindowLayer(state_.StayAtBottom ? Layer::Bottom : Layer::Normal);
     setRoundShape();
     state_.StayOnTop = 0;
-    PopupMenu1_.setChecked(MenuItem::K3, false);
-    PopupMenu1_.setChecked(MenuItem::K4, state_.StayAtBottom != 0);
+    PopupMenu1_.setChecked(MenuItem::StayOnTop, false);
+    PopupMenu1_.setChecked(MenuItem::StayAtBottom, state_.StayAtBottom != 0);
     // While the window stays at the bottom nothing moves it in the window
     // order; leaving the mode lowers it once.
     if (!state_.StayAtBottom) lower();
@@ -365,13 +365,15 @@ void TForm1::applyWindowLayer(Layer layer) {
 // again. The presenter's own paints show a frame that is current already.
 void TForm1::paintEvent(QPaintEvent*) {
     switch (presenter_.paint()) {
-    case PaintReason::System:
-        engine_.FormPaint();
-        heartbeat_.rearm();
-        return;
+    case PaintReason::System: FormPaint(); return;
     case PaintReason::NewFrame:
     case PaintReason::KeptFrameAgain: return;
     }
+}
+
+void TForm1::FormPaint() {
+    engine_.Repaint();
+    heartbeat_.rearm();
 }
 
 QPaintEngine* TForm1::paintEngine() const { return presenter_.paintsOnScreen() ? nullptr : QWidget::paintEngine(); }

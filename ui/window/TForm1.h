@@ -1,6 +1,7 @@
 #pragma once
 // Names here follow the clock's form convention: components are their kind plus a number (Timer1, PopupMenu1, K3) and
-// each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name.
+// each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name. The
+// handlers are thin: they call the engine and the parts by their plain names (ClockEngine::Tick, MenuItem::Floating).
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -68,15 +69,21 @@ public:
     // of the program; false when it stays where it is, at the bottom.
     bool comeToFront();
 
+    // Timer1's event: a tick now, and the next one armed. The heartbeat
+    // fires Timer1 by itself; the program runs this once for the first frame.
+    void Timer1Timer() { heartbeat_.fire(); }
+    // The window system repainted the window: the next tick draws it whole.
+    void FormPaint();
+
     // Menu commands.
-    void K2Click() { toggle(MenuItem::K2); }
+    void K2Click() { toggle(MenuItem::CharaInFront); }
     void K3Click();
     void K4Click();
-    void K18Click() { toggle(MenuItem::K18); }
+    void K18Click() { toggle(MenuItem::ShowDigital); }
     void K19Click();
-    void K20Click() { toggle(MenuItem::K20); }
+    void K20Click() { toggle(MenuItem::ShowDate); }
     void K21Click();
-    void K22Click() { toggle(MenuItem::K22); }
+    void K22Click() { toggle(MenuItem::RandomChara); }
     void Close1Click() { close(); }
     // Stop the sound that plays, snooze the ringing alarm: the menu's items
     // while a sound plays, a click on the clock and the alarm's notification.
