@@ -65,7 +65,7 @@ int ClockProgram::run() {
     // the clock where it stands, after saving.
     EndSignals::Deliver(std::bind_front(&TForm1::close, &Form1));
     CallHandler(std::bind_front(&TForm1::FormCreate, &Form1));
-    DesktopSession::Install(app_, std::bind_front(&TForm1::saveSettings, &Form1));
+    DesktopSession::Install(app_, std::bind_front(&SettingsKeeper::save, &parts_.settings()));
     // Later starts are answered once the window is created.
     FrontRequests frontRequests(frontListener_,
                                 [&Form1] { return Form1.comeToFront() ? FrontAnswer::Raised : FrontAnswer::AtBottom; });
