@@ -22,7 +22,7 @@ std::int64_t WallMilliseconds(const LocalTime& time) { return SecondsOf(time) * 
 
 }  // namespace
 
-void ClockEngine::Timer1Timer() {
+void ClockEngine::Tick() {
     const LocalTime t = ports_.clock.now();
     std::exception_ptr charaFailure;
     const bool drawn = t.second != state_.ShownSecond;
@@ -228,7 +228,7 @@ void ClockEngine::ToggleSkip() {
     state_.AlarmSkip = DateText(DaysFromCivil(next->at.year, next->at.month, next->at.day));
 }
 
-void ClockEngine::FormPaint() {
+void ClockEngine::Repaint() {
     state_.ShownSecond = static_cast<std::uint16_t>(state_.ShownSecond + 5);
     frames_.composeWholeNext();
 }
@@ -260,7 +260,7 @@ void ClockEngine::ChooseCharacter(MenuItem item) {
 
 void ClockEngine::ToggleFloating() {
     state_.Floating ^= 1;
-    ports_.ticks.setChecked(MenuItem::K19, state_.Floating != 0);
+    ports_.ticks.setChecked(MenuItem::Floating, state_.Floating != 0);
     if (!state_.Floating) return;
     Point p = ports_.window.position();
     const Rect screen = ScreenOfWindow(ports_.window.screens(), p, windowSize_);

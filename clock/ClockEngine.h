@@ -35,10 +35,10 @@ public:
     // alarm whose file is missing or cannot be played rings with the clock's
     // own sound. A chime in the quiet hours, or while the desktop asks for
     // quiet, passes in silence.
-    void Timer1Timer();
+    void Tick();
     // The window system asked for a repaint: the next tick draws the whole
     // frame again.
-    void FormPaint();
+    void Repaint();
 
     // Whether a sound plays (the chime, or the alarm's sound).
     bool SoundPlaying() { return ports_.player.isPlaying(); }

@@ -149,13 +149,18 @@ public:
 
 // --- The menu's check marks -------------------------------------------------
 
-// The items of the clock's context menu, by their component names, the two
-// that it shows at its top while a sound plays, the one that skips the
-// alarm's next ring while the alarm is on, and the desktop submenu's.
+// The items of the clock's context menu, by what each does (the window's
+// menu table names each by its component too): the top level, the
+// characters by their names, the two that the menu shows at its top while a
+// sound plays, the one that skips the alarm's next ring while the alarm is
+// on, and the desktop submenu's.
 // clang-format off
 enum class MenuItem : std::uint8_t {
-    K1, K2, K3, K4, K5, K6, K7, K8, K9, K10, K11, K12, K13, K14, K15, K16, K17,
-    K18, K19, K20, K21, K22, N1, N2, Close1, StopSound, Snooze, SkipNext,
+    Characters, CharaInFront, StayOnTop, StayAtBottom,
+    Aurisel, Brenvia, Calyndra, Dovessa, Elmarin, Faylith, Gwenora,
+    Hestrel, Ilvane, Jorelle, Kestria, Mavrelle, Lunavel,
+    ShowDigital, Floating, ShowDate, AlarmSettings, RandomChara, Separator1, Separator2, Close,
+    StopSound, Snooze, SkipNext,
     Desktop, ClickThrough, Taskbar, Sticky, Opacity, QuietHours, Autostart,
 };
 // clang-format on

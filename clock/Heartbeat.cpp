@@ -29,7 +29,7 @@ void Heartbeat::fire() {
         Heartbeat& heartbeat;
         ~ArmNext() { heartbeat.rearm(); }
     } armNext{*this};
-    engine_.Timer1Timer();
+    engine_.Tick();
 }
 
 void Heartbeat::rearm() {

@@ -29,7 +29,7 @@ public:
     void stop();
     bool running() const { return running_; }
 
-    // The timer fired: runs Timer1Timer and arms the next tick, also when
+    // The timer fired: runs the engine's Tick and arms the next tick, also when
     // the tick ends with an error, which then passes on to the caller.
     void fire();
     // Something outside a tick changed what the next tick does.

@@ -21,19 +21,19 @@ inline constexpr int kCharaCount = 13;
 inline constexpr Size kCellSize{32, 56};
 
 inline constexpr std::array<Character, kCharaCount> kRoster{{
-    {0, MenuItem::K5, "Aurisel", {0, 0}},
-    {1, MenuItem::K6, "Brenvia", {32, 0}},
-    {2, MenuItem::K7, "Calyndra", {64, 0}},
-    {3, MenuItem::K8, "Dovessa", {96, 0}},
-    {4, MenuItem::K13, "Ilvane", {128, 0}},
-    {5, MenuItem::K14, "Jorelle", {160, 0}},
-    {6, MenuItem::K15, "Kestria", {192, 0}},
-    {7, MenuItem::K17, "Lunavel  ", {224, 0}},
-    {8, MenuItem::K9, "Elmarin", {0, 56}},
-    {9, MenuItem::K10, "Faylith", {32, 56}},
-    {10, MenuItem::K11, "Gwenora", {64, 56}},
-    {11, MenuItem::K12, "Hestrel", {96, 56}},
-    {12, MenuItem::K16, "Mavrelle", {128, 56}},
+    {0, MenuItem::Aurisel, "Aurisel", {0, 0}},
+    {1, MenuItem::Brenvia, "Brenvia", {32, 0}},
+    {2, MenuItem::Calyndra, "Calyndra", {64, 0}},
+    {3, MenuItem::Dovessa, "Dovessa", {96, 0}},
+    {4, MenuItem::Ilvane, "Ilvane", {128, 0}},
+    {5, MenuItem::Jorelle, "Jorelle", {160, 0}},
+    {6, MenuItem::Kestria, "Kestria", {192, 0}},
+    {7, MenuItem::Lunavel, "Lunavel  ", {224, 0}},
+    {8, MenuItem::Elmarin, "Elmarin", {0, 56}},
+    {9, MenuItem::Faylith, "Faylith", {32, 56}},
+    {10, MenuItem::Gwenora, "Gwenora", {64, 56}},
+    {11, MenuItem::Hestrel, "Hestrel", {96, 56}},
+    {12, MenuItem::Mavrelle, "Mavrelle", {128, 56}},
 }};
 
 // The roster entry of an index, none outside 0..12 (compared as unsigned).

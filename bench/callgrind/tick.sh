@@ -49,5 +49,5 @@ kill -TERM "$prog"
 wait "$prog" || true
 prog=
 python3 "$here/per-call.py" "$tmp/callgrind.out" \
-  'Heartbeat::arm\(int\)::\{lambda|ClockEngine::Timer1Timer|ComposeFrame\(|FramePresenter::present|XcbFrameOutput::put|QuivenlyFile::write'
+  'Heartbeat::arm\(int\)::\{lambda|ClockEngine::Tick|ComposeFrame\(|FramePresenter::present|XcbFrameOutput::put|QuivenlyFile::write'
 echo "(callgrind output: $tmp/callgrind.out)"

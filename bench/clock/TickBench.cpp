@@ -98,7 +98,7 @@ void IdleTick(benchmark::State& run) {
     state.ShownSecond = clock.now().second;
     // A tick that crosses into a new second draws on null surfaces, about once
     // in millions of iterations: it does not move the figure.
-    for (auto _ : run) engine.Timer1Timer();
+    for (auto _ : run) engine.Tick();
 }
 
 // The engine's own share, with a clock that costs nothing.
@@ -146,7 +146,7 @@ void BM_DrawnTick(benchmark::State& run) {
     InitialiseClockState(state, 140, 140, 0);
     state.ShowDigital = state.ShowDate = static_cast<Flag>(run.range(0));
     ClockEngine engine{state, {clock, place, player, notices, ringing, quiet, ticks, files, chara, random, formats, surfaces}};
-    for (auto _ : run) engine.Timer1Timer();
+    for (auto _ : run) engine.Tick();
     std::remove(path.c_str());
     rmdir(folder);
 }

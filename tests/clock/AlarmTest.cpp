@@ -96,7 +96,7 @@ TEST(Alarm, EachMomentSoundsOnce) {
     const Case cases[] = {
         {"a repaint in second 0",
          [](AlarmRig& rig) {
-             rig.engine.FormPaint();
+             rig.engine.Repaint();
              rig.tickAt(7, 0, 0);
          }},
         {"a second tick in the same second", [](AlarmRig& rig) { rig.tickAt(7, 0, 0); }},
@@ -286,7 +286,7 @@ TEST(Alarm, TheClocksOwnSoundWhenTheFileCannotPlay) {
         rig.clock.set(7, 0, 0);
         std::string raised;
         try {
-            rig.engine.Timer1Timer();
+            rig.engine.Tick();
         } catch (const PlayerError& e) {
             raised = e.what();
         }

@@ -27,7 +27,7 @@ struct FileRig {
 
     void tickAt(int h, int m, int s) {
         fakes.clock.set(h, m, s);
-        engine.Timer1Timer();
+        engine.Tick();
     }
 };
 
@@ -53,7 +53,7 @@ TEST(EngineFiles, EveryDrawnSecondRewritesTheCharacterNumber) {
     ASSERT_EQ(::unlink(path.c_str()), 0);
     rig.tickAt(10, 0, 1);
     EXPECT_EQ(test::ReadWhole(path), "[Quivenly]\nNo=11\n") << "a removed file comes back";
-    EXPECT_EQ(rig.fakes.ticks.ticked(), std::vector<MenuItem>{MenuItem::K12});
+    EXPECT_EQ(rig.fakes.ticks.ticked(), std::vector<MenuItem>{MenuItem::Hestrel});
 }
 
 TEST(EngineFiles, UnwritableFileShowsOneErrorAndTheClockGoesOn) {
@@ -62,7 +62,7 @@ TEST(EngineFiles, UnwritableFileShowsOneErrorAndTheClockGoesOn) {
     FileRig rig(path);
     rig.fakes.clock.set(9, 0, 1);
     try {
-        rig.engine.Timer1Timer();
+        rig.engine.Tick();
         ADD_FAILURE() << "expected the write error";
     } catch (const WriteError& e) {
         EXPECT_EQ(std::string(e.what()), path + " に書き込めません");

@@ -30,7 +30,7 @@ TEST(Floating, SwitchingOnBringsTheWindowOntoTheScreen) {
         rig.engine.ToggleFloating();
         EXPECT_EQ(rig.place.at, c.to) << c.from.x << "," << c.from.y;
         EXPECT_EQ(rig.state.Floating, 1);
-        EXPECT_TRUE(rig.ticks.checked[MenuItem::K19]);
+        EXPECT_TRUE(rig.ticks.checked[MenuItem::Floating]);
     }
 }
 
@@ -43,7 +43,7 @@ TEST(Floating, SwitchingOffKeepsPlaceAndDirections) {
     rig.place.at = {-50, -50};
     rig.engine.ToggleFloating();
     EXPECT_EQ(rig.state.Floating, 0);
-    EXPECT_FALSE(rig.ticks.checked[MenuItem::K19]);
+    EXPECT_FALSE(rig.ticks.checked[MenuItem::Floating]);
     EXPECT_EQ(rig.place.at, (Point{-50, -50}));
     EXPECT_EQ(rig.state.DriftX, 1);
 }

@@ -64,7 +64,7 @@ struct BandRig {
     void tickAt(const LocalTime& t) {
         clock.time = t;
         const int presents = window.presents;
-        engine.Timer1Timer();
+        engine.Tick();
         if (window.presents == presents) return;
         wholeBefore = wholeWindow;
         ComposeFrame(state, whole, formats, t);
@@ -125,7 +125,7 @@ TEST(FrameBands, RandomJumpsRepaintsAndSettingsEqualWholeFrames) {
         second += jump;
         while (second < 0) second += 24 * 3600, day = day == 1 ? 28 : day - 1;
         while (second >= 24 * 3600) second -= 24 * 3600, day = day % 28 + 1;
-        if (percent(5)) rig.engine.FormPaint();
+        if (percent(5)) rig.engine.Repaint();
         if (percent(2)) rig.state.CharaInFront ^= 1;
         if (percent(2)) rig.state.ShowDigital ^= 1;
         if (percent(2)) rig.state.ShowDate ^= 1;
@@ -158,7 +158,7 @@ TEST(FrameBands, OneSecondSendsTheSecondHandsAndTheTimeText) {
     expected.add(rig.surfaces.back.textRows({0, kTimeTextTop}, "10:08:30"));
     expected.add({70, 121});
     EXPECT_EQ(rig.window.presented, expected);
-    rig.engine.FormPaint();
+    rig.engine.Repaint();
     rig.tickAt(At(1, 10 * 3600 + 8 * 60 + 31));
     EXPECT_EQ(rig.window.presented, RowBands::Whole(140)) << "a repaint makes the next frame whole";
 }

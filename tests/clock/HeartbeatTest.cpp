@@ -139,7 +139,7 @@ TEST(Heartbeat, RepaintAndClockChangeTickAtOnce) {
     rig.heartbeat.start();
     rig.run(kTen + 3'250);
     ASSERT_EQ(rig.timer.armed, 750);
-    rig.engine.FormPaint();
+    rig.engine.Repaint();
     rig.heartbeat.rearm();
     EXPECT_EQ(rig.timer.armed, 0) << "the repainted window gets its frame back at once";
     rig.run(kTen + 3'250);
@@ -177,7 +177,7 @@ TEST(Heartbeat, FailingTickStillArmsTheNextAndStopEndsTicks) {
 
     rig.heartbeat.stop();
     EXPECT_EQ(rig.timer.armed, -1);
-    rig.engine.FormPaint();
+    rig.engine.Repaint();
     rig.heartbeat.rearm();
     rig.heartbeat.clockWasSet();
     EXPECT_EQ(rig.timer.armed, -1) << "nothing arms a stopped heartbeat";

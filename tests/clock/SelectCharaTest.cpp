@@ -13,8 +13,9 @@ TEST(SelectChara, MenuItemsChooseTheirIndexAndTickAlone) {
         MenuItem item;
         int index;
     };
-    const Case cases[] = {{MenuItem::K5, 0},  {MenuItem::K8, 3},  {MenuItem::K9, 8},  {MenuItem::K12, 11},
-                          {MenuItem::K13, 4}, {MenuItem::K15, 6}, {MenuItem::K17, 7}, {MenuItem::K16, 12}};
+    const Case cases[] = {{MenuItem::Aurisel, 0},  {MenuItem::Dovessa, 3},  {MenuItem::Elmarin, 8},
+                          {MenuItem::Hestrel, 11}, {MenuItem::Ilvane, 4},   {MenuItem::Kestria, 6},
+                          {MenuItem::Lunavel, 7},  {MenuItem::Mavrelle, 12}};
     EngineRig rig;
     for (const auto& c : cases) {
         rig.engine.ChooseCharacter(c.item);
@@ -22,15 +23,15 @@ TEST(SelectChara, MenuItemsChooseTheirIndexAndTickAlone) {
         EXPECT_EQ(rig.charaFile.written.back(), c.index);
         EXPECT_EQ(rig.ticks.ticked(), std::vector<MenuItem>{c.item});
     }
-    rig.engine.ChooseCharacter(MenuItem::K16);
+    rig.engine.ChooseCharacter(MenuItem::Mavrelle);
     EXPECT_EQ(rig.charaFile.written.size(), std::size(cases) + 1) << "choosing the current one writes again";
-    EXPECT_EQ(rig.ticks.ticked(), std::vector<MenuItem>{MenuItem::K16});
+    EXPECT_EQ(rig.ticks.ticked(), std::vector<MenuItem>{MenuItem::Mavrelle});
 }
 
 TEST(SelectChara, OutOfRangeIsWrittenAsIsAndTicksNothing) {
     for (const int index : {20, -1, 13}) {
         EngineRig rig;
-        rig.engine.ChooseCharacter(MenuItem::K6);
+        rig.engine.ChooseCharacter(MenuItem::Brenvia);
         rig.state.Chara = index;
         rig.engine.SelectChara();
         EXPECT_EQ(rig.charaFile.written.back(), index);
@@ -40,11 +41,11 @@ TEST(SelectChara, OutOfRangeIsWrittenAsIsAndTicksNothing) {
 
 TEST(SelectChara, FailedWriteLeavesTicksAndIndex) {
     EngineRig rig;
-    rig.engine.ChooseCharacter(MenuItem::K7);
+    rig.engine.ChooseCharacter(MenuItem::Calyndra);
     rig.charaFile.failing = true;
-    EXPECT_THROW(rig.engine.ChooseCharacter(MenuItem::K10), WriteError);
+    EXPECT_THROW(rig.engine.ChooseCharacter(MenuItem::Faylith), WriteError);
     EXPECT_EQ(rig.state.Chara, 9);
-    EXPECT_EQ(rig.ticks.ticked(), std::vector<MenuItem>{MenuItem::K7});
+    EXPECT_EQ(rig.ticks.ticked(), std::vector<MenuItem>{MenuItem::Calyndra});
     EXPECT_NO_THROW(rig.engine.SelectChara()) << "a lasting failure is not reported again";
 }
 

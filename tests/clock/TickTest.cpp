@@ -40,7 +40,7 @@ TEST(Tick, DrawsOncePerSecondAndAgainAfterRepaint) {
     rig.tickAt(10, 30, 6);
     rig.tickAt(10, 30, 6);
     EXPECT_EQ(rig.frames(), 1) << "the rest of the second draws nothing";
-    rig.engine.FormPaint();
+    rig.engine.Repaint();
     EXPECT_EQ(rig.state.ShownSecond, 11);
     rig.tickAt(10, 30, 6);
     EXPECT_EQ(rig.frames(), 2) << "a repaint draws the same second again";
@@ -71,7 +71,7 @@ TEST(Tick, RepaintOnTheHourChangesTheCharacterAgainButSoundsOnce) {
     rig.random.script = {4, 7};
     rig.tickAt(12, 0, 0);
     EXPECT_EQ(rig.state.Chara, 4);
-    rig.engine.FormPaint();
+    rig.engine.Repaint();
     rig.tickAt(12, 0, 0);
     EXPECT_EQ(rig.state.Chara, 7) << "the character rule of the drawn frame stays";
     EXPECT_EQ(std::count(rig.player.calls.begin(), rig.player.calls.end(), "play"), 1) << "the hour sounds once";
@@ -124,14 +124,14 @@ TEST(Tick, FailingChimeEndsTheTickBeforeFloatingAndNamesItsFile) {
     rig.state.DriftX = rig.state.DriftY = 1;
     rig.clock.set(9, 0, 0);
     try {
-        rig.engine.Timer1Timer();
+        rig.engine.Tick();
         ADD_FAILURE() << "the chime's error is raised";
     } catch (const PlayerError& e) {
         EXPECT_STREQ(e.what(), "報時的聲音檔「/s/bad.wav」無法播放：cannot play /s/bad.wav");
     }
     EXPECT_EQ(rig.frames(), 1) << "the frame was already presented";
     EXPECT_EQ(rig.place.moves.size(), 0u) << "no floating step after the error";
-    rig.engine.Timer1Timer();
+    rig.engine.Tick();
     EXPECT_EQ(rig.place.moves.size(), 1u) << "the next tick goes on";
     EXPECT_EQ(rig.player.calls.size(), 2u) << "and does not try the hour again";
 }
@@ -146,7 +146,7 @@ TEST(Tick, CharaFileFailureKeepsTheClockRunningAndIsReportedOnce) {
     rig.state.DriftX = rig.state.DriftY = 1;
     rig.clock.set(15, 0, 0);
     try {
-        rig.engine.Timer1Timer();
+        rig.engine.Tick();
         ADD_FAILURE() << "the first failure is reported";
     } catch (const WriteError& e) {
         EXPECT_STREQ(e.what(), "/opt/clock/Quivenly.ini に書き込めません");

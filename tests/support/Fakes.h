@@ -221,7 +221,7 @@ struct EngineRig {
     // Runs one tick at the given time.
     void tickAt(int h, int m, int s) {
         clock.set(h, m, s);
-        engine.Timer1Timer();
+        engine.Tick();
     }
 };
 

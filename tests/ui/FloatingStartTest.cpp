@@ -13,7 +13,7 @@ TEST(ClockWindow, FloatingSwitchedOnStepsWithoutWaitingForTheNextSecond) {
     WindowRig rig;
     rig.create();
     // 10:20:30.000 drawn: the idle heartbeat waits a whole second.
-    CallHandler([&] { rig.form.engine().Timer1Timer(); });
+    CallHandler([&] { rig.form.engine().Tick(); });
     rig.form.heartbeat().start();
     rig.form.heartbeat().rearm();
     ASSERT_GT(rig.form.Timer1().remainingMilliseconds(), 900);

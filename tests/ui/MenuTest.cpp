@@ -13,9 +13,10 @@ namespace {
 using test::Settle;
 using test::WindowRig;
 
-constexpr MenuItem kCharacterItems[] = {MenuItem::K5,  MenuItem::K6,  MenuItem::K7,  MenuItem::K8,  MenuItem::K9,
-                                        MenuItem::K10, MenuItem::K11, MenuItem::K12, MenuItem::K13, MenuItem::K14,
-                                        MenuItem::K15, MenuItem::K16, MenuItem::K17};
+constexpr MenuItem kCharacterItems[] = {MenuItem::Aurisel, MenuItem::Brenvia, MenuItem::Calyndra, MenuItem::Dovessa,
+                                        MenuItem::Elmarin, MenuItem::Faylith, MenuItem::Gwenora,  MenuItem::Hestrel,
+                                        MenuItem::Ilvane,  MenuItem::Jorelle, MenuItem::Kestria,  MenuItem::Mavrelle,
+                                        MenuItem::Lunavel};
 
 std::vector<MenuItem> TickedCharacters(ClockMenu& menu) {
     std::vector<MenuItem> ticked;
@@ -40,6 +41,8 @@ TEST(ClockMenu, CaptionsSeparatorsAndNoShortcutsInDisplayOrder) {
     const char* const expected[] = {
         "改變人物圖案    ",   "人物圖案顯示在前  ", nullptr,      "最上層顯示    ", "Nelvie模式? ", nullptr, "浮動",
         "響鬧報時設定      ", "數位時計顯示      ", "日期顯示  ", "桌面", "關閉  "};
+    // Each action goes by its component's name, which the window's handlers are named after.
+    const char* const names[] = {"K1", "K2", "N1", "K3", "K4", "N2", "K19", "K21", "K18", "K20", "Desktop", "Close1"};
     QList<QAction*> actions;
     for (QAction* action : menu.actions())
         if (action->isVisible()) actions.push_back(action);
@@ -48,6 +51,7 @@ TEST(ClockMenu, CaptionsSeparatorsAndNoShortcutsInDisplayOrder) {
     for (qsizetype i = 0; i < actions.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(actions[i]->isSeparator(), expected[i] == nullptr);
+        EXPECT_EQ(actions[i]->objectName(), QLatin1String(names[i]));
         if (expected[i] != nullptr) {
             EXPECT_EQ(actions[i]->text(), QString::fromUtf8(expected[i]));
         }
@@ -57,10 +61,11 @@ TEST(ClockMenu, CaptionsSeparatorsAndNoShortcutsInDisplayOrder) {
         EXPECT_TRUE(actions[i]->isEnabled());
     }
     EXPECT_EQ(actions[0]->menu(), &menu.characterMenu());
-    for (const MenuItem toggle :
-         {MenuItem::K2, MenuItem::K3, MenuItem::K4, MenuItem::K19, MenuItem::K18, MenuItem::K20})
+    for (const MenuItem toggle : {MenuItem::CharaInFront, MenuItem::StayOnTop, MenuItem::StayAtBottom,
+                                  MenuItem::Floating, MenuItem::ShowDigital, MenuItem::ShowDate})
         EXPECT_TRUE(menu.action(toggle)->isCheckable());
-    for (const MenuItem command : {MenuItem::K21, MenuItem::Close1}) EXPECT_FALSE(menu.action(command)->isCheckable());
+    for (const MenuItem command : {MenuItem::AlarmSettings, MenuItem::Close})
+        EXPECT_FALSE(menu.action(command)->isCheckable());
 }
 
 TEST(ClockMenu, WhileASoundPlaysStopAndSnoozeStandAtTheTop) {
@@ -160,7 +165,7 @@ TEST(ClockMenu, TheDesktopSubmenuBeforeClose) {
     menu.onChosen = [&](MenuItem item) { chosen.push_back(item); };
     menu.onOpacity = [&](int percent) { opacities.push_back(percent); };
     const QList<QAction*> top = menu.actions();
-    EXPECT_EQ(top.indexOf(menu.desktopMenu().menuAction()), top.indexOf(menu.action(MenuItem::Close1)) - 1);
+    EXPECT_EQ(top.indexOf(menu.desktopMenu().menuAction()), top.indexOf(menu.action(MenuItem::Close)) - 1);
     QStringList captions;
     for (QAction* action : menu.desktopMenu().actions()) captions << action->text();
     EXPECT_EQ(captions, (QStringList{"點擊穿透（拖曳人物移動）", "在工作列顯示", "在所有工作區顯示", "不透明度",
@@ -197,7 +202,7 @@ TEST(ClockMenu, TheSkipStandsAfterTheAlarmsSettings) {
     EXPECT_FALSE(skip->isVisible()) << "not while the alarm is off";
     menu.showSkip("略過下次響鬧（週二 07:00）", true);
     const QList<QAction*> actions = menu.actions();
-    EXPECT_EQ(actions.indexOf(skip), actions.indexOf(menu.action(MenuItem::K21)) + 1);
+    EXPECT_EQ(actions.indexOf(skip), actions.indexOf(menu.action(MenuItem::AlarmSettings)) + 1);
     EXPECT_TRUE(skip->isVisible());
     EXPECT_EQ(skip->text(), QString::fromUtf8("略過下次響鬧（週二 07:00）"));
     EXPECT_TRUE(skip->isChecked());
@@ -215,9 +220,10 @@ TEST(ClockMenu, CharacterSubmenuHasTwoColumnsFromHestrel) {
     const char* const captions[] = {
         "Aurisel", "Brenvia", "Calyndra", "Dovessa", "Elmarin",   "Faylith",  "Gwenora",
         "Hestrel", "Ilvane",  "Jorelle",  "Kestria", "Lunavel  ", "Mavrelle", "每小時任意改變人物  "};
-    const MenuItem items[] = {MenuItem::K5,  MenuItem::K6,  MenuItem::K7,  MenuItem::K8,  MenuItem::K9,
-                              MenuItem::K10, MenuItem::K11, MenuItem::K12, MenuItem::K13, MenuItem::K14,
-                              MenuItem::K15, MenuItem::K17, MenuItem::K16, MenuItem::K22};
+    const MenuItem items[] = {MenuItem::Aurisel,  MenuItem::Brenvia,    MenuItem::Calyndra, MenuItem::Dovessa,
+                              MenuItem::Elmarin,  MenuItem::Faylith,    MenuItem::Gwenora,  MenuItem::Hestrel,
+                              MenuItem::Ilvane,   MenuItem::Jorelle,    MenuItem::Kestria,  MenuItem::Lunavel,
+                              MenuItem::Mavrelle, MenuItem::RandomChara};
     CharacterPicker& picker = menu.picker();
     for (std::size_t i = 0; i < std::size(items); ++i) {
         SCOPED_TRACE(captions[i]);
@@ -299,11 +305,12 @@ TEST(ClockMenu, LoadedSettingsSetTheTicks) {
     rig.writeSettings("Top=1\nBottom=1\nCharaTop=1\nDate=1\nRandom=1\nChara=11\nTime=10\n");
     rig.create();
     ClockMenu& menu = rig.form.PopupMenu1();
-    const std::pair<MenuItem, bool> expected[] = {{MenuItem::K2, true},   {MenuItem::K3, true},   {MenuItem::K4, false},
-                                                  {MenuItem::K18, false}, {MenuItem::K19, false}, {MenuItem::K20, true},
-                                                  {MenuItem::K22, true}};
+    const std::pair<MenuItem, bool> expected[] = {{MenuItem::CharaInFront, true},  {MenuItem::StayOnTop, true},
+                                                  {MenuItem::StayAtBottom, false}, {MenuItem::ShowDigital, false},
+                                                  {MenuItem::Floating, false},     {MenuItem::ShowDate, true},
+                                                  {MenuItem::RandomChara, true}};
     for (const auto& [item, on] : expected) EXPECT_EQ(menu.isChecked(item), on) << static_cast<int>(item);
-    EXPECT_EQ(TickedCharacters(menu), std::vector<MenuItem>{MenuItem::K12}) << "saved hour is the current one";
+    EXPECT_EQ(TickedCharacters(menu), std::vector<MenuItem>{MenuItem::Hestrel}) << "saved hour is the current one";
     EXPECT_EQ(rig.form.state().StayOnTop, 1);
     EXPECT_EQ(rig.form.state().StayAtBottom, 0);
     EXPECT_TRUE(rig.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -314,16 +321,16 @@ TEST(ClockMenu, PlainTogglesFlipFlagAndTickAndBackAgain) {
         MenuItem item;
         Flag ClockState::*flag;
     };
-    const Case cases[] = {{MenuItem::K2, &ClockState::CharaInFront},
-                          {MenuItem::K18, &ClockState::ShowDigital},
-                          {MenuItem::K20, &ClockState::ShowDate},
-                          {MenuItem::K22, &ClockState::RandomChara}};
+    const Case cases[] = {{MenuItem::CharaInFront, &ClockState::CharaInFront},
+                          {MenuItem::ShowDigital, &ClockState::ShowDigital},
+                          {MenuItem::ShowDate, &ClockState::ShowDate},
+                          {MenuItem::RandomChara, &ClockState::RandomChara}};
     WindowRig rig;
     rig.create();
     ClockMenu& menu = rig.form.PopupMenu1();
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.item));
-        if (c.item == MenuItem::K22) {
+        if (c.item == MenuItem::RandomChara) {
             // K22 lives in the character submenu, as its last entry.
             Send(menu.picker(), QEvent::MouseButtonRelease, menu.picker().entryRect(13).center(), Qt::LeftButton);
         } else {
@@ -332,7 +339,7 @@ TEST(ClockMenu, PlainTogglesFlipFlagAndTickAndBackAgain) {
         Settle();
         EXPECT_EQ(rig.form.state().*c.flag, 1);
         EXPECT_TRUE(menu.isChecked(c.item));
-        if (c.item == MenuItem::K22)
+        if (c.item == MenuItem::RandomChara)
             Send(menu.picker(), QEvent::MouseButtonRelease, menu.picker().entryRect(13).center(), Qt::LeftButton);
         else
             menu.action(c.item)->trigger();
@@ -349,17 +356,17 @@ TEST(ClockMenu, StayOnTopAndAtBottomExcludeEachOther) {
     auto choose = [&](MenuItem item) {
         menu.action(item)->trigger();
         Settle();
-        return std::pair(menu.isChecked(MenuItem::K3), menu.isChecked(MenuItem::K4));
+        return std::pair(menu.isChecked(MenuItem::StayOnTop), menu.isChecked(MenuItem::StayAtBottom));
     };
-    EXPECT_EQ(choose(MenuItem::K4), std::pair(false, true));
+    EXPECT_EQ(choose(MenuItem::StayAtBottom), std::pair(false, true));
     EXPECT_TRUE(rig.form.windowFlags().testFlag(Qt::WindowStaysOnBottomHint));
-    EXPECT_EQ(choose(MenuItem::K3), std::pair(true, false)) << "straight from the bottom to the top";
+    EXPECT_EQ(choose(MenuItem::StayOnTop), std::pair(true, false)) << "straight from the bottom to the top";
     EXPECT_TRUE(rig.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(rig.form.windowFlags().testFlag(Qt::WindowStaysOnBottomHint));
-    EXPECT_EQ(choose(MenuItem::K4), std::pair(false, true));
-    EXPECT_EQ(choose(MenuItem::K4), std::pair(false, false));
-    EXPECT_EQ(choose(MenuItem::K3), std::pair(true, false));
-    EXPECT_EQ(choose(MenuItem::K3), std::pair(false, false));
+    EXPECT_EQ(choose(MenuItem::StayAtBottom), std::pair(false, true));
+    EXPECT_EQ(choose(MenuItem::StayAtBottom), std::pair(false, false));
+    EXPECT_EQ(choose(MenuItem::StayOnTop), std::pair(true, false));
+    EXPECT_EQ(choose(MenuItem::StayOnTop), std::pair(false, false));
     const Qt::WindowFlags layers = Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint;
     EXPECT_FALSE(rig.form.windowFlags() & layers);
     EXPECT_EQ(rig.form.state().StayOnTop, 0);
@@ -371,7 +378,7 @@ TEST(ClockMenu, ExactlyOneCharacterTickedByMouseAndByKeyboard) {
     rig.create();
     ClockMenu& menu = rig.form.PopupMenu1();
     CharacterPicker& picker = menu.picker();
-    EXPECT_EQ(TickedCharacters(menu), std::vector<MenuItem>{MenuItem::K5});
+    EXPECT_EQ(TickedCharacters(menu), std::vector<MenuItem>{MenuItem::Aurisel});
     for (std::size_t entry = 0; entry < kCharaCount; ++entry) {
         const MenuItem item = kCharacterMenu[entry].item;
         SCOPED_TRACE(static_cast<int>(item));
@@ -394,7 +401,7 @@ TEST(ClockMenu, ExactlyOneCharacterTickedByMouseAndByKeyboard) {
     Key(picker, Qt::Key_Return);
     Settle();
     EXPECT_EQ(rig.form.state().Chara, 4);
-    EXPECT_EQ(TickedCharacters(menu), std::vector<MenuItem>{MenuItem::K13});
+    EXPECT_EQ(TickedCharacters(menu), std::vector<MenuItem>{MenuItem::Ilvane});
     Key(picker, Qt::Key_Up);
     Key(picker, Qt::Key_Up);
     EXPECT_EQ(picker.highlighted(), 13) << "up from the top wraps to the column's end";

@@ -77,7 +77,7 @@ struct PresentedRig {
         const std::size_t drawn = charaFile.written.size();
         const QImage before = presenter.shown().copy();
         widget.painted = QRegion();
-        engine.Timer1Timer();
+        engine.Tick();
         if (charaFile.written.size() == drawn) return;
         const QImage& shown = presenter.shown();
         if (before.size() == shown.size()) {
@@ -124,7 +124,7 @@ TEST_P(PresentedBands, EveryZoomShowsTheWholeFrameOfEachSecond) {
     for (int step = 0; step < 2400; ++step) {
         if (step % 300 == 0) rig.setZoom(1 + step / 300 % 4);
         second += percent(80) ? 1 : static_cast<int>(chance() % 5000);
-        if (percent(3)) rig.engine.FormPaint();
+        if (percent(3)) rig.engine.Repaint();
         if (percent(3)) rig.state.CharaInFront ^= 1;
         if (percent(3)) rig.state.ShowDigital ^= 1;
         if (percent(3)) rig.state.ShowDate ^= 1;

@@ -24,11 +24,11 @@ struct RingingRig : WindowRig {
         form.show();
         Settle();
         clock.set(10, 20, 59);
-        form.engine().Timer1Timer();
+        form.engine().Tick();
     }
     void ring() {
         clock.set(10, 21, 0);
-        form.engine().Timer1Timer();
+        form.engine().Tick();
         ASSERT_TRUE(form.engine().Ringing());
     }
     RingingLook& look() { return parts.ringingLook(); }
@@ -110,7 +110,7 @@ TEST(RingingClock, FaceRingsOverTheFramesAndIsTheFrameAgainAfter) {
         EXPECT_NE(resting.pixel(70 * zoom, 3 * zoom), ringingFrame.pixel(70, 3));
         // The next second's frame starts the next burst.
         rig.clock.set(10, 21, 1);
-        rig.form.engine().Timer1Timer();
+        rig.form.engine().Tick();
         EXPECT_TRUE(rig.look().moving());
         rig.form.StopSoundClick();
         EXPECT_FALSE(rig.look().moving());

@@ -11,7 +11,7 @@
 
 #include "tests/support/Fakes.h"
 #include "tests/support/TempDir.h"
-#include "ui/application/ClockParts.h"
+#include "ui/program/ClockParts.h"
 #include "ui/application/HandlerCall.h"
 
 namespace brontal::test {

@@ -33,16 +33,16 @@ TEST(ClockWindow, ShowsItsOwnFramesWithoutTakingThemForRepaints) {
     rig.form.show();
     Settle();
     rig.clock.set(10, 20, 41);
-    rig.form.engine().Timer1Timer();
+    rig.form.engine().Tick();
     EXPECT_EQ(rig.form.state().ShownSecond, 41);
     // Further ticks in the same second draw nothing: presenting the frame was no repaint request.
     const std::size_t writes = rig.charaFile.written.size();
-    for (int i = 0; i < 5; ++i) rig.form.engine().Timer1Timer();
+    for (int i = 0; i < 5; ++i) rig.form.engine().Tick();
     EXPECT_EQ(rig.charaFile.written.size(), writes);
     // A repaint from outside marks the frame stale.
     rig.form.repaint();
     EXPECT_EQ(rig.form.state().ShownSecond, 46);
-    rig.form.engine().Timer1Timer();
+    rig.form.engine().Tick();
     EXPECT_EQ(rig.charaFile.written.size(), writes + 1);
     EXPECT_EQ(rig.form.grab().toImage().convertToFormat(QImage::Format_RGB32), rig.form.shownFrame())
         << "the window shows the frame it was given";
@@ -104,7 +104,7 @@ TEST(ClockWindow, ZoomShowsTheFrameEnlargedByWholePixels) {
     EXPECT_EQ(boxes.seen[0].font.pointSizeF(), 2 * QApplication::font().pointSizeF());
     rig.charaFile.failing = false;
     rig.clock.set(10, 8, 37);
-    rig.form.engine().Timer1Timer();
+    rig.form.engine().Tick();
     EXPECT_EQ(rig.form.size(), QSize(280, 280));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(rig.form.pos(), QPoint(screen.right() + 1 - 280, screen.bottom() + 1 - 280))
@@ -180,7 +180,7 @@ TEST(ClockWindow, DestructionSavesEveryKeyAndClosesThePlayer) {
     WindowRig rig;
     rig.create();
     rig.form.move(123, -45);
-    rig.form.PopupMenu1().action(MenuItem::K18)->trigger();
+    rig.form.PopupMenu1().action(MenuItem::ShowDigital)->trigger();
     Settle();
     rig.clock.set(7, 0, 0);
     CallHandler([&] { rig.form.FormDestroy(); });

@@ -15,6 +15,12 @@ QString Caption(std::string_view caption) {
     return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
+// An entry's action goes by its component's name, as the form's handlers do.
+QAction* Named(QAction* action, std::string_view name) {
+    action->setObjectName(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    return action;
+}
+
 template <typename Table>
 int IndexOf(const Table& table, MenuItem item) {
     for (std::size_t i = 0; i < table.size(); ++i)
@@ -65,7 +71,7 @@ ClockMenu::ClockMenu(QWidget* parent)
             connect(action, &QAction::triggered, this, [this, i] { chosen(kSoundMenu[i].item); });
         }
         action->setVisible(false);
-        soundActions_[i] = action;
+        soundActions_[i] = Named(action, kSoundMenu[i].name);
     }
     for (QAction*& action : snoozeActions_) {
         action = snoozeMenu_->addAction(QString());
@@ -85,7 +91,7 @@ ClockMenu::ClockMenu(QWidget* parent)
         const MenuEntry& entry = kDesktopMenu[i];
         if (entry.kind == EntryKind::Submenu) {
             opacityMenu_->setTitle(Caption(entry.caption));
-            desktopActions_[i] = desktopMenu_->addMenu(opacityMenu_);
+            desktopActions_[i] = Named(desktopMenu_->addMenu(opacityMenu_), entry.name);
         } else {
             desktopActions_[i] = addEntry(*desktopMenu_, entry);
         }
@@ -110,7 +116,7 @@ ClockMenu::ClockMenu(QWidget* parent)
         switch (entry.kind) {
         case EntryKind::Separator: action = addSeparator(); break;
         case EntryKind::Submenu: {
-            QMenu* submenu = entry.item == MenuItem::K1 ? characterMenu_ : desktopMenu_;
+            QMenu* submenu = entry.item == MenuItem::Characters ? characterMenu_ : desktopMenu_;
             submenu->setTitle(Caption(entry.caption));
             action = addMenu(submenu);
             break;
@@ -118,9 +124,9 @@ ClockMenu::ClockMenu(QWidget* parent)
         case EntryKind::Command:
         case EntryKind::Toggle: action = addEntry(*this, entry); break;
         }
-        actions_[i] = action;
-        if (entry.item == MenuItem::K21) {
-            skipAction_ = addAction(Caption(kSkipEntry.caption));
+        actions_[i] = Named(action, entry.name);
+        if (entry.item == MenuItem::AlarmSettings) {
+            skipAction_ = Named(addAction(Caption(kSkipEntry.caption)), kSkipEntry.name);
             skipAction_->setCheckable(true);
             skipAction_->setVisible(false);
             connect(skipAction_, &QAction::triggered, this, [this] {
@@ -135,7 +141,7 @@ ClockMenu::ClockMenu(QWidget* parent)
 // which only setChecked sets, so the flip of its own mark that a checkable
 // action makes when chosen is undone.
 QAction* ClockMenu::addEntry(QMenu& menu, const MenuEntry& entry) {
-    QAction* action = menu.addAction(Caption(entry.caption));
+    QAction* action = Named(menu.addAction(Caption(entry.caption)), entry.name);
     action->setCheckable(entry.kind == EntryKind::Toggle);
     connect(action, &QAction::triggered, this, [this, action, &entry] {
         if (entry.kind == EntryKind::Toggle) action->setChecked(!action->isChecked());

@@ -1,10 +1,12 @@
 #pragma once
 // The clock's context menu as tables: the top level in display order, the
 // character submenu in its two columns, and the sound's two commands that
-// stand above the top level while a sound plays. Each entry carries its item, its
-// caption (the menu's exact text, trailing spaces included; "-" is a
-// separator line), the flag its tick mirrors, if any, and the window's
-// handler it runs. A toggle is one row and its handler. The tables are
+// stand above the top level while a sound plays. Each entry carries its
+// component's name (K1, K19, Close1; the window's handler is named after it,
+// K19Click, and the menu's action takes it as its object name), the item it
+// stands for in the engine, its caption (the menu's exact text, trailing
+// spaces included; "-" is a separator line), the flag its tick mirrors, if
+// any, and the window's handler it runs. A toggle is one row and its handler. The tables are
 // defined beside the window (MenuTable.cpp), whose handlers they name.
 #include <array>
 #include <cstddef>
@@ -30,6 +32,7 @@ enum class EntryKind : std::uint8_t {
 };
 
 struct MenuEntry {
+    std::string_view name;  // the component's, which its handler's name begins with
     MenuItem item;
     EntryKind kind;
     std::string_view caption;
@@ -45,6 +48,7 @@ extern const std::array<MenuEntry, kTopLevelCount> kTopLevelMenu;
 // runs its handler. columnBreak starts the second column behind a vertical
 // line.
 struct PickerEntry {
+    std::string_view name;
     MenuItem item;
     bool columnBreak = false;
     MenuFlag flag = nullptr;

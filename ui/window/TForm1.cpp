@@ -18,7 +18,6 @@
 #include "clock/AlarmTexts.h"
 #include "clock/ComposeFrame.h"
 #include "settings/AutostartEntry.h"
-#include "settings/SettingsFile.h"
 #include "ui/application/Application.h"
 #include "ui/application/ProgramIcon.h"
 #include "ui/ports/FittingZoom.h"
@@ -35,25 +34,9 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::FramelessWindowHint;
 // A press and release whose pointer moved no further than this is a click, not a drag.
 constexpr int kClickSlop = 2;
 
-std::uint32_t SeedFromTimeOfDay(const LocalTime& t) {
-    return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.millisecond;
-}
-
 }  // namespace
 
-TForm1::TForm1(WindowParts parts)
-    : state_(parts.state),
-      engine_(parts.engine),
-      PopupMenu1_(parts.PopupMenu1),
-      placement_(parts.placement),
-      presenter_(parts.presenter),
-      heartbeat_(parts.heartbeat),
-      Timer1_(parts.Timer1),
-      random_(parts.random),
-      clock_(parts.clock),
-      player_(parts.player),
-      settingsPath_(std::move(parts.settingsPath)),
-      zoom_(parts.zoom) {
+TForm1::TForm1() {
     setWindowFlags(kWindowFlags);
     setFixedSize(kClientWidth, kClientHeight);
     // The window's text shows in task bars and window lists.
@@ -76,7 +59,21 @@ TForm1::TForm1(WindowParts parts)
         return true;
     }();
     (void)factory;
-    accessibleMinutes_ = std::make_unique<AccessibleMinutes>(*this, [this] { return clock_.now().second; });
+}
+
+void TForm1::attach(WindowParts parts) {
+    state_ = &parts.state;
+    engine_ = &parts.engine;
+    PopupMenu1_ = &parts.PopupMenu1;
+    placement_ = &parts.placement;
+    presenter_ = &parts.presenter;
+    heartbeat_ = &parts.heartbeat;
+    Timer1_ = &parts.Timer1;
+    clock_ = &parts.clock;
+    player_ = &parts.player;
+    settings_ = &parts.settings;
+    // Armed at once when a screen reader is active: it reads the clock.
+    accessibleMinutes_ = std::make_unique<AccessibleMinutes>(*this, [this] { return clock_->now().second; });
 }
 
 namespace {
@@ -92,62 +89,58 @@ QString HoursAndMinutes(const QLocale& locale, QTime time) {
 }  // namespace
 
 QString TForm1::accessibleDescription() const {
-    const LocalTime t = clock_.now();
+    const LocalTime t = clock_->now();
     const QLocale locale = QLocale::system();
     QString text = HoursAndMinutes(locale, QTime(t.hour, t.minute)) + QLatin1Char(' ') +
                    locale.toString(QDate(t.year, t.month, t.day), QLocale::ShortFormat);
-    if (state_.AlarmOn && state_.AlarmHour <= 23 && state_.AlarmMinute <= 59)
-        text += QStringLiteral("，%1 響鬧").arg(HoursAndMinutes(locale, QTime(state_.AlarmHour, state_.AlarmMinute)));
+    if (state_->AlarmOn && state_->AlarmHour <= 23 && state_->AlarmMinute <= 59)
+        text += QStringLiteral("，%1 響鬧").arg(HoursAndMinutes(locale, QTime(state_->AlarmHour, state_->AlarmMinute)));
     return text;
 }
 
 void TForm1::FormCreate() {
-    random_ = SeededRandom(SeedFromTimeOfDay(clock_.now()));
-    const std::uint16_t hour = clock_.now().hour;
     setRoundShape();
-    LoadSettings(settingsPath_, state_, placement_, hour, random_, zoom_);
+    settings_->load();
     applyZoom();
-    engine_.BringOntoScreen();
+    engine_->BringOntoScreen();
     setTicksFromState();
-    PopupMenu1_.showOpacity(state_.Opacity);
+    PopupMenu1_->showOpacity(state_->Opacity);
     // A failed write is shown once the remaining steps have run: they apply
     // the saved modes and prepare what every frame needs.
-    const std::exception_ptr charaFailure = engine_.TrySelectChara();
-    if (state_.StayOnTop) {
-        state_.StayOnTop = 0;
+    const std::exception_ptr charaFailure = engine_->TrySelectChara();
+    if (state_->StayOnTop) {
+        state_->StayOnTop = 0;
         K3Click();
     }
-    if (state_.StayAtBottom) {
-        state_.StayAtBottom = 0;
+    if (state_->StayAtBottom) {
+        state_->StayAtBottom = 0;
         K4Click();
     }
-    if (state_.Floating) {
-        state_.Floating = 0;
+    if (state_->Floating) {
+        state_->Floating = 0;
         K19Click();
     }
     // The frame's size, which a zoom leaves as it is.
-    InitialiseClockState(state_, kClientWidth, kClientHeight, clock_.now().second);
-    heartbeat_.rearm();
+    InitialiseClockState(*state_, kClientWidth, kClientHeight, clock_->now().second);
+    heartbeat_->rearm();
     if (charaFailure) std::rethrow_exception(charaFailure);
 }
 
 void TForm1::FormDestroy() {
-    heartbeat_.stop();
+    heartbeat_->stop();
     // The player is closed even when the save fails, as its destruction with
     // the window would do.
     struct ClosePlayer {
         Player& player;
         ~ClosePlayer() { player.close(); }
-    } closePlayer{player_};
-    saveSettings();
+    } closePlayer{*player_};
+    settings_->save();
 }
-
-void TForm1::saveSettings() { SaveSettings(settingsPath_, state_, placement_.position(), clock_.now().hour); }
 
 // The stay-at-bottom mode keeps the window where it is in the window order
 // against every request of another program, this one's too.
 bool TForm1::comeToFront() {
-    if (state_.StayAtBottom) return false;
+    if (state_->StayAtBottom) return false;
     if (isMinimized()) showNormal();
     raise();
     return true;
@@ -155,45 +148,45 @@ bool TForm1::comeToFront() {
 
 void TForm1::K3Click() {
     dropTopmost();
-    state_.StayOnTop ^= 1;
-    applyWindowLayer(state_.StayOnTop ? Layer::Top : Layer::Normal);
-    state_.StayAtBottom = 0;
-    PopupMenu1_.setChecked(MenuItem::K3, state_.StayOnTop != 0);
-    PopupMenu1_.setChecked(MenuItem::K4, state_.StayAtBottom != 0);
+    state_->StayOnTop ^= 1;
+    applyWindowLayer(state_->StayOnTop ? Layer::Top : Layer::Normal);
+    state_->StayAtBottom = 0;
+    PopupMenu1_->setChecked(MenuItem::StayOnTop, state_->StayOnTop != 0);
+    PopupMenu1_->setChecked(MenuItem::StayAtBottom, state_->StayAtBottom != 0);
     setRoundShape();
 }
 
 void TForm1::K4Click() {
-    state_.StayAtBottom ^= 1;
-    applyWindowLayer(state_.StayAtBottom ? Layer::Bottom : Layer::Normal);
+    state_->StayAtBottom ^= 1;
+    applyWindowLayer(state_->StayAtBottom ? Layer::Bottom : Layer::Normal);
     setRoundShape();
-    state_.StayOnTop = 0;
-    PopupMenu1_.setChecked(MenuItem::K3, false);
-    PopupMenu1_.setChecked(MenuItem::K4, state_.StayAtBottom != 0);
+    state_->StayOnTop = 0;
+    PopupMenu1_->setChecked(MenuItem::StayOnTop, false);
+    PopupMenu1_->setChecked(MenuItem::StayAtBottom, state_->StayAtBottom != 0);
     // While the window stays at the bottom nothing moves it in the window
     // order; leaving the mode lowers it once.
-    if (!state_.StayAtBottom) lower();
+    if (!state_->StayAtBottom) lower();
 }
 
 void TForm1::K19Click() {
-    engine_.ToggleFloating();
-    if (!state_.Floating) placement_.settle();
-    heartbeat_.rearm();
+    engine_->ToggleFloating();
+    if (!state_->Floating) placement_->settle();
+    heartbeat_->rearm();
 }
 
 void TForm1::K21Click() {
-    placement_.settle();  // the dialog comes up over the clock
+    placement_->settle();  // the dialog comes up over the clock
     if (Form2_ == nullptr && makeForm2_) Form2_ = makeForm2_();
     if (Form2_ != nullptr) Form2_->exec();
     // Switched off in the dialog, a ringing alarm stops.
-    if (!state_.AlarmOn) engine_.AlarmSwitchedOff();
+    if (!state_->AlarmOn) engine_->AlarmSwitchedOff();
 }
 
-void TForm1::StopSoundClick() { engine_.StopSound(); }
+void TForm1::StopSoundClick() { engine_->StopSound(); }
 
-void TForm1::SnoozeClick() { engine_.Snooze(); }
+void TForm1::SnoozeClick() { engine_->Snooze(); }
 
-void TForm1::SkipNextClick() { engine_.ToggleSkip(); }
+void TForm1::SkipNextClick() { engine_->ToggleSkip(); }
 
 void TForm1::ClickThroughClick() {
     toggle(MenuItem::ClickThrough);
@@ -202,24 +195,24 @@ void TForm1::ClickThroughClick() {
 
 void TForm1::TaskbarClick() {
     toggle(MenuItem::Taskbar);
-    SetShownInTaskbar(winId(), state_.InTaskbar != 0);
+    SetShownInTaskbar(winId(), state_->InTaskbar != 0);
 }
 
 void TForm1::StickyClick() {
     toggle(MenuItem::Sticky);
-    SetOnEveryWorkspace(winId(), state_.OnEveryWorkspace != 0);
+    SetOnEveryWorkspace(winId(), state_->OnEveryWorkspace != 0);
 }
 
 // Through the window manager's opacity hint, which a compositor honours;
 // without one the window stays opaque.
 void TForm1::setOpacityPercent(int percent) {
-    state_.Opacity = percent;
+    state_->Opacity = percent;
     if (windowHandle() != nullptr) windowHandle()->setOpacity(percent / 100.0);
-    PopupMenu1_.showOpacity(percent);
+    PopupMenu1_->showOpacity(percent);
 }
 
 void TForm1::QuietHoursClick() {
-    placement_.settle();
+    placement_->settle();
     if (openQuietHours_) openQuietHours_();
 }
 
@@ -229,15 +222,15 @@ void TForm1::AutostartClick() {
         RemoveAutostart(entry);
     else
         WriteAutostart(entry, QCoreApplication::applicationFilePath().toStdString());
-    PopupMenu1_.setChecked(MenuItem::Autostart, AutostartExists(entry));
+    PopupMenu1_->setChecked(MenuItem::Autostart, AutostartExists(entry));
 }
 
 void TForm1::applyInputShape() {
     if (windowHandle() == nullptr) return;
     QRect area;
-    if (state_.ClickThrough && !engine_.Ringing()) {
-        const Point origin = CharaOrigin(state_);
-        const int zoom = presenter_.zoom();
+    if (state_->ClickThrough && !engine_->Ringing()) {
+        const Point origin = CharaOrigin(*state_);
+        const int zoom = presenter_->zoom();
         area = QRect(origin.x * zoom, origin.y * zoom, kCellSize.width * zoom, kCellSize.height * zoom);
     }
     SetInputArea(windowHandle()->winId(), area);
@@ -258,9 +251,9 @@ void TForm1::showEvent(QShowEvent*) {
 
 // The task bar's, the workspaces' and the opacity's states of the window.
 void TForm1::applyDesktopHints() {
-    if (state_.InTaskbar == 0) SetShownInTaskbar(winId(), false);
-    if (state_.OnEveryWorkspace != 0) SetOnEveryWorkspace(winId(), true);
-    if (windowHandle() != nullptr && state_.Opacity != 100) windowHandle()->setOpacity(state_.Opacity / 100.0);
+    if (state_->InTaskbar == 0) SetShownInTaskbar(winId(), false);
+    if (state_->OnEveryWorkspace != 0) SetOnEveryWorkspace(winId(), true);
+    if (windowHandle() != nullptr && state_->Opacity != 100) windowHandle()->setOpacity(state_->Opacity / 100.0);
 }
 
 // The ring lifts the window above the others from any mode, in place: the
@@ -273,7 +266,7 @@ void TForm1::ringStarted() {
     applyInputShape();  // the whole circle takes clicks while it rings
     clicksUnderBoxes_ = std::make_unique<XcbBlockedClicks>(
         [this] { return windowHandle() != nullptr ? windowHandle()->winId() : WId(0); }, kClickSlop, [this] {
-            if (engine_.ClickStopsSound()) StopSoundClick();
+            if (engine_->ClickStopsSound()) StopSoundClick();
         });
 }
 
@@ -294,19 +287,19 @@ void TForm1::liftAbove() {
 // A toggle without more to it: its flag flips and its tick shows it.
 void TForm1::toggle(MenuItem item) {
     const MenuFlag flag = FlagOf(item);
-    state_.*flag ^= 1;
-    PopupMenu1_.setChecked(item, state_.*flag != 0);
+    state_->*flag ^= 1;
+    PopupMenu1_->setChecked(item, state_->*flag != 0);
 }
 
 void TForm1::setTicksFromState() {
-    ForEachTick([this](MenuItem item, MenuFlag flag) { PopupMenu1_.setChecked(item, state_.*flag != 0); });
+    ForEachTick([this](MenuItem item, MenuFlag flag) { PopupMenu1_->setChecked(item, state_->*flag != 0); });
 }
 
 void TForm1::menuCommand(MenuItem item) {
     if (const MenuHandler run = HandlerOf(item))
         (this->*run)();
     else if (CharacterOfItem(item) != nullptr)
-        engine_.ChooseCharacter(item);
+        engine_->ChooseCharacter(item);
 }
 
 // The shape goes on the native window, where the window system clips output
@@ -314,7 +307,7 @@ void TForm1::menuCommand(MenuItem item) {
 // frame to the ellipse, which hands each copy to Qt's thread pool.
 void TForm1::setRoundShape() {
     if (windowHandle() == nullptr) create();
-    windowHandle()->setMask(EnlargedEllipse(kClientWidth, kClientHeight, presenter_.zoom()));
+    windowHandle()->setMask(EnlargedEllipse(kClientWidth, kClientHeight, presenter_->zoom()));
     UseScreenColormap(windowHandle()->winId());
     applyInputShape();
 }
@@ -323,13 +316,13 @@ void TForm1::setRoundShape() {
 // floating motion and the rescue to the window's size on the screen. The
 // window's place is its top-left corner, in screen pixels, under any zoom.
 void TForm1::applyZoom() {
-    const int zoom = state_.Zoom;
+    const int zoom = state_->Zoom;
     Application::SetBoxZoom(zoom);
-    if (zoom == presenter_.zoom()) return;
-    presenter_.setZoom(zoom);
+    if (zoom == presenter_->zoom()) return;
+    presenter_->setZoom(zoom);
     setFixedSize(kClientWidth * zoom, kClientHeight * zoom);
-    engine_.setWindowSize({width(), height()});
-    PopupMenu1_.setZoom(zoom);
+    engine_->setWindowSize({width(), height()});
+    PopupMenu1_->setZoom(zoom);
     setRoundShape();  // and the input shape, zoomed
 }
 
@@ -348,7 +341,7 @@ void TForm1::applyWindowLayer(Layer layer) {
     if (layer == Layer::Top) flags |= Qt::WindowStaysOnTopHint;
     if (layer == Layer::Bottom) flags |= Qt::WindowStaysOnBottomHint;
     if (flags == windowFlags()) return;
-    const Point where = placement_.position();
+    const Point where = placement_->position();
     const bool shown = isVisible();
     setWindowFlags(flags);
     move(where.x, where.y);
@@ -364,17 +357,19 @@ void TForm1::applyWindowLayer(Layer layer) {
 // A paint that the window system asks for: the next tick draws the frame
 // again. The presenter's own paints show a frame that is current already.
 void TForm1::paintEvent(QPaintEvent*) {
-    switch (presenter_.paint()) {
-    case PaintReason::System:
-        engine_.FormPaint();
-        heartbeat_.rearm();
-        return;
+    switch (presenter_->paint()) {
+    case PaintReason::System: FormPaint(); return;
     case PaintReason::NewFrame:
     case PaintReason::KeptFrameAgain: return;
     }
 }
 
-QPaintEngine* TForm1::paintEngine() const { return presenter_.paintsOnScreen() ? nullptr : QWidget::paintEngine(); }
+void TForm1::FormPaint() {
+    engine_->Repaint();
+    heartbeat_->rearm();
+}
+
+QPaintEngine* TForm1::paintEngine() const { return presenter_->paintsOnScreen() ? nullptr : QWidget::paintEngine(); }
 
 void TForm1::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) WMLButtonDown(event);
@@ -385,7 +380,7 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
 // click that is over before the window manager takes the pointer would leave
 // its move waiting for the next click.
 void TForm1::WMLButtonDown(QMouseEvent* event) {
-    placement_.settle();
+    placement_->settle();
     drag_ = Drag::Pending;
     pressedAt_ = event->globalPosition().toPoint();
     dragOffset_ = pressedAt_ - pos();
@@ -404,7 +399,7 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
         // client area's corner, where a frame of its own would put it. The
         // wait ends before the next second's tick is due.
         const QWindow* handle = windowHandle();
-        const int beforeTick = std::max(0, 1000 - static_cast<int>(clock_.now().millisecond) - 20);
+        const int beforeTick = std::max(0, 1000 - static_cast<int>(clock_->now().millisecond) - 20);
         if (handle != nullptr) WaitUntilWindowAt(handle->winId(), geometry().topLeft(), std::min(200, beforeTick));
         const bool handedOver = handle != nullptr && StartWindowManagerMove(handle->winId(), pointer);
         drag_ = handedOver ? Drag::HandedOver : Drag::Own;
@@ -427,7 +422,7 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event) {
         const bool clicked = drag_ == Drag::Pending;
         if (drag_ == Drag::HandedOver) endHandedOverDrag();
         drag_ = Drag::None;
-        if (clicked && engine_.ClickStopsSound()) StopSoundClick();
+        if (clicked && engine_->ClickStopsSound()) StopSoundClick();
     }
     if (event->button() == Qt::RightButton) openMenu(event->globalPosition().toPoint());
 }
@@ -439,7 +434,7 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event) {
 // alone: the right button's release opens the menu.
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     if (event->reason() != QContextMenuEvent::Keyboard) return event->ignore();
-    const Point at = placement_.position();
+    const Point at = placement_->position();
     openMenu(QPoint(at.x + width() / 2, at.y + height() / 2));
 }
 
@@ -452,20 +447,20 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm1::openMenu(QPoint where) {
-    PopupMenu1_.showSoundCommands(engine_.Ringing() || engine_.SoundPlaying(), engine_.Ringing(), state_.SnoozeMinutes);
-    const auto next = engine_.NextDailyRing();
-    PopupMenu1_.showSkip(next ? SkipCaption(*next) : std::string(), next && next->skipped);
-    PopupMenu1_.setChecked(MenuItem::Autostart, AutostartExists(AutostartPath()));
-    PopupMenu1_.fitZoomTo(AvailableAreaAt(where));
-    PopupMenu1_.popup(where);
+    PopupMenu1_->showSoundCommands(engine_->Ringing() || engine_->SoundPlaying(), engine_->Ringing(), state_->SnoozeMinutes);
+    const auto next = engine_->NextDailyRing();
+    PopupMenu1_->showSkip(next ? SkipCaption(*next) : std::string(), next && next->skipped);
+    PopupMenu1_->setChecked(MenuItem::Autostart, AutostartExists(AutostartPath()));
+    PopupMenu1_->fitZoomTo(AvailableAreaAt(where));
+    PopupMenu1_->popup(where);
 }
 
-void TForm1::moveEvent(QMoveEvent* event) { placement_.windowMoved(event->pos()); }
+void TForm1::moveEvent(QMoveEvent* event) { placement_->windowMoved(event->pos()); }
 
 // The tooltip names the alarm's next ring, worked out only when asked for.
 bool TForm1::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QWidget::event(event);
-    const std::string tip = NextRingTip(engine_.NextSoundingRing());
+    const std::string tip = NextRingTip(engine_->NextSoundingRing());
     if (tip.empty()) {
         QToolTip::hideText();
         event->ignore();

@@ -1,6 +1,7 @@
 #pragma once
 // Names here follow the clock's form convention: components are their kind plus a number (Timer1, PopupMenu1, K3) and
-// each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name.
+// each handler is component plus event (Timer1Timer, K3Click), so a behaviour is found by its handler's name. The
+// handlers are thin: they call the engine and the parts by their plain names (ClockEngine::Tick, MenuItem::Floating).
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -11,12 +12,12 @@
 #include "clock/ClockState.h"
 #include "clock/EnginePorts.h"
 #include "clock/Heartbeat.h"
-#include "clock/RandomPick.h"
 #include "ui/ports/QtOneShotTimer.h"
 #include "ui/ports/QtWindowPlacement.h"
 #include "ui/window/ClockAccessible.h"
 #include "ui/window/ClockMenu.h"
 #include "ui/window/FramePresenter.h"
+#include "ui/window/SettingsKeeper.h"
 #include "ui/xcb/XcbBlockedClicks.h"
 
 class QDialog;
@@ -24,9 +25,9 @@ class QDialog;
 namespace brontal {
 
 // What the clock window works with. The program's composition root
-// (ui/application/ClockParts.h) owns these and hands them in; the engine
-// reaches the menu, the placement and the presenter as its ports without
-// passing through the window.
+// (ClockParts) owns these, builds them once the window exists, and hands
+// them in; the engine reaches the menu, the placement and the presenter as
+// its ports without passing through the window.
 struct WindowParts {
     ClockState& state;
     ClockEngine& engine;
@@ -35,12 +36,9 @@ struct WindowParts {
     FramePresenter& presenter;
     Heartbeat& heartbeat;
     QtOneShotTimer& Timer1;  // the heartbeat's timer
-    SeededRandom& random;
     WallClock& clock;
     Player& player;
-    std::string settingsPath;
-    // A zoom given for this run (the command line's), in the saved one's place.
-    std::optional<int> zoom = std::nullopt;
+    SettingsKeeper& settings;
 };
 
 // The clock window: a frameless 140 x 140 window clipped to a circle that
@@ -53,30 +51,34 @@ struct WindowParts {
 // dialog or a box is open.
 class TForm1 final : public QWidget, public RingingWatch {
 public:
-    // The parts are built on the window, after it: the constructor sets up
-    // the window alone, and the parts are used from FormCreate on.
-    explicit TForm1(WindowParts parts);
+    // The window alone: the parts are built on it, after it, and handed in
+    // with attach() before FormCreate.
+    TForm1();
+    void attach(WindowParts parts);
 
     // Creation and destruction: loads the settings and applies them; saves
     // them and closes the player. The program runs each once.
     void FormCreate();
     void FormDestroy();
-    // Saves the settings as they are now and goes on; FormDestroy saves them
-    // again at the end.
-    void saveSettings();
     // Brings the window above the windows that cover it, for a later start
     // of the program; false when it stays where it is, at the bottom.
     bool comeToFront();
 
+    // Timer1's event: a tick now, and the next one armed. The heartbeat
+    // fires Timer1 by itself; the program runs this once for the first frame.
+    void Timer1Timer() { heartbeat_->fire(); }
+    // The window system repainted the window: the next tick draws it whole.
+    void FormPaint();
+
     // Menu commands.
-    void K2Click() { toggle(MenuItem::K2); }
+    void K2Click() { toggle(MenuItem::CharaInFront); }
     void K3Click();
     void K4Click();
-    void K18Click() { toggle(MenuItem::K18); }
+    void K18Click() { toggle(MenuItem::ShowDigital); }
     void K19Click();
-    void K20Click() { toggle(MenuItem::K20); }
+    void K20Click() { toggle(MenuItem::ShowDate); }
     void K21Click();
-    void K22Click() { toggle(MenuItem::K22); }
+    void K22Click() { toggle(MenuItem::RandomChara); }
     void Close1Click() { close(); }
     // Stop the sound that plays, snooze the ringing alarm: the menu's items
     // while a sound plays, a click on the clock and the alarm's notification.
@@ -118,14 +120,14 @@ public:
     // A chosen menu entry runs its handler; a character entry chooses its character.
     void menuCommand(MenuItem item);
 
-    ClockState& state() { return state_; }
-    ClockEngine& engine() { return engine_; }
-    ClockMenu& PopupMenu1() { return PopupMenu1_; }
-    QtOneShotTimer& Timer1() { return Timer1_; }
-    Heartbeat& heartbeat() { return heartbeat_; }
+    ClockState& state() { return *state_; }
+    ClockEngine& engine() { return *engine_; }
+    ClockMenu& PopupMenu1() { return *PopupMenu1_; }
+    QtOneShotTimer& Timer1() { return *Timer1_; }
+    Heartbeat& heartbeat() { return *heartbeat_; }
     // The frame the window shows, as composed and as on the window.
-    const QImage& shownFrame() const { return presenter_.frame(); }
-    const QImage& shownPixels() const { return presenter_.shown(); }
+    const QImage& shownFrame() const { return presenter_->frame(); }
+    const QImage& shownPixels() const { return presenter_->shown(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -157,18 +159,17 @@ private:
     void applyDesktopHints();
     void liftAbove();
 
-    ClockState& state_;
-    ClockEngine& engine_;
-    ClockMenu& PopupMenu1_;
-    QtWindowPlacement& placement_;
-    FramePresenter& presenter_;
-    Heartbeat& heartbeat_;
-    QtOneShotTimer& Timer1_;
-    SeededRandom& random_;
-    WallClock& clock_;
-    Player& player_;
-    const std::string settingsPath_;
-    const std::optional<int> zoom_;
+    // The parts, from attach() on.
+    ClockState* state_ = nullptr;
+    ClockEngine* engine_ = nullptr;
+    ClockMenu* PopupMenu1_ = nullptr;
+    QtWindowPlacement* placement_ = nullptr;
+    FramePresenter* presenter_ = nullptr;
+    Heartbeat* heartbeat_ = nullptr;
+    QtOneShotTimer* Timer1_ = nullptr;
+    WallClock* clock_ = nullptr;
+    Player* player_ = nullptr;
+    SettingsKeeper* settings_ = nullptr;
     std::function<QDialog*()> makeForm2_;
     std::function<void()> openQuietHours_;
     QDialog* Form2_ = nullptr;

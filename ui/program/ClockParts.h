@@ -22,6 +22,7 @@
 #include "ui/window/FramePresenter.h"
 #include "ui/window/RingingLook.h"
 #include "ui/window/ScreenChanges.h"
+#include "ui/window/SettingsKeeper.h"
 #include "ui/window/TForm1.h"
 
 namespace brontal {
@@ -49,10 +50,44 @@ public:
     void ask(std::function<void(bool quiet)> answer) override { answer(false); }
 };
 
-class ClockParts final {
+// The parts stand on three floors, each built before the next: the ground
+// (the services, the clock's state, its pictures, the random pick and the
+// window), the window's parts (the presenter and the ringing face on the
+// window, its placement, its menu, the ringing watches and the heartbeat's
+// timer), and the engine with what works through it (ClockParts). A part is
+// built from the floors below its own and may use them as it is built (the
+// presenter sets up the window, the menu takes it as its parent); of its own
+// floor it may only keep a part of the very same type for later (the ringing
+// face its presenter, the heartbeat its engine). So no order of the members
+// within a floor can hand a part something not built yet.
+class ClockGround {
+protected:
+    explicit ClockGround(ClockServices services) : services_(std::move(services)) {}
+
+    ClockServices services_;
+    ClockState state_;
+    FramePictures pictures_;
+    SeededRandom random_{0};
+    TForm1 Form1_;
+};
+
+class WindowPorts : protected ClockGround {
+protected:
+    explicit WindowPorts(ClockServices services);
+
+    FramePresenter presenter_;
+    RingingLook ringingLook_;  // the face while the alarm rings
+    QtWindowPlacement placement_;
+    ClockMenu PopupMenu1_;
+    RingingWatches ringing_;
+    NeverQuiet neverQuiet_;
+    QtOneShotTimer Timer1_;
+};
+
+class ClockParts final : private WindowPorts {
 public:
-    // Builds and wires the parts and starts the heartbeat; the window is
-    // created (FormCreate) and shown by the caller.
+    // Builds and wires the parts, hands the window its parts and starts the
+    // heartbeat; the window is created (FormCreate) and shown by the caller.
     explicit ClockParts(ClockServices services);
     ClockParts(const ClockParts&) = delete;
     ClockParts& operator=(const ClockParts&) = delete;
@@ -60,28 +95,18 @@ public:
     TForm1& Form1() { return Form1_; }
     ClockEngine& engine() { return engine_; }
     Heartbeat& heartbeat() { return heartbeat_; }
+    // The settings file: loaded by the window's creation, saved at its end
+    // and whenever the desktop session asks.
+    SettingsKeeper& settings() { return settings_; }
     // The current character's figure alone, for the alarm's notification.
     QImage figurePicture() const { return FigurePicture(pictures_, state_.Chara); }
     RingingLook& ringingLook() { return ringingLook_; }
 
 private:
-    ClockServices services_;
-    ClockState state_;
-    FramePictures pictures_;
-    SeededRandom random_{0};
-    // The window comes before the parts made on it (the presenter, the
-    // placement, the menu), and is handed them all by reference.
-    TForm1 Form1_;
-    FramePresenter presenter_;
-    RingingLook ringingLook_;  // the face while the alarm rings
-    QtWindowPlacement placement_;
-    ClockMenu PopupMenu1_;
     FrameSurfaces surfaces_;
-    RingingWatches ringing_;
-    NeverQuiet neverQuiet_;
     ClockEngine engine_;
-    QtOneShotTimer Timer1_;
     Heartbeat heartbeat_;
+    SettingsKeeper settings_;
     // A change of the screens may leave the clock where it cannot be reached.
     ScreenChanges screenChanges_;
     ClockChangeNotice clockChange_;

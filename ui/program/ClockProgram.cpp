@@ -65,7 +65,7 @@ int ClockProgram::run() {
     // the clock where it stands, after saving.
     EndSignals::Deliver(std::bind_front(&TForm1::close, &Form1));
     CallHandler(std::bind_front(&TForm1::FormCreate, &Form1));
-    DesktopSession::Install(app_, std::bind_front(&TForm1::saveSettings, &Form1));
+    DesktopSession::Install(app_, std::bind_front(&SettingsKeeper::save, &parts_.settings()));
     // Later starts are answered once the window is created.
     FrontRequests frontRequests(frontListener_,
                                 [&Form1] { return Form1.comeToFront() ? FrontAnswer::Raised : FrontAnswer::AtBottom; });
@@ -75,7 +75,7 @@ int ClockProgram::run() {
         return status_;
     });
     // The window comes up with a whole frame on it, not an empty face.
-    CallHandler(std::bind_front(&ClockEngine::Timer1Timer, &parts_.engine()));
+    CallHandler(std::bind_front(&TForm1::Timer1Timer, &Form1));
     Form1.show();
     ReturnStartupMemorySoon();
     app_.exec();

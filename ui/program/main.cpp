@@ -5,7 +5,7 @@
 #include "settings/SettingsFolder.h"
 #include "ui/application/Accessibility.h"
 #include "ui/application/Application.h"
-#include "ui/application/ClockProgram.h"
+#include "ui/program/ClockProgram.h"
 #include "ui/application/CommandLine.h"
 #include "ui/application/EndSignals.h"
 #include "ui/application/HandlerCall.h"

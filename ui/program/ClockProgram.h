@@ -14,7 +14,7 @@
 #include "sound/SdlPlayer.h"
 #include "ui/application/AlarmNoticeLog.h"
 #include "ui/application/Application.h"
-#include "ui/application/ClockParts.h"
+#include "ui/program/ClockParts.h"
 #include "ui/application/FrontRequests.h"
 #include "ui/application/SystemServices.h"
 #include "ui/ports/AwakeWhileRinging.h"
