@@ -87,16 +87,16 @@ private:
 };
 
 SheetAndMask::Pixels SheetAndMask::BuildPixels() {
-    std::vector<std::uint32_t> sheet(kSheetWidth * kSheetHeight, kBlack);
-    std::vector<std::uint32_t> mask(kSheetWidth * kSheetHeight, kWhite);
+    std::vector<std::uint32_t> sheet(std::size_t{kSheetWidth} * kSheetHeight, kBlack);
+    std::vector<std::uint32_t> mask(std::size_t{kSheetWidth} * kSheetHeight, kWhite);
     for (std::size_t i = 0; i < kFigures.size(); ++i) {
         const XpmImage figure = DecodeSized(kFigures[i], kCellSize.width, kCellSize.height, "a figure");
         const Point cell = kRoster[i].cell;
         for (int y = 0; y < figure.height; ++y)
             for (int x = 0; x < figure.width; ++x) {
-                const std::uint32_t p = figure.pixels[static_cast<std::size_t>(y * figure.width + x)];
+                const std::uint32_t p = figure.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(figure.width) + static_cast<std::size_t>(x)];
                 if (p == kXpmNone) continue;
-                const auto at = static_cast<std::size_t>((cell.y + y) * kSheetWidth + cell.x + x);
+                const std::size_t at = static_cast<std::size_t>(cell.y + y) * kSheetWidth + static_cast<std::size_t>(cell.x + x);
                 sheet[at] = p;
                 mask[at] = kBlack;
             }

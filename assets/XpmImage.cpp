@@ -51,7 +51,7 @@ XpmImage DecodeXpm(std::span<const char* const> lines) {
     const int perPixel = ReadNumber(header);
     if (image.width == 0 || image.height == 0 || colours == 0 || perPixel < 1 || perPixel > 2)
         Fail("unsupported header");
-    if (lines.size() != static_cast<std::size_t>(1 + colours + image.height))
+    if (lines.size() != 1 + static_cast<std::size_t>(colours) + static_cast<std::size_t>(image.height))
         Fail("line count does not match the header");
 
     // Colour lookup by the one or two characters that name it.
@@ -62,7 +62,7 @@ XpmImage DecodeXpm(std::span<const char* const> lines) {
         return perPixel == 1 ? std::size_t{a} : std::size_t{a} << 8 | static_cast<unsigned char>(s[1]);
     };
     for (int i = 0; i < colours; ++i) {
-        const std::string_view line = lines[static_cast<std::size_t>(1 + i)];
+        const std::string_view line = lines[1 + static_cast<std::size_t>(i)];
         if (line.size() < static_cast<std::size_t>(perPixel) + 2) Fail("short colour line");
         const std::size_t k = key(line);
         if (known[k]) Fail("colour named twice: " + std::string(line));
@@ -72,11 +72,11 @@ XpmImage DecodeXpm(std::span<const char* const> lines) {
 
     image.pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
     for (int y = 0; y < image.height; ++y) {
-        const std::string_view row = lines[static_cast<std::size_t>(1 + colours + y)];
-        if (row.size() != static_cast<std::size_t>(image.width * perPixel))
+        const std::string_view row = lines[1 + static_cast<std::size_t>(colours) + static_cast<std::size_t>(y)];
+        if (row.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(perPixel))
             Fail("row " + std::to_string(y) + " has the wrong width");
         for (int x = 0; x < image.width; ++x) {
-            const std::size_t k = key(row.substr(static_cast<std::size_t>(x * perPixel)));
+            const std::size_t k = key(row.substr(static_cast<std::size_t>(x) * static_cast<std::size_t>(perPixel)));
             if (!known[k]) Fail("unknown colour in row " + std::to_string(y) + ", column " + std::to_string(x));
             image.pixels.push_back(table[k]);
         }

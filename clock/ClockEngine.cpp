@@ -163,7 +163,7 @@ void ClockEngine::StopSound() {
 }
 
 void ClockEngine::Snooze(std::optional<int> minutes) {
-    if (ring_) schedule_.snoozeUntil(SecondsOf(ports_.clock.now()) + minutes.value_or(state_.SnoozeMinutes) * 60);
+    if (ring_) schedule_.snoozeUntil(SecondsOf(ports_.clock.now()) + WallSeconds{minutes.value_or(state_.SnoozeMinutes)} * 60);
     StopSound();
 }
 

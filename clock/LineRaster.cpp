@@ -17,7 +17,7 @@ void Plot(PixelBuffer& t, RowBand rows, int x, int y, std::uint32_t pixel) {
 void FillRow(PixelBuffer& t, int y, int fromX, int toX, std::uint32_t pixel) {
     fromX = std::max(fromX, 0);
     toX = std::min(toX, t.width - 1);
-    std::uint32_t* row = t.pixels + y * t.stride;
+    std::uint32_t* row = t.pixels + static_cast<std::ptrdiff_t>(y) * t.stride;
     for (int x = fromX; x <= toX; ++x) row[x] = pixel;
 }
 

@@ -45,7 +45,7 @@ LocalTime CivilFromDays(WallSeconds days) {
 int WeekdayFromMonday(WallSeconds days) { return static_cast<int>(((days + 3) % 7 + 7) % 7); }
 
 WallSeconds AlarmMomentOn(const ClockState& state, WallSeconds days) {
-    return days * kDay + state.AlarmHour * kHour + state.AlarmMinute * 60;
+    return days * kDay + state.AlarmHour * kHour + WallSeconds{state.AlarmMinute} * 60;
 }
 
 bool AlarmRingsOn(const ClockState& state, WallSeconds days) {
@@ -75,7 +75,8 @@ std::string DateText(WallSeconds days) {
 }
 
 WallSeconds SecondsOf(const LocalTime& time) {
-    return DaysFromCivil(time.year, time.month, time.day) * kDay + time.hour * kHour + time.minute * 60 + time.second;
+    return DaysFromCivil(time.year, time.month, time.day) * kDay + time.hour * kHour + WallSeconds{time.minute} * 60 +
+           time.second;
 }
 
 DueSounds SoundSchedule::advance(const ClockState& state, WallSeconds now, std::int32_t utcOffset) {

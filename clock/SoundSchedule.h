@@ -43,7 +43,7 @@ std::optional<WallSeconds> SkippedDay(const std::string& date);
 std::string DateText(WallSeconds days);  // YYYY-MM-DD
 
 // How late a moment may be and still sound, and the snooze's wait.
-inline constexpr WallSeconds kAlarmLateSeconds = 5 * 60;
+inline constexpr WallSeconds kAlarmLateSeconds = WallSeconds{5} * 60;
 inline constexpr WallSeconds kChimeLateSeconds = 60;
 inline constexpr WallSeconds kDaySeconds = 86400;
 

@@ -88,7 +88,7 @@ void WriteAutostart(const std::string& path, const std::string& programPath) {
         if (::mkdir(folder.c_str(), 0755) != 0 && !(::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
             throw WriteError(path);
     }
-    const std::string text = AutostartEntryText(programPath);
+    std::string text = AutostartEntryText(programPath);
     ReplaceFile(path, FlushToDisk::Yes, [&text](std::string_view) { return text; });
 }
 

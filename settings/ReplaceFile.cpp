@@ -40,7 +40,7 @@ std::string ResolveLinks(const std::string& path, const std::string& fullPath) {
         const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
         if (length < 0) throw WriteError(fullPath);
         target.resize(static_cast<std::size_t>(length));
-        current = target.starts_with('/') ? target : DirectoryOf(current) + target;
+        current = target.starts_with('/') ? target : DirectoryOf(current).append(target);
     }
     throw WriteError(fullPath);  // a loop of links
 }

@@ -50,7 +50,7 @@ std::vector<std::int16_t> AlarmToneSamples() {
         const double level = (0.22 + 0.08 * p) / 1.38;
         for (int i = 0; i < kPealSamples; ++i) {
             const double scaled = std::clamp(peal[static_cast<std::size_t>(i)] * level, -1.0, 1.0);
-            samples[static_cast<std::size_t>(p * kPealSamples + i)] =
+            samples[static_cast<std::size_t>(p) * kPealSamples + static_cast<std::size_t>(i)] =
                 static_cast<std::int16_t>(std::lround(scaled * 32767));
         }
     }

@@ -57,7 +57,8 @@ inline constexpr const char* kSdlLibraryFile = "libSDL2-2.0.so.0";
 
 // One pointer per function, named as SDL names it: Sdl().SDL_GetError().
 struct SdlFunctions {
-#define BRONTAL_SDL_MEMBER(name) decltype(&::name) name = nullptr;
+// A declarator names the member; it takes no parentheses.
+#define BRONTAL_SDL_MEMBER(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
     BRONTAL_SDL_FUNCTIONS(BRONTAL_SDL_MEMBER)
 #undef BRONTAL_SDL_MEMBER
 };

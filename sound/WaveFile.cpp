@@ -146,7 +146,7 @@ void CheckDecodedSize(const WaveFormat& format, std::uint64_t dataBytes) {
         std::string text = std::to_string(bytes >> 20) + " MiB";
         if (bytesPerSecond > 0) {
             char minutes[48];
-            std::snprintf(minutes, sizeof minutes, " (%.1f minutes)", static_cast<double>(bytes) / bytesPerSecond / 60);
+            std::snprintf(minutes, sizeof minutes, " (%.1f minutes)", static_cast<double>(bytes) / static_cast<double>(bytesPerSecond) / 60);
             text += minutes;
         }
         return text;

@@ -164,7 +164,7 @@ std::string writeEncoded(const Encoding& e) {
     out.write(e.extra.data(), static_cast<std::streamsize>(e.extra.size()));
     out.write("data", 4);
     put(out, static_cast<std::uint32_t>(e.dataBytes), 4);
-    std::string block(e.blockAlign * 4096u, '\0');
+    std::string block(std::size_t{e.blockAlign} * 4096u, '\0');
     std::uint32_t x = 7;
     for (char& c : block) {
         x = x * 1103515245 + 12345;
@@ -304,7 +304,7 @@ BENCHMARK(BM_StartRinging)->Unit(benchmark::kMillisecond)->Iterations(20);
 // device buffers of 4096 frames: what the audio thread spends on them for
 // each second the alarm rings (at full volume after the fade, nothing).
 void BM_LoudnessPerSecond(benchmark::State& state) {
-    std::vector<std::int16_t> buffer(4096 * 2, 12345);
+    std::vector<std::int16_t> buffer(std::size_t{4096} * 2, 12345);
     for (auto _ : state) {
         brontal::Loudness loudness(50, 60, 44100);
         for (int frames = 0; frames < 44100; frames += 4096) {

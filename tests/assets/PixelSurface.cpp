@@ -8,13 +8,13 @@ PixelSurface::PixelSurface(int width, int height, std::uint32_t fill)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height), fill & 0xFFFFFFu) {}
 
 PixelSurface::PixelSurface(const assets::Picture& picture) : width_(picture.width), height_(picture.height) {
-    pixels_.assign(picture.pixels, picture.pixels + picture.width * picture.height);
+    pixels_.assign(picture.pixels, picture.pixels + static_cast<std::ptrdiff_t>(picture.width) * picture.height);
     for (auto& p : pixels_) p &= 0xFFFFFFu;
 }
 
 std::uint32_t PixelSurface::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) throw std::out_of_range("pixel");
-    return pixels_[static_cast<std::size_t>(y * width_ + x)];
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
 }
 
 template <typename Op>
@@ -28,7 +28,7 @@ void PixelSurface::combine(const Surface& source, Rect from, Point to, Op op) {
                 continue;
             }
             if (tx < 0 || ty < 0 || tx >= width_ || ty >= height_) continue;
-            auto& target = pixels_[static_cast<std::size_t>(ty * width_ + tx)];
+            auto& target = pixels_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(tx)];
             target = op(target, src.at(sx, sy));
         }
 }

@@ -94,18 +94,18 @@ TEST_P(FigureCell, IsOnePieceClosedByTheNearBlackOutline) {
             if (edge) {
                 EXPECT_EQ(sheet(x, y), kOutline) << std::hex << sheet(x, y) << std::dec << " at " << x << "," << y;
             }
-            if (seen[static_cast<std::size_t>(y * kCellSize.width + x)]) continue;
+            if (seen[static_cast<std::size_t>(y) * kCellSize.width + static_cast<std::size_t>(x)]) continue;
             // A new piece: flood it through all eight neighbours.
             ++pieces;
             std::vector<std::pair<int, int>> todo{{x, y}};
-            seen[static_cast<std::size_t>(y * kCellSize.width + x)] = true;
+            seen[static_cast<std::size_t>(y) * kCellSize.width + static_cast<std::size_t>(x)] = true;
             while (!todo.empty()) {
                 const auto [px, py] = todo.back();
                 todo.pop_back();
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = px + dx, ny = py + dy;
-                        const auto at = static_cast<std::size_t>(ny * kCellSize.width + nx);
+                        const std::size_t at = static_cast<std::size_t>(ny) * kCellSize.width + static_cast<std::size_t>(nx);
                         if (!inFigure(nx, ny) || seen[at]) continue;
                         seen[at] = true;
                         todo.emplace_back(nx, ny);

@@ -69,7 +69,7 @@ struct BandRig {
         wholeBefore = wholeWindow;
         ComposeFrame(state, whole, formats, t);
         for (int y = 0; y < 140; ++y) {
-            const bool changed = std::memcmp(wholeBefore.row(y), wholeWindow.row(y), 140 * 4) != 0;
+            const bool changed = std::memcmp(wholeBefore.row(y), wholeWindow.row(y), std::size_t{140} * 4) != 0;
             ASSERT_TRUE(!changed || window.presented.contains(y)) << "row " << y << " changed but was not sent";
         }
         ASSERT_TRUE(window == wholeWindow) << "the window differs from the whole frame";

@@ -83,12 +83,12 @@ TEST(LineRaster, LineRowsHoldTheLineAndBandsDrawItExactly) {
         const int width = 1 + round % 4;
         const int x0 = static_cast<int>(chance() % 60) - 10, y0 = static_cast<int>(chance() % 60) - 10;
         const int x1 = static_cast<int>(chance() % 60) - 10, y1 = static_cast<int>(chance() % 60) - 10;
-        std::vector<std::uint32_t> whole(kSide * kSide, 0), banded(kSide * kSide, 0);
+        std::vector<std::uint32_t> whole(std::size_t{kSide} * kSide, 0), banded(std::size_t{kSide} * kSide, 0);
         DrawLine({whole.data(), kSide, kSide, kSide}, x0, y0, x1, y1, width, 1, {-100, 100});
         const RowBand rows = LineRows(y0, y1, width);
         for (int y = 0; y < kSide; ++y) {
             for (int x = 0; x < kSide; ++x) {
-                if (whole[static_cast<std::size_t>(y * kSide + x)] == 0) continue;
+                if (whole[static_cast<std::size_t>(y) * kSide + static_cast<std::size_t>(x)] == 0) continue;
                 ASSERT_TRUE(y >= rows.top && y < rows.bottom) << "row " << y << " of the line " << x0 << "," << y0
                                                               << " to " << x1 << "," << y1 << " width " << width;
             }

@@ -52,10 +52,8 @@ std::string ProgramOfExec(const std::string& text) {
     if (value.size() < 2 || value.front() != '"' || value.back() != '"') return "(not one quoted argument)";
     std::string argument;
     for (std::size_t i = 1; i + 1 < value.size(); ++i) {
-        if (value[i] == '\\') {
-            argument += value[++i];
-        } else if (value[i] == '%' && value[i + 1] == '%') {
-            argument += value[++i];
+        if (value[i] == '\\' || (value[i] == '%' && value[i + 1] == '%')) {
+            argument += value[++i];  // the escaped character, or the one % of %%
         } else if (value[i] == '"' || value[i] == '`' || value[i] == '$' || value[i] == '%') {
             return "(unescaped reserved character)";
         } else {

@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Owners, LinkOwnerTest,
 TEST_F(ReplaceFileTest, OnlyStaleTemporariesOfProcessesGoneAreRemoved) {
     const std::string self = std::to_string(::getpid());
     const std::string running = std::to_string(::getppid());
-    constexpr std::time_t kHours2 = 2 * 3600;
+    constexpr std::time_t kHours2 = std::time_t{2} * 3600;
     struct Case {
         std::string name;
         std::time_t age;
@@ -352,8 +352,8 @@ TEST_F(ReplaceFileTest, OnlyStaleTemporariesOfProcessesGoneAreRemoved) {
     };
     const Case cases[] = {
         {".test.ini.999999999-1.tmp", 0, false},  // a fresh one of a process not seen here
-        {".test.ini.999999999-2.tmp", 9 * 60, false},
-        {".test.ini.999999999-3.tmp", 11 * 60, true},
+        {".test.ini.999999999-2.tmp", std::time_t{9} * 60, false},
+        {".test.ini.999999999-3.tmp", std::time_t{11} * 60, true},
         {".test.ini.999999998-1.tmp", kHours2, true},
         {".test.ini." + running + "-1.tmp", kHours2, false},  // its process runs
         {".test.ini." + self + "-1.tmp", kHours2, true},      // no rewrite of this one is under way

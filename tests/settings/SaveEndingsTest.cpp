@@ -68,7 +68,7 @@ std::set<std::string> Names(const test::TempDir& dir) { return dir.names(); }
 // Makes what lies in the folder two hours old, as leftovers are that a start
 // may remove.
 void AgeAll(const test::TempDir& dir) {
-    for (const std::string& name : dir.names()) test::SetAge(dir.file(name), 2 * 3600);
+    for (const std::string& name : dir.names()) test::SetAge(dir.file(name), std::time_t{2} * 3600);
 }
 
 ReplaceStep killStep;

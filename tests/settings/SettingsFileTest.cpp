@@ -25,6 +25,13 @@ namespace {
 using test::ReadWhole;
 using test::WriteWhole;
 
+// The lines, each ended with eol.
+std::string Joined(std::initializer_list<std::string_view> lines, const std::string& eol) {
+    std::string text;
+    for (const std::string_view line : lines) text.append(line).append(eol);
+    return text;
+}
+
 ClockState Defaults() {
     ClockState state;
     state.AlarmHour = 8;
@@ -262,15 +269,13 @@ TEST_F(SettingsFileTest, DefaultPositionCentresTheZoomedWindow) {
 
 TEST_F(SettingsFileTest, ARunKeepsUnknownKeysCommentsAndLineEndings) {
     for (const std::string eol : {"\n", "\r\n"}) {
-        WriteWhole(path, "; my note" + eol + "[brontal]" + eol + "Chara=3" + eol + "Extra = keep me" + eol + eol +
-                             "[Other]" + eol + "Top=1" + eol);
+        WriteWhole(path, Joined({"; my note", "[brontal]", "Chara=3", "Extra = keep me", "", "[Other]", "Top=1"}, eol));
         run(13);
-        EXPECT_EQ(ReadWhole(path), "; my note" + eol + "[brontal]" + eol + "Chara=3" + eol + "Extra = keep me" + eol +
-                                       "Top=0" + eol + "Bottom=0" + eol + "CharaTop=0" + eol + "Digital=0" + eol +
-                                       "Date=0" + eol + "Fuyo=0" + eol + "X=442" + eol + "Y=314" + eol + "Alam=0" +
-                                       eol + "Jiho=0" + eol + "Houre=8" + eol + "Min=0" + eol + "Afile=" + eol +
-                                       "Jfile=" + eol + "Random=0" + eol + "Time=13" + eol + eol + "[Other]" + eol +
-                                       "Top=1" + eol);
+        EXPECT_EQ(ReadWhole(path),
+                  Joined({"; my note", "[brontal]", "Chara=3", "Extra = keep me", "Top=0", "Bottom=0", "CharaTop=0",
+                          "Digital=0", "Date=0", "Fuyo=0", "X=442", "Y=314", "Alam=0", "Jiho=0", "Houre=8", "Min=0",
+                          "Afile=", "Jfile=", "Random=0", "Time=13", "", "[Other]", "Top=1"},
+                         eol));
     }
 }
 

@@ -281,14 +281,14 @@ TEST_F(PrepareSettingsFolderTest, StaleLeftoversOfACopyAreRemoved) {
         bool removed;
     };
     const Case cases[] = {
-        {"Brontal.ini.a1B2c3", starting.substr(0, 12), 2 * 3600, true},
-        {"Brontal.ini.Zz0000", "", 2 * 3600, true},
-        {"Brontal.ini.QQQQQQ", starting, 11 * 60, true},
+        {"Brontal.ini.a1B2c3", starting.substr(0, 12), std::time_t{2} * 3600, true},
+        {"Brontal.ini.Zz0000", "", std::time_t{2} * 3600, true},
+        {"Brontal.ini.QQQQQQ", starting, std::time_t{11} * 60, true},
         {"Brontal.ini.d4E5f6", starting.substr(0, 12), 0, false},
-        {"Brontal.ini.g7H8i9", starting, 9 * 60, false},
-        {"Brontal.ini.backup", "[Brontal]\nChara=7\n", 2 * 3600, false},
-        {"Brontal.ini.old", "", 2 * 3600, false},
-        {"Brontal.ini.a-b_c.", "", 2 * 3600, false},
+        {"Brontal.ini.g7H8i9", starting, std::time_t{9} * 60, false},
+        {"Brontal.ini.backup", "[Brontal]\nChara=7\n", std::time_t{2} * 3600, false},
+        {"Brontal.ini.old", "", std::time_t{2} * 3600, false},
+        {"Brontal.ini.a-b_c.", "", std::time_t{2} * 3600, false},
     };
     std::set<std::string> kept{"Brontal.ini"};
     for (const Case& c : cases) {

@@ -90,7 +90,7 @@ size_t soundBytesIn(const Bytes& output, const Bytes& sound) {
 class SdlPlayerTest : public testing::Test {
 protected:
     std::string wave(const std::string& name, const Bytes& bytes) {
-        const std::string path = dir.file(name);
+        std::string path = dir.file(name);
         test::writeFile(path, bytes);
         return path;
     }
@@ -418,7 +418,7 @@ TEST_F(SdlPlayerTest, ARepeatedSoundPlaysOnWithoutAGapUntilStopped) {
         expectNoAudioLeft();
         const Bytes stopped = test::readFile(output);
         // A buffer may have been on its way out; after it, silence alone.
-        const size_t buffer = 8192 * 4;
+        const size_t buffer = size_t{8192} * 4;
         EXPECT_TRUE(std::all_of(stopped.begin() + static_cast<long>(std::min(stopped.size(), stoppedAt + buffer)),
                                 stopped.end(), [](std::uint8_t b) { return b == 0; }));
         std::this_thread::sleep_for(100ms);
@@ -446,6 +446,7 @@ TEST_F(SdlPlayerTest, TheVolumeScalesTheSamples) {
         player.open();
         player.play(PlayStyle{.volumePercent = percent});
         std::vector<int> expected;
+        expected.reserve(full.size());
         for (const int v : full) {
             expected.push_back(static_cast<int>(std::lrint(v * (percent / 100.0))));
         }
@@ -467,6 +468,7 @@ TEST_F(SdlPlayerTest, TheFadeInRisesLinearlyInDecibelsFromTheSamples) {
     constexpr int kRate = 8000;
     constexpr int kAmplitude = 20000;
     std::vector<int> square;
+    square.reserve(kRate / 2);
     for (int i = 0; i < kRate / 2; ++i) {
         square.push_back(i % 2 == 0 ? kAmplitude : -kAmplitude);
     }
@@ -484,7 +486,7 @@ TEST_F(SdlPlayerTest, TheFadeInRisesLinearlyInDecibelsFromTheSamples) {
         player.open();
         const PlayStyle style{.repeat = true, .volumePercent = c.percent, .fadeInSeconds = c.seconds};
         player.play(style);
-        const size_t fade = static_cast<size_t>(c.seconds * kRate);
+        const size_t fade = static_cast<size_t>(c.seconds) * kRate;
         const auto soundSoFar = [&] { return soundIn(test::readFile(output)).size(); };
         const auto deadline = Clock::now() + 10s;
         while (soundSoFar() < fade + kRate && Clock::now() < deadline) {
@@ -514,7 +516,7 @@ TEST_F(SdlPlayerTest, TheFadeInRisesLinearlyInDecibelsFromTheSamples) {
             const double expected =
                 top - 40 + 40.0 * static_cast<double>(start + window - 1) / static_cast<double>(fade);
             ASSERT_NEAR(levelAt(start), expected, 2.0) << "at " << start * 1000 / kRate << " ms";
-            if (start % (5 * window) == 0) {
+            if (start % (size_t{5} * window) == 0) {
                 ASSERT_GT(levelAt(start), last50) << "no rise in the 50 ms before " << start * 1000 / kRate << " ms";
                 last50 = levelAt(start);
             }

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         Playable{"alaw_mono", riff({chunk("fmt ", fmtBody(6, 1, 8000, 8, 1)), chunk("data", filled(250, 0xD5))}),
                  AUDIO_S16SYS, 1, 250},
         Playable{"mulaw_stereo",
-                 riff({chunk("fmt ", fmtBody(7, 2, 8000, 8, 2)), chunk("data", filled(250 * 2, 0xFF))}),
+                 riff({chunk("fmt ", fmtBody(7, 2, 8000, 8, 2)), chunk("data", filled(std::size_t{250} * 2, 0xFF))}),
                  AUDIO_S16SYS, 2, 250},
         Playable{"ima_adpcm", imaAdpcmWave(3), AUDIO_S16SYS, 1, 3 * 505},
         Playable{"ms_adpcm", msAdpcmWave(3), AUDIO_S16SYS, 1, 3 * 116},

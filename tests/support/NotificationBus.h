@@ -22,7 +22,7 @@ namespace brontal::test {
 
 // Runs the event loop until the condition holds; false when it never did.
 inline bool WaitFor(const std::function<bool()>& condition, int seconds = 20) {
-    const QDeadlineTimer deadline(seconds * 1000);
+    const QDeadlineTimer deadline(qint64{seconds} * 1000);
     while (!condition()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -35,7 +35,7 @@ class NotificationBus {
 public:
     // server: the stand-in server's options ("--no-actions", "--delay", ...),
     // or no server at all on the bus.
-    explicit NotificationBus(QStringList serverOptions = {}, bool withServer = true) {
+    explicit NotificationBus(const QStringList& serverOptions = {}, bool withServer = true) {
         QProcess daemon;
         daemon.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--config-file=" BRONTAL_TEST_SUPPORT_DIR "/private-bus.conf"),

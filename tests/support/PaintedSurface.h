@@ -87,7 +87,7 @@ public:
                 RowBand{point.y + InkTop(c), point.y + InkBottom(c)}.clippedTo(rows).clippedTo({0, height_});
             for (int y = ink.top; y < ink.bottom; ++y)
                 for (int i = std::max(x, 0); i < std::min(x + Advance(c) - 1, width_); ++i) {
-                    std::uint32_t& p = pixels_[std::size_t(y * width_ + i)];
+                    std::uint32_t& p = pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(i)];
                     p = ((p >> 1) & 0x7F7F7Fu) + ((ink_ >> 1) & 0x7F7F7Fu);
                 }
             x += Advance(c);

@@ -28,7 +28,7 @@ using test::WaitFor;
 // A private bus with the stand-in logind on it, or none (withLogind false).
 class LogindBus {
 public:
-    explicit LogindBus(QStringList options = {}, bool withLogind = true) {
+    explicit LogindBus(const QStringList& options = {}, bool withLogind = true) {
         QProcess daemon;
         daemon.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--config-file=" BRONTAL_TEST_SUPPORT_DIR "/private-bus.conf"),

@@ -19,8 +19,7 @@ TEST(LocaleFormats, TextsConvertAsQtConvertsThem) {
         "오후 3:04:05",
         "\xF0\x9F\x95\x90 10:08",  // past the basic plane
         "",
-        "\xEF\xBB\xBF"
-        "10:08",  // a byte-order mark
+        "\xEF\xBB\xBF" "10:08",  // a byte-order mark  NOLINT(bugprone-suspicious-missing-comma)
         "10\xFF"
         "08",  // no UTF-8 at all
         "\xC0\xBA"

@@ -330,6 +330,7 @@ TEST(OneClock, OfStartsAtOnceOneIsTheClock) {
     std::vector<std::optional<OneClock>> claims(kStarts);
     std::atomic<int> ready{0};
     std::vector<std::thread> starts;
+    starts.reserve(kStarts);
     for (int i = 0; i < kStarts; ++i) {
         starts.emplace_back([&, i] {
             ++ready;

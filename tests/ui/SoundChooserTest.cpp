@@ -47,7 +47,7 @@ struct ChooserTest : ::testing::Test {
     }
 
     QString makeSound(const QString& name) {
-        const QString path = sounds.filePath(name);
+        QString path = sounds.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("RIFF");

@@ -103,7 +103,7 @@ struct Form2Test : ::testing::Test {
     }
     // A file in the temporary folder; the name is taken as bytes.
     std::string makeFile(const std::string& name) {
-        const std::string path = QFile::encodeName(folder.path()).toStdString() + "/" + name;
+        std::string path = QFile::encodeName(folder.path()).toStdString() + "/" + name;
         std::ofstream(path) << "RIFF";
         made.push_back(path);
         return path;

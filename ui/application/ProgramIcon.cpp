@@ -13,7 +13,7 @@ QIcon ProgramIcon() {
     // Once the application holds the icon made here, a copy of it shares its
     // pictures (some 90 kB) rather than reading them again.
     static qint64 made = 0;
-    if (const QIcon held = QGuiApplication::windowIcon(); made != 0 && held.cacheKey() == made) return held;
+    if (QIcon held = QGuiApplication::windowIcon(); made != 0 && held.cacheKey() == made) return held;
     QIcon icon(QPixmap::fromImage(ToImage(assets::MainIcon())));
     for (const int size : {48, 64, 128}) {
         // Named as PNG and not guessed: guessing asks every image format

@@ -139,7 +139,7 @@ SessionBusProbe::SessionBusProbe(std::string address, std::chrono::milliseconds 
     std::thread([shared = shared_, address = std::move(address), deadline = deadline_] {
         SessionBusAnswer answer = Ask(address, deadline);
         const std::lock_guard lock(shared->mutex);
-        shared->answer = std::move(answer);
+        shared->answer = answer;
         shared->answered.notify_all();
     }).detach();
 }

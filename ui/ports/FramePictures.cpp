@@ -10,7 +10,8 @@ namespace {
 QImage Wrap(const assets::Picture& picture, QImage::Format format) {
     // A QImage over const data copies it before any write, so the static
     // pixels are never changed.
-    return QImage(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height, picture.width * 4,
+    return QImage(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height,
+                  qsizetype{picture.width} * 4,
                   format);
 }
 
