@@ -9,7 +9,7 @@
 #include <string>
 
 #include "clock/ComposeFrame.h"
-#include "tests/support/Fakes.h"
+#include "tests/support/EngineOver.h"
 #include "tests/support/PaintedSurface.h"
 #include "tests/support/StyledFormats.h"
 
@@ -30,9 +30,8 @@ constexpr bool kWholeDay = true;
 constexpr int kRandomSteps = 30000;
 #endif
 
-// A clock engine that draws on painted surfaces, and beside it the same
-// pictures composed whole for every frame it presents.
-struct BandRig {
+// Painted pictures for the engine, and the same ones for whole frames.
+struct BandPictures {
     PaintedSurface sheet = PaintedSurface::Noise(256, 112, 1);
     PaintedSurface mask = PaintedSurface::Noise(256, 112, 2);
     PaintedSurface dial = PaintedSurface::Noise(140, 140, 3);
@@ -40,23 +39,15 @@ struct BandRig {
     PaintedSurface wholeBack{140, 140}, wholeWindow{140, 140}, wholeBefore{140, 140};
     FrameSurfaces surfaces{sheet, mask, dial, back, window};
     FrameSurfaces whole{sheet, mask, dial, wholeBack, wholeWindow};
-    test::FakeClock clock;
-    test::FakeWindow place;
-    test::FakePlayer player;
-    test::FakeNotices notices;
-    test::FakeRinging ringing;
-    test::FakeDoNotDisturb doNotDisturb;
-    test::FakeTicks ticks;
-    test::FakeFiles files;
-    test::FakeCharaFile charaFile;
-    test::ScriptedRandom random{{}, true};
-    StyledFormats formats;
-    ClockState state;
-    ClockEngine engine{state, {clock, place, player, notices, ringing, doNotDisturb, ticks, files, charaFile, random, formats, surfaces}};
+};
+
+// A clock engine that draws on painted surfaces, and beside it the same
+// pictures composed whole for every frame it presents.
+struct BandRig : BandPictures, test::EngineOver {
     long frames = 0;
     long rowsSent = 0;
 
-    BandRig() { InitialiseClockState(state, 140, 140, 0); }
+    BandRig() : EngineOver(surfaces) {}
 
     // One tick at the time. Where it presents a frame, the window and the
     // back buffer hold the whole frame of that second, and the rows sent hold

@@ -11,7 +11,7 @@
 #include <random>
 
 #include "clock/ClockEngine.h"
-#include "tests/support/Fakes.h"
+#include "tests/support/EngineOver.h"
 #include "tests/support/StyledFormats.h"
 #include "ui/ports/FramePictures.h"
 #include "ui/window/FramePresenter.h"
@@ -29,7 +29,9 @@ protected:
     void paintEvent(QPaintEvent* event) override { painted += event->region(); }
 };
 
-struct PresentedRig {
+// The program's own pictures and presenter on a widget, and the same
+// pictures for whole frames.
+struct PresentedPictures {
     PaintedRegion widget;
     FramePictures pictures;
     FramePresenter presenter{widget, pictures.Image3.image()};
@@ -39,25 +41,14 @@ struct PresentedRig {
     FrameSurfaces whole{wholePictures.Image1, wholePictures.Image2, wholePictures.Image3, wholePictures.Image4,
                         wholeWindow};
     QImage wholeShown;
-    test::FakeClock clock;
-    test::FakeWindow place;
-    test::FakePlayer player;
-    test::FakeNotices notices;
-    test::FakeRinging ringing;
-    test::FakeDoNotDisturb doNotDisturb;
-    test::FakeTicks ticks;
-    test::FakeFiles files;
-    test::FakeCharaFile charaFile;
-    test::ScriptedRandom random{{}, true};
-    test::StyledFormats formats;
-    ClockState state;
-    ClockEngine engine{state, {clock, place, player, notices, ringing, doNotDisturb, ticks, files, charaFile, random, formats, surfaces}};
+};
+
+struct PresentedRig : PresentedPictures, test::EngineOver {
     int frames = 0;
 
-    explicit PresentedRig(double dotsPerInch) {
+    explicit PresentedRig(double dotsPerInch) : EngineOver(surfaces) {
         pictures.Image4.setFont(FrameFont(dotsPerInch));
         wholePictures.Image4.setFont(FrameFont(dotsPerInch));
-        InitialiseClockState(state, 140, 140, 0);
         widget.resize(140, 140);
         widget.show();
         // Only an exposed window paints.
