@@ -42,7 +42,9 @@ TEST(Utf8, TakesWellFormedTextAndRefusesTheRest) {
         while (read && at < c.bytes.size()) {
             const std::size_t from = at;
             read = NextCodePoint(c.bytes, at, code, true);
-            if (!read) EXPECT_EQ(at, from) << "left where it was";
+            if (!read) {
+                EXPECT_EQ(at, from) << "left where it was";
+            }
         }
         EXPECT_EQ(read, c.withSurrogates);
     }
