@@ -129,6 +129,13 @@ class AlarmClock:
     def __init__(self, desktop, binary, start, prepare=None, settings=()):
         self.desktop = desktop
         self.clock = Clock(desktop, binary)
+        try:
+            self._start(start, prepare, settings)
+        except BaseException:
+            self.clock.cleanup()  # no clock left running when it never came up
+            raise
+
+    def _start(self, start, prepare, settings):
         folder = self.clock.folder
         if prepare is None:
             alarm_file = os.path.join(folder, "alarm.wav")
@@ -163,6 +170,12 @@ class AlarmClock:
     def close(self):
         self.clock.cleanup()
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
 
 def alarm_case(start, **options):
     """Runs the decorated body with a desktop and a clock started at start."""
@@ -170,11 +183,8 @@ def alarm_case(start, **options):
         def run(binary):
             check(os.path.exists(FAKETIME), "libfaketime is missing")
             with Desktop() as desktop:
-                alarm = AlarmClock(desktop, binary, start, **options)
-                try:
+                with AlarmClock(desktop, binary, start, **options) as alarm:
                     body(desktop, alarm)
-                finally:
-                    alarm.close()
         run.__doc__ = body.__doc__
         return run
     return wrap
@@ -275,9 +285,8 @@ def case_no_sound_file(binary):
     check(os.path.exists(FAKETIME), "libfaketime is missing")
     for name, make in (("none", lambda folder: ""), ("no WAV", lambda folder: write_text(folder, "alarm.wav"))):
         with Desktop() as desktop:
-            alarm = AlarmClock(desktop, binary, "06:59:58", prepare=make)
-            alarm_file = alarm.alarm_file
-            try:
+            with AlarmClock(desktop, binary, "06:59:58", prepare=make) as alarm:
+                alarm_file = alarm.alarm_file
                 # The first second of it, byte for byte, then all of it.
                 wait_for(lambda: alarm.audio.bytes().find(tone[:44100]) >= 0, timeout=15.0,
                          what="the clock's own alarm sound (file: %s)" % name)
@@ -288,8 +297,6 @@ def case_no_sound_file(binary):
                     box = wait_for(alarm.clock.boxes, what="the error box")[0]
                     check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
                     shoot(desktop, "alarm-no-wav-box")
-            finally:
-                alarm.close()
 
 
 def write_text(folder, name):
@@ -311,10 +318,9 @@ def case_repeated_error_one_box(binary):
     """A chime file that fails every hour: one box waits for a user who is away, a line for each hour."""
     check(os.path.exists(FAKETIME), "libfaketime is missing")
     with Desktop() as desktop:
-        alarm = AlarmClock(desktop, binary, "06:59:58", prepare=lambda folder: write_text(folder, "chime.wav"),
-                           settings=[("Alam", 0), ("Jiho", 1), ("Jfile", "{alarm}")])
-        alarm_file = alarm.alarm_file
-        try:
+        with AlarmClock(desktop, binary, "06:59:58", prepare=lambda folder: write_text(folder, "chime.wav"),
+                        settings=[("Alam", 0), ("Jiho", 1), ("Jfile", "{alarm}")]) as alarm:
+            alarm_file = alarm.alarm_file
             bad = alarm_file
             text = "報時的聲音檔「%s」無法播放：" % bad
             alarm.output.wait_for(text)
@@ -324,8 +330,6 @@ def case_repeated_error_one_box(binary):
             alarm.wall.set("08:59:58")
             alarm.output.wait_for(text, count=3)
             check(len(alarm.clock.boxes()) == 1, "%d boxes for one error" % len(alarm.clock.boxes()))
-        finally:
-            alarm.close()
 
 
 def short_tone(folder):

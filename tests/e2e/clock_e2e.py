@@ -6,6 +6,7 @@ runs one case; ctest runs each case as a test of its own, side by side.
 Screenshots go to the folder in BRONTAL_E2E_SHOTS when it is set.
 """
 
+import contextlib
 import os
 import shutil
 import subprocess
@@ -84,8 +85,7 @@ def case_first_start(binary):
     """No settings: centred, character 0, normal mode, round, unscaled; moved only from inside the circle."""
     with Desktop(1023, 767) as desktop:
         # The window keeps its 140 x 140 pixels whatever scaling the user asks of the toolkit.
-        clock = Clock(desktop, binary, env={"QT_SCALE_FACTOR": "2", "QT_SCREEN_SCALE_FACTORS": "2"}).start()
-        try:
+        with Clock(desktop, binary, env={"QT_SCALE_FACTOR": "2", "QT_SCREEN_SCALE_FACTORS": "2"}).start() as clock:
             window = clock.window()
             wait_for(lambda: os.path.exists(clock.chara_path), what="the character-number file")
             check(clock.position() == (1023 // 2 - 70, 767 // 2 - 70), "first start at %s" % (clock.position(),))
@@ -110,29 +110,23 @@ def case_first_start(binary):
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"X": moved[0], "Y": moved[1], "Top": 0, "Bottom": 0, "Chara": 0})
-        finally:
-            clock.cleanup()
 
 
 def case_drag_without_window_manager(binary):
     """Where no window manager moves the window, the clock follows the pointer itself."""
     with Desktop(800, 600, window_manager=False) as desktop:
-        clock = Clock(desktop, binary).start()
-        try:
+        with Clock(desktop, binary).start() as clock:
             clock.window()
             time.sleep(0.2)
             x, y = clock.position()
             drag(desktop, (x + 70, y + 70), (-80, 50))
             wait_for(lambda: clock.position() == (x - 80, y + 50), what="the window to follow the pointer")
-        finally:
-            clock.cleanup()
 
 
 def case_menu_modes(binary):
     """Stay on top, twice back to normal and still round, stay at the bottom, straight back on top."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary).start()
-        try:
+        with Clock(desktop, binary).start() as clock:
             clock.window()
             at = clock.position()
             menu = clock.open_menu()
@@ -161,15 +155,12 @@ def case_menu_modes(binary):
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"Top": 0, "Bottom": 0})
-        finally:
-            clock.cleanup()
 
 
 def case_top_and_bottom_saved(binary):
     """Both modes on in the file: the clock starts on top, and saves the bottom mode off."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("Top", 1), ("Bottom", 1), ("X", 300), ("Y", 200)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("Top", 1), ("Bottom", 1), ("X", 300), ("Y", 200)]).start() as clock:
             window = clock.window()
             wait_for(lambda: "_NET_WM_STATE_ABOVE" in desktop.net_wm_state(clock.window()), what="stay on top")
             check("_NET_WM_STATE_BELOW" not in desktop.net_wm_state(clock.window()), "also at the bottom")
@@ -178,8 +169,6 @@ def case_top_and_bottom_saved(binary):
             clock.signal(SIGNALS["SIGTERM"])
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"Top": 1, "Bottom": 0, "X": 300, "Y": 200}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 def drift(clock, seconds=2.5):
@@ -195,8 +184,7 @@ def case_floating_bounces(binary):
     """Floating from a saved place off the screen: back on the screen, drifting and bouncing within it."""
     width, height = 175, 165
     with Desktop(width, height) as desktop:
-        clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 5000), ("Y", -50)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 5000), ("Y", -50)]).start() as clock:
             clock.window()
             samples, xs, ys = drift(clock)
             check(min(xs) >= 0 and max(xs) <= width - 140, "left edge left the screen: %s" % sorted(set(xs)))
@@ -212,15 +200,12 @@ def case_floating_bounces(binary):
             check(0 <= int(saved["X"]) <= width - 140 and 0 <= int(saved["Y"]) <= height - 140,
                   "saved place %s, %s is off the screen" % (saved["X"], saved["Y"]))
             check(saved["Fuyo"] == "1", "floating was not saved")
-        finally:
-            clock.cleanup()
 
 
 def case_floating_stopped(binary):
     """Floating switched off from the menu: the clock stops where it is, and that place is saved."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 300), ("Y", 300)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 300), ("Y", 300)]).start() as clock:
             clock.window()
             wait_for(lambda: clock.position() != (300, 300), what="the clock to float")
             clock.choose(*MENU_KEYS["K19"])
@@ -233,24 +218,19 @@ def case_floating_stopped(binary):
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"Fuyo": 0, "X": still[0], "Y": still[1]}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 def case_hanging_place_kept(binary):
     """A saved place hanging over the screen's edges is used as it is, and saved again as it is."""
     # Window managers keep a piece of a new window on the screen; the program itself moves nothing.
     with Desktop(window_manager=False) as desktop:
-        clock = Clock(desktop, binary, settings=[("X", -60), ("Y", 690)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("X", -60), ("Y", 690)]).start() as clock:
             clock.window()
             time.sleep(0.3)
             check(clock.position() == (-60, 690), "the clock was put at %s" % (clock.position(),))
             clock.signal(SIGNALS["SIGTERM"])
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"X": -60, "Y": 690}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 DRAGS = {
@@ -264,8 +244,7 @@ def case_drag_exact(binary):
     """A drag moves the clock by exactly the pointer's motion, however it is split, with and without a window manager."""
     for window_manager in (True, False):
         with Desktop(window_manager=window_manager) as desktop:
-            clock = Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start()
-            try:
+            with Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start() as clock:
                 clock.window()
                 time.sleep(0.3)
                 for name, steps in DRAGS.items():
@@ -295,8 +274,6 @@ def case_drag_exact(binary):
                         time.sleep(0.05)
                     desktop.xdotool("mouseup", 1)
                     wait_at(clock, (x, y), "the drag back")
-            finally:
-                clock.cleanup()
 
 
 def wait_at(clock, place, what):
@@ -306,8 +283,7 @@ def wait_at(clock, place, what):
 def case_rescue_at_start(binary):
     """A saved place where nothing of the clock can be reached: it starts in the nearest corner, and saves that."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("X", 2000), ("Y", 2000)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("X", 2000), ("Y", 2000)]).start() as clock:
             clock.window()
             wait_at(clock, (1024 - 140, 768 - 140), "the clock in the lower right corner")
             time.sleep(0.3)
@@ -315,15 +291,12 @@ def case_rescue_at_start(binary):
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"X": 884, "Y": 628}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 def case_rescue_on_smaller_screen(binary):
     """The resolution drops under a running clock: it comes back wholly onto the screen; a drag is never undone."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("X", 850), ("Y", 600)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("X", 850), ("Y", 600)]).start() as clock:
             clock.window()
             time.sleep(0.3)
             check(clock.position() == (850, 600), "the clock started at %s" % (clock.position(),))
@@ -337,8 +310,6 @@ def case_rescue_on_smaller_screen(binary):
             x, y = wait_for(lambda: clock.position()[0] >= 730 and clock.position(), what="the drag over the edge (at %s)" % (clock.position(),))
             time.sleep(0.5)
             check(clock.position() == (x, y), "the drag to %s was corrected to %s" % ((x, y), clock.position()))
-        finally:
-            clock.cleanup()
 
 
 def case_two_monitors(binary):
@@ -346,8 +317,7 @@ def case_two_monitors(binary):
     # The primary on the left, a small second monitor on its right.
     with Desktop(600, 400) as desktop:
         desktop.split_into_monitors((0, 0, 400, 400), (400, 0, 200, 180))
-        clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 430), ("Y", 20)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 430), ("Y", 20)]).start() as clock:
             clock.window()
             samples, xs, ys = drift(clock)
             check(min(xs) >= 400 and max(xs) <= 600 - 140, "left the second monitor across: %s" % sorted(set(xs)))
@@ -361,8 +331,6 @@ def case_two_monitors(binary):
             desktop.run(["xrandr", "--delmonitor", "M1"])
             wait_at(clock, (400 - 140, y), "the clock on the first monitor")
             check_round(desktop, clock)
-        finally:
-            clock.cleanup()
 
 
 def rim_pixels(shot, left, top):
@@ -383,8 +351,7 @@ def case_rim(binary):
     white = (255, 255, 255)
     for root, desktop_colour in (("black", BLACK), ("white", white)):
         with Desktop(root=root) as desktop:
-            clock = Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start()
-            try:
+            with Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start() as clock:
                 clock.window()
                 for when in ("at start", "on top"):
                     if when == "on top":
@@ -418,15 +385,12 @@ def case_rim(binary):
                     check(not uncovered, "%s: the desktop shows inside the circle at %s" % (when, uncovered[:10]))
                     check(not beyond, "%s: the window shows beyond the circle at %s: %s" % (
                         when, beyond[:6], [shot.pixel(300 + x, 200 + y) for x, y in beyond[:6]]))
-            finally:
-                clock.cleanup()
 
 
 def ending_case(how):
     def run(binary):
         with Desktop() as desktop:
-            clock = Clock(desktop, binary).start()
-            try:
+            with Clock(desktop, binary).start() as clock:
                 window = clock.window()
                 x, y = drag_clock(desktop, clock, (-300, -150))
                 clock.choose(*MENU_KEYS["K18"])
@@ -445,16 +409,11 @@ def ending_case(how):
                 check(clock.wait() == 0, "exit code is not 0 after %s" % how)
                 check_saved(clock, {"X": x, "Y": y, "Digital": 1, "Date": 1, "Top": 1, "Bottom": 0})
 
-                again = Clock(desktop, binary, folder=clock.folder).start()
-                try:
+                with Clock(desktop, binary, folder=clock.folder).start() as again:
                     again.window()
                     wait_for(lambda: "_NET_WM_STATE_ABOVE" in desktop.net_wm_state(again.window()),
                              what="stay on top after the restart")
                     check(again.position() == (x, y), "restarted at %s" % (again.position(),))
-                finally:
-                    again.stop()
-            finally:
-                clock.cleanup()
     run.__doc__ = "Ending by %s saves every key and exits with 0; the next start comes back the same." % how
     return run
 
@@ -462,8 +421,7 @@ def ending_case(how):
 def case_end_display_lost(binary):
     """The X server going away, as at the end of a session, still saves, and the exit code is 0."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary).start()
-        try:
+        with Clock(desktop, binary).start() as clock:
             clock.window()
             x, y = drag_clock(desktop, clock, (100, -100))
             clock.choose(*MENU_KEYS["K18"])
@@ -471,8 +429,6 @@ def case_end_display_lost(binary):
             desktop.processes[0].kill()  # Xvfb
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"X": x, "Y": y, "Digital": 1})
-        finally:
-            clock.cleanup()
 
 
 def unwritable_program_folder(folder):
@@ -516,8 +472,7 @@ def case_unwritable_config_folder(binary):
             blocked = os.path.join(desktop.home, "blocked")
             with open(blocked, "w") as f:
                 f.write("a file where the config folder would go")
-            clock = Clock(desktop, binary, folder=folder, user=user, env={"XDG_CONFIG_HOME": blocked}).start()
-            try:
+            with Clock(desktop, binary, folder=folder, user=user, env={"XDG_CONFIG_HOME": blocked}).start() as clock:
                 # The folder first, then the character-number file in it: once each, not once a second.
                 dismiss_error_box(desktop, clock, "folder-at-start")
                 dismiss_error_box(desktop, clock, "number-file-at-start")
@@ -533,8 +488,6 @@ def case_unwritable_config_folder(binary):
                 # (The toolkit keeps caches of its own in ~/.cache.)
                 check(set(os.listdir(desktop.home)) - {".cache", "runtime"} == {"blocked"},
                       "the home folder holds %s" % os.listdir(desktop.home))
-            finally:
-                clock.stop()
     finally:
         os.chmod(folder, 0o755)
         shutil.rmtree(folder, ignore_errors=True)
@@ -613,14 +566,13 @@ def case_top_of_hour(binary):
     library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
     check(os.path.exists(library), "libfaketime is missing")
     with Desktop() as desktop:
-        clock = Clock(desktop, binary)
-        chime = os.path.join(clock.folder, "chime.wav")
-        audio = os.path.join(clock.folder, "audio.raw")
-        write_tone(chime)
-        clock.write_settings([("Chara", 4), ("Random", 1), ("Time", 11), ("Jiho", 1), ("Jfile", chime)])
-        clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 11:59:57", **FAKETIME_ONLY_THE_CLOCK,
-                          "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
-        try:
+        with Clock(desktop, binary) as clock:
+            chime = os.path.join(clock.folder, "chime.wav")
+            audio = os.path.join(clock.folder, "audio.raw")
+            write_tone(chime)
+            clock.write_settings([("Chara", 4), ("Random", 1), ("Time", 11), ("Jiho", 1), ("Jfile", chime)])
+            clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 11:59:57", **FAKETIME_ONLY_THE_CLOCK,
+                              "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
             clock.start(preload=library)
             clock.window()
             check(chara_number(clock) == "4", "the character changed before the hour")
@@ -642,18 +594,15 @@ def case_top_of_hour(binary):
             clock.signal(SIGNALS["SIGTERM"])
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"Chara": number, "Time": 12}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 def case_alarm_dialog(binary):
     """The dialog from the menu sets the alarm; closing the clock saves it."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary)
-        alarm = os.path.join(clock.folder, "alarm.wav")
-        write_tone(alarm)
-        clock.write_settings([("Afile", alarm)])
-        try:
+        with Clock(desktop, binary) as clock:
+            alarm = os.path.join(clock.folder, "alarm.wav")
+            write_tone(alarm)
+            clock.write_settings([("Afile", alarm)])
             clock.start()
             clock.window()
             clock.choose(*MENU_KEYS["K21"])
@@ -673,8 +622,6 @@ def case_alarm_dialog(binary):
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"Alam": 1, "Houre": 7, "Min": 45, "Afile": alarm}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
@@ -694,35 +641,36 @@ def number_file_version(clock):
         return None
 
 
+@contextlib.contextmanager
 def clock_behind_box(binary, start, settings, prepare, check_running):
     """Starts the clock at a faked time with a good chime, waits for its error
     box, and checks that behind the open box the clock runs on: check_running
     while the box is up, then the chime of 7:00:00, still behind the box.
-    Returns the clock, still running, and the box."""
+    Gives the desktop, the clock, still running, and the box; both end with
+    the block."""
     check(os.path.exists(FAKETIME), "libfaketime is missing")
-    desktop = Desktop()
-    clock = Clock(desktop, binary)
-    chime = os.path.join(clock.folder, "chime.wav")
-    audio = os.path.join(clock.folder, "audio.raw")
-    write_tone(chime)
-    # The clock stays clear of the box in the middle of the screen.
-    clock.write_settings([("X", 20), ("Y", 20), ("Jiho", 1), ("Jfile", chime), ("Time", 6)] + settings)
-    prepare(clock)
-    clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 " + start, **FAKETIME_ONLY_THE_CLOCK,
-                      "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
-    clock.start(preload=FAKETIME)
-    clock.window()
-    box = wait_for(clock.boxes, timeout=15, what="the error box")[0]
-    check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
-    shoot(desktop, "behind-box-" + start.replace(":", ""))
-    check_running(desktop, clock)
-    # The chime's own samples: an alarm before it may have played the clock's own sound.
-    with wave.open(chime) as w:
-        chime_start = w.readframes(2000)
-    wait_for(lambda: os.path.exists(audio) and chime_start in open(audio, "rb").read(), timeout=75,
-             what="the chime of 7:00:00 behind the box")
-    check(box in clock.boxes(), "the box closed before the chime")
-    return desktop, clock, box
+    with Desktop() as desktop, Clock(desktop, binary) as clock:
+        chime = os.path.join(clock.folder, "chime.wav")
+        audio = os.path.join(clock.folder, "audio.raw")
+        write_tone(chime)
+        # The clock stays clear of the box in the middle of the screen.
+        clock.write_settings([("X", 20), ("Y", 20), ("Jiho", 1), ("Jfile", chime), ("Time", 6)] + settings)
+        prepare(clock)
+        clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 " + start, **FAKETIME_ONLY_THE_CLOCK,
+                          "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
+        clock.start(preload=FAKETIME)
+        clock.window()
+        box = wait_for(clock.boxes, timeout=15, what="the error box")[0]
+        check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
+        shoot(desktop, "behind-box-" + start.replace(":", ""))
+        check_running(desktop, clock)
+        # The chime's own samples: an alarm before it may have played the clock's own sound.
+        with wave.open(chime) as w:
+            chime_start = w.readframes(2000)
+        wait_for(lambda: os.path.exists(audio) and chime_start in open(audio, "rb").read(), timeout=75,
+                 what="the chime of 7:00:00 behind the box")
+        check(box in clock.boxes(), "the box closed before the chime")
+        yield desktop, clock, box
 
 
 def frames_go_on(desktop, clock, seconds=3):
@@ -747,14 +695,10 @@ def case_box_from_the_alarm(binary):
             wait_for(lambda: number_file_version(clock) != before, timeout=3.0,
                      what="the number file to be rewritten behind the box")
 
-    desktop, clock, box = clock_behind_box(binary, "06:58:57", [], prepare, running)
-    try:
+    with clock_behind_box(binary, "06:58:57", [], prepare, running) as (desktop, clock, box):
         clock.signal(SIGNALS["SIGTERM"])
         check(clock.wait() == 0, "exit code is not 0")
         check("brontal: " in clock.output, "the error is not on the standard error output")
-    finally:
-        clock.cleanup()
-        desktop.close()
 
 
 def case_box_from_the_number_file(binary):
@@ -763,16 +707,12 @@ def case_box_from_the_number_file(binary):
     def prepare(clock):
         os.mkdir(clock.chara_path)  # no file can be written in its place
 
-    desktop, clock, box = clock_behind_box(binary, "06:59:56", [], prepare, frames_go_on)
-    try:
+    with clock_behind_box(binary, "06:59:56", [], prepare, frames_go_on) as (desktop, clock, box):
         clock.signal(SIGNALS["SIGTERM"])
         check(clock.wait() == 0, "exit code is not 0")
         check_saved(clock, {"X": 20, "Y": 20, "Time": 7}, fresh=False)
         expected = "brontal: %s に書き込めません。" % clock.chara_path
         check(expected in clock.output.splitlines(), "standard error holds %r" % clock.output)
-    finally:
-        clock.cleanup()
-        desktop.close()
 
 
 def bands_add_up(desktop, clock):
@@ -796,15 +736,12 @@ def case_changed_rows_add_up(binary):
     """Each new frame sends only the rows that changed: what the window shows then equals the whole frame
     that a repaint sends."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Digital", 1), ("Date", 1)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Digital", 1), ("Date", 1)]).start() as clock:
             clock.window()
             time.sleep(2.5)  # frames sent in bands since the first whole one
             # A second that ends between the two screenshots spoils one try.
             check(any(bands_add_up(desktop, clock) for _ in range(4)),
                   "the bands left other pixels than the whole frame")
-        finally:
-            clock.cleanup()
 
 
 def rendered_frame(folder, clock_time, chara):
@@ -831,9 +768,8 @@ def case_zoom(binary):
     check(os.path.exists(FAKETIME), "libfaketime is missing")
     with Desktop() as desktop:
         # An odd place: the window's corner stays where it was, in screen pixels, under the zoom.
-        clock = Clock(desktop, binary, settings=[("X", 101), ("Y", 57), ("Chara", 3)])
-        expected = rendered_frame(clock.folder, "10:08:37", 3)
-        try:
+        with Clock(desktop, binary, settings=[("X", 101), ("Y", 57), ("Chara", 3)]) as clock:
+            expected = rendered_frame(clock.folder, "10:08:37", 3)
             # The wall clock stands still at one second, so the screen shows that second's frame.
             frozen = dict(clock.env)
             clock.env.update({"TZ": "UTC", "FAKETIME": "2024-03-01 10:08:37", **FAKETIME_ONLY_THE_CLOCK})
@@ -880,17 +816,14 @@ def case_zoom(binary):
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"X": 176, "Y": 90}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 def case_second_signal_during_failed_save(binary):
     """The save fails at the end: its box comes up, and a second SIGTERM ends the clock at once with 1."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary)
-        os.mkdir(clock.settings_path)  # no file can take its place
-        clock.start()
-        try:
+        with Clock(desktop, binary) as clock:
+            os.mkdir(clock.settings_path)  # no file can take its place
+            clock.start()
             clock.window()
             clock.signal(SIGNALS["SIGTERM"])
             box = wait_for(clock.boxes, what="the error box of the save")[0]
@@ -899,15 +832,12 @@ def case_second_signal_during_failed_save(binary):
             check(clock.wait(timeout=5) == 1, "exit code is not 1 after the failed save")
             expected = "brontal: %s に書き込めません。" % clock.settings_path
             check(expected in clock.output.splitlines(), "standard error holds %r" % clock.output)
-        finally:
-            clock.cleanup()
 
 
 def case_sixteen_bit_display(binary):
     """On a display of 16 bits a pixel the frame is not sent as it is: the clock still shows, round, and ticks."""
     with Desktop(depth=16) as desktop:
-        clock = Clock(desktop, binary).start()
-        try:
+        with Clock(desktop, binary).start() as clock:
             clock.window()
             time.sleep(0.3)
             check_round(desktop, clock)
@@ -919,8 +849,6 @@ def case_sixteen_bit_display(binary):
                 return [shot.pixel(x + cx, y + cy) for cx in range(20, 120, 2) for cy in range(20, 120, 2)]
             first = face()
             wait_for(lambda: face() != first, timeout=3.0, what="the next second's frame")
-        finally:
-            clock.cleanup()
 
 
 def case_installed(binary):
@@ -942,17 +870,14 @@ def case_installed(binary):
               "the icon is not installed")
         with Desktop() as desktop:
             folder = os.path.dirname(program)
-            clock = Clock(desktop, binary, folder=folder)
-            clock.program = launcher
-            clock.start()
-            try:
+            with Clock(desktop, binary, folder=folder) as clock:
+                clock.program = launcher
+                clock.start()
                 clock.window()
                 clock.signal(SIGNALS["SIGTERM"])
                 check(clock.wait() == 0, "exit code is not 0")
                 check(sorted(os.listdir(folder)) == ["Brontal.ini", "Quivenly.ini", "brontal"],
                       "the program folder holds %s" % os.listdir(folder))
-            finally:
-                clock.stop()
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
 
@@ -985,9 +910,8 @@ def case_package(binary):
             hand_over_home(desktop, user)
             config_home = os.path.join(desktop.home, "config")
             config = os.path.join(config_home, "brontal")
-            clock = Clock(desktop, None, folder=folder, user=user, env={"XDG_CONFIG_HOME": config_home}, files=config)
-            clock.program = launcher
-            try:
+            with Clock(desktop, None, folder=folder, user=user, env={"XDG_CONFIG_HOME": config_home}, files=config) as clock:
+                clock.program = launcher
                 code, out, _ = run_plain([launcher, "--help"], clock.env, user)
                 check(code == 0 and out.endswith(" in %s/\n" % config), "--help says %r" % out)
 
@@ -1021,8 +945,6 @@ def case_package(binary):
                 saved = dict(clock.settings())
                 check((saved["X"], saved["Y"], saved["Chara"], saved["Mine"]) == ("310", "220", "7", "kept"),
                       "saved: %s" % saved)
-            finally:
-                clock.stop()
             check(sorted(os.listdir(folder)) == beside, "files were written beside the program: %s" % os.listdir(folder))
             with open(os.path.join(folder, "Brontal.ini")) as f:
                 check(f.read() == starting, "the starting values beside the program changed")

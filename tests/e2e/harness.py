@@ -257,7 +257,10 @@ def read_ini(path):
 
 
 class Clock:
-    """The clock program, run from its own copy in a temporary folder."""
+    """The clock program, run from its own copy in a temporary folder.
+
+    As a context manager (with Clock(...).start() as clock:) it ends the
+    program at the end of the block and removes the folder it made."""
 
     def __init__(self, desktop, binary, folder=None, settings=None, env=None, user=None, files=None):
         """files: the folder of the settings files when it is not the program's."""
@@ -371,6 +374,12 @@ class Clock:
         self.stop()
         if self.owns_folder:
             shutil.rmtree(self.folder, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.cleanup()
 
 
 # Keys that choose each top-level item from a freshly opened menu.
