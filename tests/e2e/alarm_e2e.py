@@ -86,7 +86,7 @@ class Audio:
 
         def still():
             sizes.append(self.size())
-            time.sleep(0.5)
+            time.sleep(0.5)  # still for longer than the device takes to close
             return self.size() == sizes[-1]
         wait_for(still, timeout=10.0, what=what)
         return self.size()
@@ -164,7 +164,7 @@ class AlarmClock:
         stopped = self.audio.wait_until_still("the alarm to stop by " + how)
         check(stopped < 60 * 22050 * 2 // 4, "the alarm played on after " + how)
         # Nothing more is handed to the device, also a while later.
-        time.sleep(0.5)
+        time.sleep(0.5)  # a while in which no sound may come
         check(self.audio.size() == stopped, "the alarm sounded again after " + how)
 
     def close(self):
@@ -206,8 +206,8 @@ def case_stop_by_click(desktop, alarm):
 def case_stop_by_menu(desktop, alarm):
     """While the alarm rings the menu starts with stop and snooze; stop stops it."""
     alarm.ringing()
-    alarm.clock.open_menu()
-    time.sleep(0.3)  # for the picture only: the menu drawn
+    window = alarm.clock.open_menu()
+    desktop.wait_painted(alarm.clock.other_windows(window)[0], what="the menu drawn")
     shoot(desktop, "alarm-menu-while-ringing", (420, 420, 0, 0))
     desktop.xdotool("key", "--delay", "40", *SOUND_MENU_KEYS["StopSound"])
     alarm.check_stopped("the menu's stop")
@@ -221,7 +221,8 @@ def case_stop_by_dialog(desktop, alarm):
     dialog = wait_for(alarm.clock.boxes, what="the dialog")[0]
     check(desktop.run(["xdotool", "getwindowname", str(dialog)]) == "響鬧設定      \n", "not the dialog")
     desktop.xdotool("windowactivate", "--sync", dialog)
-    time.sleep(0.1)
+    wait_for(lambda: desktop.run(["xdotool", "getwindowfocus"]).strip() == str(dialog),
+             what="the dialog to have the focus")
     alarm.audio.check_growing("the alarm to ring on behind the dialog")
     # CheckBox1 has the focus; unticked, both groups are hidden and OK comes next.
     desktop.xdotool("key", "--delay", "40", "space", "Tab", "space")

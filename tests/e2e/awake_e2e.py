@@ -46,7 +46,7 @@ class IdleWatch:
             if self.last is not None and idle < self.last - 0.2:
                 self.resets.append(now - idle)
             self.last = idle
-            time.sleep(0.1)
+            time.sleep(0.1)  # the pace of the readings, which the resets are told apart by
 
     def close(self):
         self.running = False
@@ -126,7 +126,7 @@ def case_logind_lock_while_ringing(binary):
                 check(asked[0]["mode"] == "block", "mode %r" % asked[0]["mode"])
                 check(asked[0]["who"] == "Brontal" and asked[0]["why"], "asked by %r for %r" % (asked[0]["who"],
                                                                                              asked[0]["why"]))
-                time.sleep(1.2)  # past the first second, in which a click does not stop the ring
+                alarm.audio.wait_past_first_second("the ring's first second, in which a click does not stop it")
                 check(not bus.calls("Released"), "the lock was released while the alarm rings")
                 x, y = alarm.clock.centre()
                 desktop.xdotool("mousemove", x, y, "click", "1")
@@ -163,7 +163,7 @@ def case_system_bus_that_never_answers(binary):
         with AlarmClock(desktop, binary, "06:59:58") as alarm:
             try:
                 alarm.ringing()
-                time.sleep(1.2)  # past the first second, in which a click does not stop the ring
+                alarm.audio.wait_past_first_second("the ring's first second, in which a click does not stop it")
                 x, y = alarm.clock.centre()
                 desktop.xdotool("mousemove", x, y, "click", "1")
                 alarm.check_stopped("a click")

@@ -46,7 +46,7 @@ def drag(desktop, start, delta):
     desktop.xdotool("mousemove", x, y, "mousedown", 1)
     for i in range(1, steps + 1):
         desktop.xdotool("mousemove", x + delta[0] * i // steps, y + delta[1] * i // steps)
-        time.sleep(0.01)
+        time.sleep(0.01)  # the pace of a hand: motion events apart, not one jump
     desktop.xdotool("mouseup", 1)
 
 
@@ -56,7 +56,6 @@ def drag_clock(desktop, clock, delta):
     drag(desktop, (x + 70, y + 70), delta)
     wait_for(lambda: clock.position() == (x + delta[0], y + delta[1]),
              what="the drag to move the clock by %s (it is at %s, from %s)" % (delta, clock.position(), (x, y)))
-    time.sleep(0.1)
     return clock.position()
 
 
@@ -92,19 +91,19 @@ def case_first_start(binary):
             check(chara_number(clock) == "0", "first character is not 0")
             check(not desktop.net_wm_state(window) & {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW"},
                   "first start is not in normal mode")
-            time.sleep(0.3)
+            clock.wait_drawn()
             check_round(desktop, clock)
             shoot(desktop, "first-start", (200, 200, 341, 283))
 
             x, y = clock.position()
             # A click on the clock leaves nothing pending: the next right click opens the menu.
+            # The X server hands the program the click and the right click in that order.
             desktop.xdotool("mousemove", x + 40, y + 40, "click", "1")
-            time.sleep(0.2)
             clock.open_menu()
             desktop.xdotool("key", "Escape")
-            time.sleep(0.2)
+            clock.wait_menu_closed()
             drag(desktop, (x + 3, y + 3), (60, 40))
-            time.sleep(0.3)
+            time.sleep(0.3)  # a while in which nothing may happen: a move would show within it
             check(clock.position() == (x, y), "a press outside the circle moved the clock")
             moved = drag_clock(desktop, clock, (60, 40))
             end_through_menu(clock)
@@ -116,8 +115,7 @@ def case_drag_without_window_manager(binary):
     """Where no window manager moves the window, the clock follows the pointer itself."""
     with Desktop(800, 600, window_manager=False) as desktop:
         with Clock(desktop, binary).start() as clock:
-            clock.window()
-            time.sleep(0.2)
+            clock.wait_drawn()
             x, y = clock.position()
             drag(desktop, (x + 70, y + 70), (-80, 50))
             wait_for(lambda: clock.position() == (x - 80, y + 50), what="the window to follow the pointer")
@@ -134,13 +132,15 @@ def case_menu_modes(binary):
             menu_left, menu_top, _, _ = desktop.geometry(popups[0])
             check((menu_left, menu_top) == (at[0] + 70, at[1] + 70),
                   "the menu opened at (%d, %d), not at the pointer" % (menu_left, menu_top))
-            time.sleep(0.15)
+            desktop.wait_painted(popups[0], what="the menu drawn")
             shoot(desktop, "menu", (420, 360, at[0] - 20, at[1] - 20))
             desktop.xdotool("key", "--delay", "40", *MENU_KEYS["K1"])
-            time.sleep(0.3)
+            submenu = wait_for(lambda: [w for w in clock.other_windows(menu) if w not in popups],
+                               what="the characters' submenu")
+            desktop.wait_painted(submenu[0], what="the characters' submenu drawn")
             shoot(desktop, "menu-characters", (600, 360, at[0] - 20, at[1] - 20))
             desktop.xdotool("key", "Escape", "Escape")
-            time.sleep(0.2)
+            clock.wait_menu_closed()
 
             steps = [("K3", {"_NET_WM_STATE_ABOVE"}), ("K3", set()), ("K4", {"_NET_WM_STATE_BELOW"}),
                      ("K3", {"_NET_WM_STATE_ABOVE"}), ("K4", {"_NET_WM_STATE_BELOW"}), ("K4", set())]
@@ -150,7 +150,7 @@ def case_menu_modes(binary):
                                                                           "_NET_WM_STATE_BELOW"} == expected,
                          what="%s to give %s" % (item, expected or "the normal mode"))
                 check(clock.position() == at, "%s moved the clock" % item)
-                time.sleep(0.2)
+                clock.wait_drawn()
                 check_round(desktop, clock)
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
@@ -210,14 +210,19 @@ def case_floating_stopped(binary):
             wait_for(lambda: clock.position() != (300, 300), what="the clock to float")
             clock.choose(*MENU_KEYS["K19"])
             wait_for(lambda: not clock.other_windows(clock.window()), what="the menu to close")
-            def settled():
-                before = clock.position()
-                time.sleep(0.3)
-                return before if clock.position() == before else None
-            still = wait_for(settled, what="the clock to stop")
+            still = wait_still(clock)
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"Fuyo": 0, "X": still[0], "Y": still[1]}, fresh=False)
+
+
+def wait_still(clock):
+    """Waits until the clock has stopped floating; returns where it stands."""
+    def settled():
+        before = clock.position()
+        time.sleep(0.3)  # six steps of floating: a floating clock moves within them
+        return before if clock.position() == before else None
+    return wait_for(settled, what="the clock to stop")
 
 
 def case_hanging_place_kept(binary):
@@ -225,8 +230,7 @@ def case_hanging_place_kept(binary):
     # Window managers keep a piece of a new window on the screen; the program itself moves nothing.
     with Desktop(window_manager=False) as desktop:
         with Clock(desktop, binary, settings=[("X", -60), ("Y", 690)]).start() as clock:
-            clock.window()
-            time.sleep(0.3)
+            clock.wait_drawn()  # placed and shown
             check(clock.position() == (-60, 690), "the clock was put at %s" % (clock.position(),))
             clock.signal(SIGNALS["SIGTERM"])
             check(clock.wait() == 0, "exit code is not 0")
@@ -245,8 +249,7 @@ def case_drag_exact(binary):
     for window_manager in (True, False):
         with Desktop(window_manager=window_manager) as desktop:
             with Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start() as clock:
-                clock.window()
-                time.sleep(0.3)
+                clock.wait_drawn()
                 for name, steps in DRAGS.items():
                     x, y = clock.position()
                     px, py = x + 70, y + 70
@@ -254,7 +257,7 @@ def case_drag_exact(binary):
                     for dx, dy in steps:
                         px, py = px + dx, py + dy
                         desktop.xdotool("mousemove", px, py)
-                        time.sleep(0.05)
+                        time.sleep(0.05)  # the steps of the drag as apart as a hand makes them
                     desktop.xdotool("mouseup", 1)
                     total = (sum(d[0] for d in steps), sum(d[1] for d in steps))
                     want = (x + total[0], y + total[1])
@@ -264,14 +267,14 @@ def case_drag_exact(binary):
                         at = clock.position()
                         raise TestFailure("a drag of %s %s (%s) moved the clock by %s" % (
                             total, name, "with openbox" if window_manager else "alone", (at[0] - x, at[1] - y)))
-                    time.sleep(0.2)
+                    time.sleep(0.2)  # a while in which the clock may not move on
                     check(clock.position() == want, "the clock went on to %s after the drag" % (clock.position(),))
                     # Back for the next drag, by the same way.
                     desktop.xdotool("mousemove", px, py, "mousedown", 1)
                     for dx, dy in reversed(steps):
                         px, py = px - dx, py - dy
                         desktop.xdotool("mousemove", px, py)
-                        time.sleep(0.05)
+                        time.sleep(0.05)  # the steps of the drag as apart as a hand makes them
                     desktop.xdotool("mouseup", 1)
                     wait_at(clock, (x, y), "the drag back")
 
@@ -286,7 +289,7 @@ def case_rescue_at_start(binary):
         with Clock(desktop, binary, settings=[("X", 2000), ("Y", 2000)]).start() as clock:
             clock.window()
             wait_at(clock, (1024 - 140, 768 - 140), "the clock in the lower right corner")
-            time.sleep(0.3)
+            clock.wait_drawn()
             check_round(desktop, clock)
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
@@ -297,8 +300,7 @@ def case_rescue_on_smaller_screen(binary):
     """The resolution drops under a running clock: it comes back wholly onto the screen; a drag is never undone."""
     with Desktop() as desktop:
         with Clock(desktop, binary, settings=[("X", 850), ("Y", 600)]).start() as clock:
-            clock.window()
-            time.sleep(0.3)
+            clock.wait_drawn()
             check(clock.position() == (850, 600), "the clock started at %s" % (clock.position(),))
             desktop.resize_screen(800, 600)
             wait_at(clock, (800 - 140, 600 - 140), "the clock back on the smaller screen")
@@ -308,7 +310,7 @@ def case_rescue_on_smaller_screen(binary):
             cx, cy = clock.centre()
             drag(desktop, (cx - 60, cy), (120, 0))
             x, y = wait_for(lambda: clock.position()[0] >= 730 and clock.position(), what="the drag over the edge (at %s)" % (clock.position(),))
-            time.sleep(0.5)
+            time.sleep(0.5)  # a while in which a correction would show
             check(clock.position() == (x, y), "the drag to %s was corrected to %s" % ((x, y), clock.position()))
 
 
@@ -326,8 +328,8 @@ def case_two_monitors(binary):
             shoot(desktop, "second-monitor")
             # Floating off, then the second monitor is unplugged: the clock comes over to the first.
             clock.choose(*MENU_KEYS["K19"])
-            time.sleep(0.3)
-            x, y = clock.position()
+            clock.wait_menu_closed()
+            x, y = wait_still(clock)
             desktop.run(["xrandr", "--delmonitor", "M1"])
             wait_at(clock, (400 - 140, y), "the clock on the first monitor")
             check_round(desktop, clock)
@@ -360,8 +362,7 @@ def case_rim(binary):
                                  what="stay on top")
                     wait_for(lambda: desktop.screenshot().pixel(300 + 135, 200 + 70) == (0, 0, 255),
                              what="the ring on the screen")
-                    time.sleep(0.2)
-                    shot = desktop.screenshot()
+                    shot = desktop.settled_screenshot(300, 200, 140, 140, what="the whole frame on the screen")
                     shoot(desktop, "rim-%s-%s" % (root, when.replace(" ", "-")), (160, 160, 290, 190))
                     pixels = list(rim_pixels(shot, 300, 200))
                     corner = [p for p, inside, c in pixels if inside and c == white]
@@ -397,7 +398,7 @@ def ending_case(how):
                 clock.choose(*MENU_KEYS["K20"])
                 clock.choose(*MENU_KEYS["K3"])
                 wait_for(lambda: "_NET_WM_STATE_ABOVE" in desktop.net_wm_state(clock.window()), what="stay on top")
-                time.sleep(0.2)
+                clock.wait_drawn()
                 if how == "Close1":
                     end_through_menu(clock)
                 elif how == "close-request":
@@ -425,7 +426,7 @@ def case_end_display_lost(binary):
             clock.window()
             x, y = drag_clock(desktop, clock, (100, -100))
             clock.choose(*MENU_KEYS["K18"])
-            time.sleep(0.2)
+            clock.wait_menu_closed()  # the choice taken
             desktop.processes[0].kill()  # Xvfb
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"X": x, "Y": y, "Digital": 1})
@@ -477,7 +478,7 @@ def case_unwritable_config_folder(binary):
                 dismiss_error_box(desktop, clock, "folder-at-start")
                 dismiss_error_box(desktop, clock, "number-file-at-start")
                 clock.window()
-                time.sleep(1.5)
+                time.sleep(1.5)  # more than a second's tick, in which no box may come again
                 check(not clock.boxes(), "the failure was reported again")
                 clock.signal(SIGNALS["SIGTERM"])
                 dismiss_error_box(desktop, clock, "at-end")
@@ -584,7 +585,7 @@ def case_top_of_hour(binary):
                     versions.add((info.st_ino, info.st_mtime_ns))
                 except FileNotFoundError:
                     pass
-                time.sleep(0.005)
+                time.sleep(0.005)  # the pace of the samples over the fixed four seconds
             check(2 <= len(versions) <= 6, "the number file was written %d times in 4 seconds" % len(versions))
             number = chara_number(clock)
             check(number != "4" and 0 <= int(number) <= 12, "the character at 12:00:00 is %s" % number)
@@ -609,7 +610,8 @@ def case_alarm_dialog(binary):
             dialog = wait_for(clock.boxes, what="the dialog")[0]
             check(desktop.run(["xdotool", "getwindowname", str(dialog)]) == "響鬧設定      \n", "not the dialog")
             desktop.xdotool("windowactivate", "--sync", dialog)
-            time.sleep(0.1)
+            wait_for(lambda: desktop.run(["xdotool", "getwindowfocus"]).strip() == str(dialog),
+                     what="the dialog to have the focus")
             # CheckBox1 has the focus; the hour and the minute follow it, OK is five steps on
             # (the file box, browse, play, the options' button, OK).
             desktop.xdotool("key", "--delay", "30", "space", "Tab", "ctrl+a")
@@ -728,7 +730,7 @@ def bands_add_up(desktop, clock):
     wait_for(lambda: whole_window() != last, timeout=3.0, what="the next frame")
     before = whole_window()
     desktop.run(["xrefresh"])  # every window repaints: the clock sends its whole frame
-    time.sleep(0.05)
+    time.sleep(0.05)  # a repaint of the same pixels leaves no mark to wait for
     return whole_window() == before
 
 
@@ -737,8 +739,10 @@ def case_changed_rows_add_up(binary):
     that a repaint sends."""
     with Desktop() as desktop:
         with Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Digital", 1), ("Date", 1)]).start() as clock:
-            clock.window()
-            time.sleep(2.5)  # frames sent in bands since the first whole one
+            clock.wait_drawn()
+            for _ in range(2):  # frames sent in bands since the first whole one
+                last = face(desktop, clock)
+                wait_for(lambda: face(desktop, clock) != last, timeout=3.0, what="the next frame")
             # A second that ends between the two screenshots spoils one try.
             check(any(bands_add_up(desktop, clock) for _ in range(4)),
                   "the bands left other pixels than the whole frame")
@@ -777,9 +781,8 @@ def case_zoom(binary):
             window = clock.window()
             check(desktop.geometry(window) == (101, 57, 280, 280), "the window is %s" % (desktop.geometry(window),))
             wait_for(lambda: desktop.screenshot().pixel(101 + 140, 57 + 140) != BLACK, what="the clock on the screen")
-            time.sleep(0.3)
+            shot = desktop.settled_screenshot(101, 57, 280, 280, what="the whole frame on the screen")
             shoot(desktop, "zoom-2")
-            shot = desktop.screenshot()
             wrong = []
             for y in range(280):
                 for x in range(280):
@@ -838,8 +841,7 @@ def case_sixteen_bit_display(binary):
     """On a display of 16 bits a pixel the frame is not sent as it is: the clock still shows, round, and ticks."""
     with Desktop(depth=16) as desktop:
         with Clock(desktop, binary).start() as clock:
-            clock.window()
-            time.sleep(0.3)
+            clock.wait_drawn()
             check_round(desktop, clock)
             x, y = clock.position()
             ring = desktop.screenshot().pixel(x + 135, y + 70)

@@ -86,7 +86,7 @@ def case_second_start(binary):
 
             other.start()
             other.window()
-            time.sleep(0.5)
+            time.sleep(0.5)  # a while in which neither clock may end
             check(clock.process.poll() is None and other.process.poll() is None,
                   "the clocks of two folders do not run side by side")
             other.signal(SIGNALS["SIGTERM"])
@@ -105,7 +105,7 @@ def case_second_start_at_bottom(binary):
             code, err = start_again(clock)
             check((code, err) == (0, running_line(clock, "它照設定留在最下層。")),
                   "the second start ended with %d: %r" % (code, err))
-            time.sleep(0.5)
+            time.sleep(0.5)  # a while in which the clock may not come up
             order = stacking(desktop)
             check(order.index(window) < order.index(covering), "the clock at the bottom came up")
 
@@ -243,7 +243,7 @@ def case_session(binary):
             clock.window()
             x, y = drag_clock(desktop, clock, (-200, -120))
             clock.choose(*MENU_KEYS["K18"])
-            time.sleep(0.2)
+            clock.wait_menu_closed()  # the choice taken
             session.checkpoint("brontal")
             wait_for(lambda: settings_of(clock).get("Digital") == "1", what="the settings saved at the checkpoint")
             check_saved(clock, {"X": x, "Y": y, "Digital": 1, "Date": 0})
@@ -253,11 +253,11 @@ def case_session(binary):
             check(saved[2] == "0" and clock.program not in [line.strip() for line in saved],
                   "the saved session would restart the clock: %s" % saved)
             # The clock goes on, and its menu still works.
-            time.sleep(0.5)
+            time.sleep(0.5)  # a while in which the clock may not end
             check(clock.process.poll() is None, "the clock ended at the checkpoint")
             clock.window()
             clock.choose(*MENU_KEYS["K20"])
-            time.sleep(0.2)
+            clock.wait_menu_closed()  # the choice taken
             session.process.send_signal(signal.SIGTERM)  # xsm's shutdown of the session
             check(clock.wait(timeout=15) == 0, "exit code is not 0 at the end of the session")
             check_saved(clock, {"X": x, "Y": y, "Digital": 1, "Date": 1})

@@ -212,6 +212,24 @@ class Desktop:
             command += ["-crop", "%dx%d+%d+%d" % crop, "+repage"]
         self.run(command + [path])
 
+    def settled_screenshot(self, left, top, width, height, what="the screen to settle"):
+        """A screenshot once the rectangle shows the same pixels in two screenshots in a row."""
+        def same_twice():
+            first = self.screenshot()
+            second = self.screenshot()
+            area = [(x, y) for y in range(top, top + height) for x in range(left, left + width)]
+            return second if all(first.pixel(*p) == second.pixel(*p) for p in area) else None
+        return wait_for(same_twice, what=what)
+
+    def wait_painted(self, window, what="the window drawn"):
+        """Waits until the window shows more than one colour and the same pixels twice in a row:
+        drawn, and done drawing."""
+        def painted():
+            left, top, width, height = self.geometry(window)
+            shot = self.settled_screenshot(left, top, width, height, what=what)
+            return len({shot.pixel(left + x, top + y) for y in range(0, height, 2) for x in range(0, width, 2)}) > 1
+        wait_for(painted, what=what)
+
     def windows_of(self, pid):
         out = self.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False)
         return [int(w) for w in out.split()]
@@ -254,6 +272,9 @@ def read_ini(path):
                 key, _, value = line.partition("=")
                 current.append((key, value))
     return sections
+
+
+RING = (0, 0, 255)  # the dial's blue ring
 
 
 class Clock:
@@ -339,6 +360,18 @@ class Clock:
     def centre(self):
         x, y = self.position()
         return x + self.side // 2, y + self.side // 2
+
+    def drawn(self):
+        """Whether the clock's face is on the screen: the blue ring at the right of its middle row."""
+        x, y = self.position()
+        return self.desktop.screenshot().pixel(x + self.side * 135 // 140, y + self.side // 2) == RING
+
+    def wait_drawn(self):
+        wait_for(self.drawn, what="the clock drawn on the screen")
+
+    def wait_menu_closed(self):
+        """Waits until the program shows no window but the clock: a chosen or dismissed menu has gone."""
+        wait_for(lambda: not self.other_windows(self.window()), what="the menu to close")
 
     def open_menu(self):
         """Right-click on the clock; returns once the menu has opened."""

@@ -61,7 +61,7 @@ def case_hints_on_a_shown_window(binary):
             check(prop(desktop, window, "_NET_WM_WINDOW_OPACITY") is None, "see-through at first")
             for item in ("Taskbar", "Sticky", "Opacity50"):
                 clock.choose(*DESKTOP_KEYS[item])
-                time.sleep(0.05)
+                clock.wait_menu_closed()
             wait_for(lambda: {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} <= desktop.net_wm_state(window),
                      what="the window out of the task bar and the pager (%s)" % desktop.net_wm_state(window))
             wait_for(lambda: prop(desktop, window, "_NET_WM_DESKTOP") == "4294967295",
@@ -84,7 +84,7 @@ def case_hints_on_a_shown_window(binary):
                      what="the next run at half its opacity")
             for item in ("Taskbar", "Sticky"):
                 clock.choose(*DESKTOP_KEYS[item])
-                time.sleep(0.05)
+                clock.wait_menu_closed()
             wait_for(lambda: not {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} &
                      desktop.net_wm_state(window), what="the window back in the task bar")
             wait_for(lambda: prop(desktop, window, "_NET_WM_DESKTOP") == "0", what="the window back on one workspace")
@@ -192,7 +192,7 @@ def case_a_flick_ends_with_the_button(binary):
                 wait_for(lambda: clock.position() == (x + 6, y + 4), what="the flick to move the clock (run %d)" % run)
                 for step in range(1, 11):
                     desktop.xdotool("mousemove", x + 70 + 20 * step, y + 70 + 15 * step)
-                    time.sleep(0.03)
+                    time.sleep(0.03)  # motion events apart, as a hand makes them
                 seen = set()
                 deadline = time.monotonic() + 0.5
                 while time.monotonic() < deadline:

@@ -141,7 +141,7 @@ class Audio:
         deadline = time.monotonic() + 1.5
         while time.monotonic() < deadline:
             check(not self.sound_after(mark), what)
-            time.sleep(0.05)
+            time.sleep(0.05)  # the pace of the looks over the fixed second and a half
 
 
 class AlarmRig:
