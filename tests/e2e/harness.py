@@ -244,6 +244,38 @@ class Desktop:
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
                 int(values["Width"]), int(values["Height"]))
 
+    def takes_clicks_at(self, window, x, y):
+        """Whether the window's input shape (of the X shape extension) holds the point (x, y) of the window."""
+        xlib = ctypes.CDLL("libX11.so.6")
+        xext = ctypes.CDLL("libXext.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xlib.XFree.argtypes = [ctypes.c_void_p]
+
+        class Rectangle(ctypes.Structure):
+            _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                        ("width", ctypes.c_ushort), ("height", ctypes.c_ushort)]
+        xext.XShapeGetRectangles.restype = ctypes.POINTER(Rectangle)
+        xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                             ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+        connection = xlib.XOpenDisplay(self.display.encode())
+        if not connection:
+            raise TestFailure("cannot connect to " + self.display)
+        try:
+            count, ordering = ctypes.c_int(0), ctypes.c_int(0)
+            shape_input = 2
+            rectangles = xext.XShapeGetRectangles(connection, window, shape_input, ctypes.byref(count),
+                                                  ctypes.byref(ordering))
+            try:
+                return any(r.x <= x < r.x + r.width and r.y <= y < r.y + r.height
+                           for r in (rectangles[i] for i in range(count.value)))
+            finally:
+                if rectangles:
+                    xlib.XFree(rectangles)
+        finally:
+            xlib.XCloseDisplay(connection)
+
     def net_wm_state(self, window):
         out = self.run(["xprop", "-id", str(window), "_NET_WM_STATE"])
         _, _, atoms = out.partition("=")
