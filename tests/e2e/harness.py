@@ -244,37 +244,66 @@ class Desktop:
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
                 int(values["Width"]), int(values["Height"]))
 
-    def takes_clicks_at(self, window, x, y):
-        """Whether the window's input shape (of the X shape extension) holds the point (x, y) of the window."""
+    def clicks_at(self, window, x, y):
+        """Where a click at the point (x, y) of the window goes, by the input shapes (of the X shape
+        extension) of the window and the windows around it, a window manager's frame: "window" when
+        they all take it, "frame" when only the ones around it do, "through" when it passes them by."""
         xlib = ctypes.CDLL("libX11.so.6")
         xext = ctypes.CDLL("libXext.so.6")
-        xlib.XOpenDisplay.restype = ctypes.c_void_p
-        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        xlib.XFree.argtypes = [ctypes.c_void_p]
+        ulong, pointer = ctypes.c_ulong, ctypes.POINTER
 
         class Rectangle(ctypes.Structure):
             _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
                         ("width", ctypes.c_ushort), ("height", ctypes.c_ushort)]
-        xext.XShapeGetRectangles.restype = ctypes.POINTER(Rectangle)
-        xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                             ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xlib.XFree.argtypes = [ctypes.c_void_p]
+        xlib.XQueryTree.argtypes = [ctypes.c_void_p, ulong, pointer(ulong), pointer(ulong),
+                                    pointer(pointer(ulong)), pointer(ctypes.c_uint)]
+        xlib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ulong, ulong, ctypes.c_int, ctypes.c_int,
+                                               pointer(ctypes.c_int), pointer(ctypes.c_int), pointer(ulong)]
+        xext.XShapeGetRectangles.restype = pointer(Rectangle)
+        xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ulong, ctypes.c_int,
+                                             pointer(ctypes.c_int), pointer(ctypes.c_int)]
+        shape_input = 2
         connection = xlib.XOpenDisplay(self.display.encode())
         if not connection:
             raise TestFailure("cannot connect to " + self.display)
-        try:
+
+        def holds(w):
+            """Whether w's input shape holds the point, in w's own coordinates."""
+            wx, wy, child = ctypes.c_int(0), ctypes.c_int(0), ulong(0)
+            xlib.XTranslateCoordinates(connection, window, w, x, y, ctypes.byref(wx), ctypes.byref(wy),
+                                       ctypes.byref(child))
             count, ordering = ctypes.c_int(0), ctypes.c_int(0)
-            shape_input = 2
-            rectangles = xext.XShapeGetRectangles(connection, window, shape_input, ctypes.byref(count),
+            rectangles = xext.XShapeGetRectangles(connection, w, shape_input, ctypes.byref(count),
                                                   ctypes.byref(ordering))
             try:
-                return any(r.x <= x < r.x + r.width and r.y <= y < r.y + r.height
+                return any(r.x <= wx.value < r.x + r.width and r.y <= wy.value < r.y + r.height
                            for r in (rectangles[i] for i in range(count.value)))
             finally:
                 if rectangles:
                     xlib.XFree(rectangles)
+        try:
+            chain, w = [], window
+            while True:
+                root, parent, children, n = ulong(0), ulong(0), pointer(ulong)(), ctypes.c_uint(0)
+                if not xlib.XQueryTree(connection, w, ctypes.byref(root), ctypes.byref(parent),
+                                       ctypes.byref(children), ctypes.byref(n)):
+                    raise TestFailure("window %d went away" % window)
+                if children:
+                    xlib.XFree(children)
+                chain.append(w)
+                if parent.value in (0, root.value):
+                    break
+                w = parent.value
+            taken = [holds(w) for w in chain]
         finally:
             xlib.XCloseDisplay(connection)
+        if all(taken):
+            return "window"
+        return "frame" if taken[-1] else "through"
 
     def net_wm_state(self, window):
         out = self.run(["xprop", "-id", str(window), "_NET_WM_STATE"])

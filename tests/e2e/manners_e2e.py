@@ -129,7 +129,10 @@ def case_click_through_with_the_figure_as_handle(binary):
             try:
                 clock.start()
                 window = clock.window()
-                wait_for(lambda: not desktop.takes_clicks_at(window, 70, 22), what="the clock's input area set")
+                # On the window and on the window manager's frame around it, which follows the window's.
+                wait_for(lambda: desktop.clicks_at(window, 70, 22) == "through",
+                         what="the dial to let clicks through (a click there goes to the %s)"
+                         % desktop.clicks_at(window, 70, 22))
                 x, y = clock.position()
                 dial = (x + 70, y + 22)  # above the figure, inside the circle
                 before = below.presses()
@@ -167,14 +170,14 @@ def case_the_ringing_disc_takes_clicks(binary):
                 window = clock.window()
                 audio.wait_for_sound("the alarm of 7:00")
                 audio.wait_past_first_second("the ring's first second")
-                wait_for(lambda: desktop.takes_clicks_at(window, 70, 22), what="the ringing clock's input area")
+                wait_for(lambda: desktop.clicks_at(window, 70, 22) == "window", what="the ringing clock's input area")
                 x, y = clock.position()
                 before = below.presses()
                 desktop.xdotool("mousemove", x + 70, y + 22, "click", "1")
                 audio.wait_until_still("the ring to stop by a click on the dial")
                 check(below.presses() == before, "the click went through the ringing clock")
                 # Silent again, the dial lets clicks through once more.
-                wait_for(lambda: not desktop.takes_clicks_at(window, 70, 22), what="the silent clock's input area")
+                wait_for(lambda: desktop.clicks_at(window, 70, 22) == "through", what="the silent clock's input area")
                 desktop.xdotool("mousemove", x + 70, y + 22, "click", "1")
                 wait_for(lambda: below.presses() > before, what="the dial to let clicks through after the ring")
             finally:
