@@ -131,7 +131,7 @@ def case_click_through_with_the_figure_as_handle(binary):
                 window = clock.window()
                 # On the window and on the window manager's frame around it, which follows the window's.
                 wait_for(lambda: desktop.clicks_at(window, 70, 22) == "through",
-                         what="the dial to let clicks through (a click there goes to the %s)"
+                         what="the dial to let clicks through (a click there went to the %s at first)"
                          % desktop.clicks_at(window, 70, 22))
                 x, y = clock.position()
                 dial = (x + 70, y + 22)  # above the figure, inside the circle
