@@ -86,7 +86,7 @@ class Audio:
 
         def still():
             sizes.append(self.size())
-            time.sleep(0.5)
+            time.sleep(0.5)  # still for longer than the device takes to close
             return self.size() == sizes[-1]
         wait_for(still, timeout=10.0, what=what)
         return self.size()
@@ -129,6 +129,13 @@ class AlarmClock:
     def __init__(self, desktop, binary, start, prepare=None, settings=()):
         self.desktop = desktop
         self.clock = Clock(desktop, binary)
+        try:
+            self._start(start, prepare, settings)
+        except BaseException:
+            self.clock.cleanup()  # no clock left running when it never came up
+            raise
+
+    def _start(self, start, prepare, settings):
         folder = self.clock.folder
         if prepare is None:
             alarm_file = os.path.join(folder, "alarm.wav")
@@ -157,11 +164,17 @@ class AlarmClock:
         stopped = self.audio.wait_until_still("the alarm to stop by " + how)
         check(stopped < 60 * 22050 * 2 // 4, "the alarm played on after " + how)
         # Nothing more is handed to the device, also a while later.
-        time.sleep(0.5)
+        time.sleep(0.5)  # a while in which no sound may come
         check(self.audio.size() == stopped, "the alarm sounded again after " + how)
 
     def close(self):
         self.clock.cleanup()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
 
 
 def alarm_case(start, **options):
@@ -170,11 +183,8 @@ def alarm_case(start, **options):
         def run(binary):
             check(os.path.exists(FAKETIME), "libfaketime is missing")
             with Desktop() as desktop:
-                alarm = AlarmClock(desktop, binary, start, **options)
-                try:
+                with AlarmClock(desktop, binary, start, **options) as alarm:
                     body(desktop, alarm)
-                finally:
-                    alarm.close()
         run.__doc__ = body.__doc__
         return run
     return wrap
@@ -213,8 +223,8 @@ def case_first_second_grace(desktop, alarm):
 def case_stop_by_menu(desktop, alarm):
     """While the alarm rings the menu starts with stop and snooze; stop stops it."""
     alarm.ringing()
-    alarm.clock.open_menu()
-    time.sleep(0.3)  # for the picture only: the menu drawn
+    window = alarm.clock.open_menu()
+    desktop.wait_painted(alarm.clock.other_windows(window)[0], what="the menu drawn")
     shoot(desktop, "alarm-menu-while-ringing", (420, 420, 0, 0))
     desktop.xdotool("key", "--delay", "40", *SOUND_MENU_KEYS["StopSound"])
     alarm.check_stopped("the menu's stop")
@@ -228,7 +238,8 @@ def case_stop_by_dialog(desktop, alarm):
     dialog = wait_for(alarm.clock.boxes, what="the dialog")[0]
     check(desktop.run(["xdotool", "getwindowname", str(dialog)]) == "響鬧設定      \n", "not the dialog")
     desktop.xdotool("windowactivate", "--sync", dialog)
-    time.sleep(0.1)
+    wait_for(lambda: desktop.run(["xdotool", "getwindowfocus"]).strip() == str(dialog),
+             what="the dialog to have the focus")
     alarm.audio.check_growing("the alarm to ring on behind the dialog")
     # CheckBox1 has the focus; unticked, both groups are hidden and OK comes next.
     desktop.xdotool("key", "--delay", "40", "space", "Tab", "space")
@@ -292,9 +303,8 @@ def case_no_sound_file(binary):
     check(os.path.exists(FAKETIME), "libfaketime is missing")
     for name, make in (("none", lambda folder: ""), ("no WAV", lambda folder: write_text(folder, "alarm.wav"))):
         with Desktop() as desktop:
-            alarm = AlarmClock(desktop, binary, "06:59:58", prepare=make)
-            alarm_file = alarm.alarm_file
-            try:
+            with AlarmClock(desktop, binary, "06:59:58", prepare=make) as alarm:
+                alarm_file = alarm.alarm_file
                 # The first second of it, byte for byte, then all of it.
                 wait_for(lambda: alarm.audio.bytes().find(tone[:44100]) >= 0, timeout=15.0,
                          what="the clock's own alarm sound (file: %s)" % name)
@@ -305,8 +315,6 @@ def case_no_sound_file(binary):
                     box = wait_for(alarm.clock.boxes, what="the error box")[0]
                     check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
                     shoot(desktop, "alarm-no-wav-box")
-            finally:
-                alarm.close()
 
 
 def write_text(folder, name):
@@ -328,10 +336,9 @@ def case_repeated_error_one_box(binary):
     """A chime file that fails every hour: one box waits for a user who is away, a line for each hour."""
     check(os.path.exists(FAKETIME), "libfaketime is missing")
     with Desktop() as desktop:
-        alarm = AlarmClock(desktop, binary, "06:59:58", prepare=lambda folder: write_text(folder, "chime.wav"),
-                           settings=[("Alam", 0), ("Jiho", 1), ("Jfile", "{alarm}")])
-        alarm_file = alarm.alarm_file
-        try:
+        with AlarmClock(desktop, binary, "06:59:58", prepare=lambda folder: write_text(folder, "chime.wav"),
+                        settings=[("Alam", 0), ("Jiho", 1), ("Jfile", "{alarm}")]) as alarm:
+            alarm_file = alarm.alarm_file
             bad = alarm_file
             text = "報時的聲音檔「%s」無法播放：" % bad
             alarm.output.wait_for(text)
@@ -341,8 +348,6 @@ def case_repeated_error_one_box(binary):
             alarm.wall.set("08:59:58")
             alarm.output.wait_for(text, count=3)
             check(len(alarm.clock.boxes()) == 1, "%d boxes for one error" % len(alarm.clock.boxes()))
-        finally:
-            alarm.close()
 
 
 def short_tone(folder):

@@ -46,7 +46,7 @@ class IdleWatch:
             if self.last is not None and idle < self.last - 0.2:
                 self.resets.append(now - idle)
             self.last = idle
-            time.sleep(0.1)
+            time.sleep(0.1)  # the pace of the readings, which the resets are told apart by
 
     def close(self):
         self.running = False
@@ -92,22 +92,21 @@ def case_screen_kept_awake(binary):
     check(os.path.exists(FAKETIME), "libfaketime is missing")
     with Desktop() as desktop:
         watch = IdleWatch(desktop)
-        alarm = AlarmClock(desktop, binary, "06:59:53")
-        try:
-            rings = ring_moment(alarm)
-            alarm.ringing()
-            wait_for(lambda: watch.resets, timeout=5, what="the idle time reset at the ring (%s)" % watch.last)
-            first = watch.resets[0]
-            check(abs(first - rings) < 1.5, "the first reset came %.1f s after the ring's moment" % (first - rings))
-            wait_for(lambda: len(watch.resets) >= 2, timeout=25,
-                     what="the idle time reset again (%.1f s idle)" % (watch.last or 0))
-            gap = watch.resets[1] - first
-            check(5 < gap <= 20.5, "the screen was woken again after %.1f s" % gap)
-            alarm.audio.check_growing("the alarm to ring on")
-            check(not alarm.output.having("XCB error"), "X errors: %s" % alarm.output.lines)
-        finally:
-            watch.close()
-            alarm.close()
+        with AlarmClock(desktop, binary, "06:59:53") as alarm:
+            try:
+                rings = ring_moment(alarm)
+                alarm.ringing()
+                wait_for(lambda: watch.resets, timeout=5, what="the idle time reset at the ring (%s)" % watch.last)
+                first = watch.resets[0]
+                check(abs(first - rings) < 1.5, "the first reset came %.1f s after the ring's moment" % (first - rings))
+                wait_for(lambda: len(watch.resets) >= 2, timeout=25,
+                         what="the idle time reset again (%.1f s idle)" % (watch.last or 0))
+                gap = watch.resets[1] - first
+                check(5 < gap <= 20.5, "the screen was woken again after %.1f s" % gap)
+                alarm.audio.check_growing("the alarm to ring on")
+                check(not alarm.output.having("XCB error"), "X errors: %s" % alarm.output.lines)
+            finally:
+                watch.close()
 
 
 def case_logind_lock_while_ringing(binary):
@@ -117,26 +116,25 @@ def case_logind_lock_while_ringing(binary):
     with Desktop() as desktop:
         bus = LogindBus(desktop.home)
         desktop.env["DBUS_SYSTEM_BUS_ADDRESS"] = bus.address
-        alarm = AlarmClock(desktop, binary, "06:59:57")
-        try:
-            check(not bus.calls("Inhibit"), "a lock before the ring")
-            alarm.ringing()
-            asked = wait_for(lambda: bus.calls("Inhibit"), timeout=10, what="the lock asked for")
-            check(len(asked) == 1, "%d locks for one ring" % len(asked))
-            check(set(asked[0]["what"].split(":")) == {"sleep", "idle"}, "a lock of %r" % asked[0]["what"])
-            check(asked[0]["mode"] == "block", "mode %r" % asked[0]["mode"])
-            check(asked[0]["who"] == "Brontal" and asked[0]["why"], "asked by %r for %r" % (asked[0]["who"],
-                                                                                         asked[0]["why"]))
-            time.sleep(1.2)  # past the first second, in which a click does not stop the ring
-            check(not bus.calls("Released"), "the lock was released while the alarm rings")
-            x, y = alarm.clock.centre()
-            desktop.xdotool("mousemove", x, y, "click", "1")
-            alarm.check_stopped("a click")
-            wait_for(lambda: bus.calls("Released"), timeout=5, what="the lock released at the ring's end")
-            check(not alarm.output.having(LOCK_LINE), "a line about the lock: %s" % alarm.output.lines)
-        finally:
-            alarm.close()
-            bus.close()
+        with AlarmClock(desktop, binary, "06:59:57") as alarm:
+            try:
+                check(not bus.calls("Inhibit"), "a lock before the ring")
+                alarm.ringing()
+                asked = wait_for(lambda: bus.calls("Inhibit"), timeout=10, what="the lock asked for")
+                check(len(asked) == 1, "%d locks for one ring" % len(asked))
+                check(set(asked[0]["what"].split(":")) == {"sleep", "idle"}, "a lock of %r" % asked[0]["what"])
+                check(asked[0]["mode"] == "block", "mode %r" % asked[0]["mode"])
+                check(asked[0]["who"] == "Brontal" and asked[0]["why"], "asked by %r for %r" % (asked[0]["who"],
+                                                                                             asked[0]["why"]))
+                alarm.audio.wait_past_first_second("the ring's first second, in which a click does not stop it")
+                check(not bus.calls("Released"), "the lock was released while the alarm rings")
+                x, y = alarm.clock.centre()
+                desktop.xdotool("mousemove", x, y, "click", "1")
+                alarm.check_stopped("a click")
+                wait_for(lambda: bus.calls("Released"), timeout=5, what="the lock released at the ring's end")
+                check(not alarm.output.having(LOCK_LINE), "a line about the lock: %s" % alarm.output.lines)
+            finally:
+                bus.close()
 
 
 def case_ringing_without_system_bus(binary):
@@ -145,16 +143,13 @@ def case_ringing_without_system_bus(binary):
     check(os.path.exists(FAKETIME), "libfaketime is missing")
     with Desktop() as desktop:
         desktop.env["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=/nonexistent/system_bus_socket"
-        alarm = AlarmClock(desktop, binary, "06:59:58")
-        try:
+        with AlarmClock(desktop, binary, "06:59:58") as alarm:
             alarm.ringing()
             alarm.output.wait_for(LOCK_LINE)
             alarm.audio.check_growing("the alarm to ring on without a lock")
             lines = [line for line in alarm.output.lines if LOCK_LINE in line]
             check(len(lines) == 1 and lines[0].startswith("brontal: ") and lines[0].endswith("。"),
                   "the lines about the lock: %r" % lines)
-        finally:
-            alarm.close()
 
 
 def case_system_bus_that_never_answers(binary):
@@ -165,22 +160,21 @@ def case_system_bus_that_never_answers(binary):
         bus = LogindBus(desktop.home)
         os.kill(bus.pid, 19)
         desktop.env["DBUS_SYSTEM_BUS_ADDRESS"] = bus.address
-        alarm = AlarmClock(desktop, binary, "06:59:58")
-        try:
-            alarm.ringing()
-            time.sleep(1.2)  # past the first second, in which a click does not stop the ring
-            x, y = alarm.clock.centre()
-            desktop.xdotool("mousemove", x, y, "click", "1")
-            alarm.check_stopped("a click")
-            os.remove(alarm.clock.settings_path)
-            alarm.clock.signal(15)
-            check(alarm.clock.wait(timeout=5) == 0, "the clock did not end well")
-            check(os.path.exists(alarm.clock.settings_path), "the settings were not saved")
-            check(not bus.calls("Inhibit"), "the stopped bus passed the call on")
-        finally:
-            os.kill(bus.pid, 18)
-            alarm.close()
-            bus.close()
+        with AlarmClock(desktop, binary, "06:59:58") as alarm:
+            try:
+                alarm.ringing()
+                alarm.audio.wait_past_first_second("the ring's first second, in which a click does not stop it")
+                x, y = alarm.clock.centre()
+                desktop.xdotool("mousemove", x, y, "click", "1")
+                alarm.check_stopped("a click")
+                os.remove(alarm.clock.settings_path)
+                alarm.clock.signal(15)
+                check(alarm.clock.wait(timeout=5) == 0, "the clock did not end well")
+                check(os.path.exists(alarm.clock.settings_path), "the settings were not saved")
+                check(not bus.calls("Inhibit"), "the stopped bus passed the call on")
+            finally:
+                os.kill(bus.pid, 18)
+                bus.close()
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

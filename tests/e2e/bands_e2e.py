@@ -71,10 +71,9 @@ def case_seconds_equal_whole_frames(binary):
     check(os.path.exists(FAKETIME), "libfaketime is missing")
     with Desktop() as desktop:
         for zoom in (1, 2):
-            clock = Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Chara", CHARA), ("CharaTop", 1),
-                                                     ("Digital", 1), ("Date", 1), ("Zoom", zoom)])
-            frames = WholeFrames(clock.folder, dict(clock.env))
-            try:
+            with Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Chara", CHARA), ("CharaTop", 1),
+                                                  ("Digital", 1), ("Date", 1), ("Zoom", zoom)]) as clock:
+                frames = WholeFrames(clock.folder, dict(clock.env))
                 clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 %02d:%02d:%02d" % START,
                                   **FAKETIME_ONLY_THE_CLOCK})
                 started = time.monotonic()
@@ -103,8 +102,6 @@ def case_seconds_equal_whole_frames(binary):
                 check(seen == sorted(set(seen)), "zoom %d: seconds %s out of order" % (zoom, seen))
                 shoot(desktop, "bands-zoom-%d" % zoom, (140 * zoom, 140 * zoom, 40, 40))
                 clock.stop()
-            finally:
-                clock.cleanup()
     return 0
 
 

@@ -93,13 +93,10 @@ def silent_bus_case(make_bus, **options):
             with Desktop() as desktop:
                 address, close_bus = make_bus(desktop)
                 desktop.env["DBUS_SESSION_BUS_ADDRESS"] = address
-                alarm = None
                 try:
-                    alarm = AlarmClock(desktop, binary, "06:59:57", **options)
-                    body(desktop, alarm)
+                    with AlarmClock(desktop, binary, "06:59:57", **options) as alarm:
+                        body(desktop, alarm)
                 finally:
-                    if alarm:
-                        alarm.close()
                     close_bus()
         run.__doc__ = body.__doc__
         return run
@@ -152,21 +149,18 @@ def case_bus_daemon_stopped_after_start(binary):
     with Desktop() as desktop:
         bus = Bus(desktop)
         desktop.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
-        alarm = None
         try:
-            alarm = AlarmClock(desktop, binary, "06:59:30")
-            check_ticking(alarm.clock, seconds=1)
-            os.kill(bus.pid, signal.SIGSTOP)
-            # The audio starts only now, with the daemon stopped.
-            check(not os.path.exists(alarm.audio.path), "a sound before the alarm")
-            alarm.wall.set("06:59:58")
-            alarm.ringing()
-            check_ticking(alarm.clock)
-            check(not any(SILENT_LINE in line for line in end_with_sigterm(alarm)),
-                  "a bus that answered was reported silent")
+            with AlarmClock(desktop, binary, "06:59:30") as alarm:
+                check_ticking(alarm.clock, seconds=1)
+                os.kill(bus.pid, signal.SIGSTOP)
+                # The audio starts only now, with the daemon stopped.
+                check(not os.path.exists(alarm.audio.path), "a sound before the alarm")
+                alarm.wall.set("06:59:58")
+                alarm.ringing()
+                check_ticking(alarm.clock)
+                check(not any(SILENT_LINE in line for line in end_with_sigterm(alarm)),
+                      "a bus that answered was reported silent")
         finally:
-            if alarm:
-                alarm.close()
             os.kill(bus.pid, signal.SIGCONT)
             bus.close()
 
@@ -184,39 +178,38 @@ def case_accessible_with_a_bus(binary):
         env = dict(bus.env, GSETTINGS_BACKEND="memory")
         launcher = subprocess.Popen([AT_SPI_BUS_LAUNCHER, "--launch-immediately"], env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        clock = Clock(desktop, binary, env={"DBUS_SESSION_BUS_ADDRESS": bus.address})
         try:
-            session = dbus.bus.BusConnection(bus.address)
-            status = wait_for(lambda: "org.a11y.Bus" in session.list_names() and
-                              session.get_object("org.a11y.Bus", "/org/a11y/bus"), timeout=20,
-                              what="the accessibility service")
-            status.Set("org.a11y.Status", "ScreenReaderEnabled", dbus.Boolean(True),
-                       dbus_interface="org.freedesktop.DBus.Properties")
-            accessibility = dbus.bus.BusConnection(status.GetAddress(dbus_interface="org.a11y.Bus"))
-            clock.start()
-            clock.window()
+            with Clock(desktop, binary, env={"DBUS_SESSION_BUS_ADDRESS": bus.address}) as clock:
+                session = dbus.bus.BusConnection(bus.address)
+                status = wait_for(lambda: "org.a11y.Bus" in session.list_names() and
+                                  session.get_object("org.a11y.Bus", "/org/a11y/bus"), timeout=20,
+                                  what="the accessibility service")
+                status.Set("org.a11y.Status", "ScreenReaderEnabled", dbus.Boolean(True),
+                           dbus_interface="org.freedesktop.DBus.Properties")
+                accessibility = dbus.bus.BusConnection(status.GetAddress(dbus_interface="org.a11y.Bus"))
+                clock.start()
+                clock.window()
 
-            daemon = accessibility.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+                daemon = accessibility.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
 
-            def root_name():
-                for name in accessibility.list_names():
-                    if not name.startswith(":") or daemon.GetConnectionUnixProcessID(
-                            name, dbus_interface="org.freedesktop.DBus") != clock.process.pid:
-                        continue
-                    root = accessibility.get_object(name, "/org/a11y/atspi/accessible/root", introspect=False)
-                    try:
-                        return str(root.Get("org.a11y.atspi.Accessible", "Name",
-                                            dbus_interface="org.freedesktop.DBus.Properties"))
-                    except dbus.DBusException:
-                        return None  # the bridge has not published it yet
-                return None
-            check(wait_for(root_name, timeout=20, what="the clock on the accessibility bus") == "Brontal",
-                  "the clock's accessible name is %r" % root_name())
-            clock.signal(signal.SIGTERM)
-            check(clock.wait() == 0, "exit code is not 0")
-            check("匯流排" not in clock.output, "the bus was reported: %r" % clock.output)
+                def root_name():
+                    for name in accessibility.list_names():
+                        if not name.startswith(":") or daemon.GetConnectionUnixProcessID(
+                                name, dbus_interface="org.freedesktop.DBus") != clock.process.pid:
+                            continue
+                        root = accessibility.get_object(name, "/org/a11y/atspi/accessible/root", introspect=False)
+                        try:
+                            return str(root.Get("org.a11y.atspi.Accessible", "Name",
+                                                dbus_interface="org.freedesktop.DBus.Properties"))
+                        except dbus.DBusException:
+                            return None  # the bridge has not published it yet
+                    return None
+                check(wait_for(root_name, timeout=20, what="the clock on the accessibility bus") == "Brontal",
+                      "the clock's accessible name is %r" % root_name())
+                clock.signal(signal.SIGTERM)
+                check(clock.wait() == 0, "exit code is not 0")
+                check("匯流排" not in clock.output, "the bus was reported: %r" % clock.output)
         finally:
-            clock.cleanup()
             launcher.terminate()
             launcher.wait()
             bus.close()
@@ -235,32 +228,31 @@ def case_screen_reader_reads_the_time(binary):
         env = dict(bus.env, GSETTINGS_BACKEND="memory")
         launcher = subprocess.Popen([AT_SPI_BUS_LAUNCHER, "--launch-immediately"], env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        clock = Clock(desktop, binary, settings=[("Alam", 1), ("Houre", 7), ("Min", 30)],
-                      env={"DBUS_SESSION_BUS_ADDRESS": bus.address})
         try:
-            session = dbus.bus.BusConnection(bus.address)
-            status = wait_for(lambda: "org.a11y.Bus" in session.list_names() and
-                              session.get_object("org.a11y.Bus", "/org/a11y/bus"), timeout=20,
-                              what="the accessibility service")
-            status.Set("org.a11y.Status", "ScreenReaderEnabled", dbus.Boolean(True),
-                       dbus_interface="org.freedesktop.DBus.Properties")
-            wall = FakeWall(clock.folder, "07:59:50")
-            clock.env.update(wall.env())
-            clock.start(preload=FAKETIME)
-            clock.window()
+            with Clock(desktop, binary, settings=[("Alam", 1), ("Houre", 7), ("Min", 30)],
+                       env={"DBUS_SESSION_BUS_ADDRESS": bus.address}) as clock:
+                session = dbus.bus.BusConnection(bus.address)
+                status = wait_for(lambda: "org.a11y.Bus" in session.list_names() and
+                                  session.get_object("org.a11y.Bus", "/org/a11y/bus"), timeout=20,
+                                  what="the accessibility service")
+                status.Set("org.a11y.Status", "ScreenReaderEnabled", dbus.Boolean(True),
+                           dbus_interface="org.freedesktop.DBus.Properties")
+                wall = FakeWall(clock.folder, "07:59:50")
+                clock.env.update(wall.env())
+                clock.start(preload=FAKETIME)
+                clock.window()
 
-            def read():
-                probe = subprocess.run(["/usr/bin/python3", PROBE, "Brontal"], env=env, capture_output=True,
-                                       text=True, timeout=30)
-                lines = probe.stdout.splitlines()
-                return tuple(lines) if len(lines) == 2 else None
-            name, first = wait_for(read, timeout=20, what="the clock window for the screen reader")
-            check(name == "Brontal", "the window's accessible name is %r" % name)
-            check("07:59" in first and "07:30 響鬧" in first, "the description is %r" % first)
-            check(read()[1] == first, "the description changed within the minute")
-            wait_for(lambda: "08:00" in read()[1], timeout=20, what="the description of 08:00")
+                def read():
+                    probe = subprocess.run(["/usr/bin/python3", PROBE, "Brontal"], env=env, capture_output=True,
+                                           text=True, timeout=30)
+                    lines = probe.stdout.splitlines()
+                    return tuple(lines) if len(lines) == 2 else None
+                name, first = wait_for(read, timeout=20, what="the clock window for the screen reader")
+                check(name == "Brontal", "the window's accessible name is %r" % name)
+                check("07:59" in first and "07:30 響鬧" in first, "the description is %r" % first)
+                check(read()[1] == first, "the description changed within the minute")
+                wait_for(lambda: "08:00" in read()[1], timeout=20, what="the description of 08:00")
         finally:
-            clock.cleanup()
             launcher.terminate()
             launcher.wait()
             bus.close()

@@ -56,13 +56,12 @@ def case_chooser_fits_the_screen(binary):
     shots show it in the folder of the alarm's sound)."""
     for zoom in (1, 2, 3, 4):
         with Desktop(1280, 800) as desktop:
-            clock = Clock(desktop, binary)
-            sounds = os.path.join(clock.folder, "sounds")
-            os.mkdir(sounds)
-            alarm = os.path.join(sounds, "alarm.wav")
-            write_tone(alarm)
-            clock.write_settings([("Alam", 1), ("Afile", alarm), ("X", 10), ("Y", 10)])
-            try:
+            with Clock(desktop, binary) as clock:
+                sounds = os.path.join(clock.folder, "sounds")
+                os.mkdir(sounds)
+                alarm = os.path.join(sounds, "alarm.wav")
+                write_tone(alarm)
+                clock.write_settings([("Alam", 1), ("Afile", alarm), ("X", 10), ("Y", 10)])
                 clock.start(args=["--zoom", str(zoom)], zoom=zoom)
                 clock.window()
                 open_dialog(desktop, clock)
@@ -81,19 +80,16 @@ def case_chooser_fits_the_screen(binary):
                 check(title, "the chooser has no title")
                 desktop.xdotool("key", "Escape")
                 wait_for(lambda: chooser not in clock.boxes(), what="the chooser to close")
-            finally:
-                clock.cleanup()
 
 
 def case_chooser_leaves_no_popup(binary):
     """A path typed into the chooser with its completion popup open, and Enter: the chooser and its popup
     go, and the next click and typing reach the dialog."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary)
-        chime = os.path.join(clock.folder, "chime.wav")
-        write_tone(chime)
-        clock.write_settings([("Jiho", 1)])
-        try:
+        with Clock(desktop, binary) as clock:
+            chime = os.path.join(clock.folder, "chime.wav")
+            write_tone(chime)
+            clock.write_settings([("Jiho", 1)])
             clock.start()
             clock.window()
             dialog = open_dialog(desktop, clock)
@@ -124,8 +120,6 @@ def case_chooser_leaves_no_popup(binary):
             check(clock.wait() == 0, "exit code is not 0")
             saved = dict(clock.settings())
             check(saved["Jfile"] == "/typed.wav", "the chime's box holds %r, not what was typed" % saved["Jfile"])
-        finally:
-            clock.cleanup()
 
 
 def within(geometry, width, height):
@@ -137,9 +131,8 @@ def case_dialogs_fit_the_screen(binary):
     """At zoom 4 on a 1280 x 800 screen the menu opens in one column, and the alarm dialog, with its OK
     button, and the alarm's options lie within the screen, frames and all, drawn at a smaller zoom."""
     with Desktop(1280, 800) as desktop:
-        clock = Clock(desktop, binary)
-        clock.write_settings([("Alam", 1), ("X", 10), ("Y", 10)])
-        try:
+        with Clock(desktop, binary) as clock:
+            clock.write_settings([("Alam", 1), ("X", 10), ("Y", 10)])
             clock.start(args=["--zoom", "4"], zoom=4)
             clock.window()
             before = set(clock.boxes())
@@ -176,8 +169,6 @@ def case_dialogs_fit_the_screen(binary):
             shoot(desktop, "options-zoom-4-on-1280x800")
             desktop.xdotool("key", "Escape")
             wait_for(lambda: options not in clock.boxes(), what="the options to close")
-        finally:
-            clock.cleanup()
 
 
 CASES = {

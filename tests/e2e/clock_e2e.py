@@ -6,6 +6,7 @@ runs one case; ctest runs each case as a test of its own, side by side.
 Screenshots go to the folder in BRONTAL_E2E_SHOTS when it is set.
 """
 
+import contextlib
 import os
 import shutil
 import subprocess
@@ -45,7 +46,7 @@ def drag(desktop, start, delta):
     desktop.xdotool("mousemove", x, y, "mousedown", 1)
     for i in range(1, steps + 1):
         desktop.xdotool("mousemove", x + delta[0] * i // steps, y + delta[1] * i // steps)
-        time.sleep(0.01)
+        time.sleep(0.01)  # the pace of a hand: motion events apart, not one jump
     desktop.xdotool("mouseup", 1)
 
 
@@ -55,7 +56,6 @@ def drag_clock(desktop, clock, delta):
     drag(desktop, (x + 70, y + 70), delta)
     wait_for(lambda: clock.position() == (x + delta[0], y + delta[1]),
              what="the drag to move the clock by %s (it is at %s, from %s)" % (delta, clock.position(), (x, y)))
-    time.sleep(0.1)
     return clock.position()
 
 
@@ -84,55 +84,47 @@ def case_first_start(binary):
     """No settings: centred, character 0, normal mode, round, unscaled; moved only from inside the circle."""
     with Desktop(1023, 767) as desktop:
         # The window keeps its 140 x 140 pixels whatever scaling the user asks of the toolkit.
-        clock = Clock(desktop, binary, env={"QT_SCALE_FACTOR": "2", "QT_SCREEN_SCALE_FACTORS": "2"}).start()
-        try:
+        with Clock(desktop, binary, env={"QT_SCALE_FACTOR": "2", "QT_SCREEN_SCALE_FACTORS": "2"}).start() as clock:
             window = clock.window()
             wait_for(lambda: os.path.exists(clock.chara_path), what="the character-number file")
             check(clock.position() == (1023 // 2 - 70, 767 // 2 - 70), "first start at %s" % (clock.position(),))
             check(chara_number(clock) == "0", "first character is not 0")
             check(not desktop.net_wm_state(window) & {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW"},
                   "first start is not in normal mode")
-            time.sleep(0.3)
+            clock.wait_drawn()
             check_round(desktop, clock)
             shoot(desktop, "first-start", (200, 200, 341, 283))
 
             x, y = clock.position()
             # A click on the clock leaves nothing pending: the next right click opens the menu.
+            # The X server hands the program the click and the right click in that order.
             desktop.xdotool("mousemove", x + 40, y + 40, "click", "1")
-            time.sleep(0.2)
             clock.open_menu()
             desktop.xdotool("key", "Escape")
-            time.sleep(0.2)
+            clock.wait_menu_closed()
             drag(desktop, (x + 3, y + 3), (60, 40))
-            time.sleep(0.3)
+            time.sleep(0.3)  # a while in which nothing may happen: a move would show within it
             check(clock.position() == (x, y), "a press outside the circle moved the clock")
             moved = drag_clock(desktop, clock, (60, 40))
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"X": moved[0], "Y": moved[1], "Top": 0, "Bottom": 0, "Chara": 0})
-        finally:
-            clock.cleanup()
 
 
 def case_drag_without_window_manager(binary):
     """Where no window manager moves the window, the clock follows the pointer itself."""
     with Desktop(800, 600, window_manager=False) as desktop:
-        clock = Clock(desktop, binary).start()
-        try:
-            clock.window()
-            time.sleep(0.2)
+        with Clock(desktop, binary).start() as clock:
+            clock.wait_drawn()
             x, y = clock.position()
             drag(desktop, (x + 70, y + 70), (-80, 50))
             wait_for(lambda: clock.position() == (x - 80, y + 50), what="the window to follow the pointer")
-        finally:
-            clock.cleanup()
 
 
 def case_menu_modes(binary):
     """Stay on top, twice back to normal and still round, stay at the bottom, straight back on top."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary).start()
-        try:
+        with Clock(desktop, binary).start() as clock:
             clock.window()
             at = clock.position()
             menu = clock.open_menu()
@@ -140,13 +132,15 @@ def case_menu_modes(binary):
             menu_left, menu_top, _, _ = desktop.geometry(popups[0])
             check((menu_left, menu_top) == (at[0] + 70, at[1] + 70),
                   "the menu opened at (%d, %d), not at the pointer" % (menu_left, menu_top))
-            time.sleep(0.15)
+            desktop.wait_painted(popups[0], what="the menu drawn")
             shoot(desktop, "menu", (420, 360, at[0] - 20, at[1] - 20))
             desktop.xdotool("key", "--delay", "40", *MENU_KEYS["K1"])
-            time.sleep(0.3)
+            submenu = wait_for(lambda: [w for w in clock.other_windows(menu) if w not in popups],
+                               what="the characters' submenu")
+            desktop.wait_painted(submenu[0], what="the characters' submenu drawn")
             shoot(desktop, "menu-characters", (600, 360, at[0] - 20, at[1] - 20))
             desktop.xdotool("key", "Escape", "Escape")
-            time.sleep(0.2)
+            clock.wait_menu_closed()
 
             steps = [("K3", {"_NET_WM_STATE_ABOVE"}), ("K3", set()), ("K4", {"_NET_WM_STATE_BELOW"}),
                      ("K3", {"_NET_WM_STATE_ABOVE"}), ("K4", {"_NET_WM_STATE_BELOW"}), ("K4", set())]
@@ -156,20 +150,17 @@ def case_menu_modes(binary):
                                                                           "_NET_WM_STATE_BELOW"} == expected,
                          what="%s to give %s" % (item, expected or "the normal mode"))
                 check(clock.position() == at, "%s moved the clock" % item)
-                time.sleep(0.2)
+                clock.wait_drawn()
                 check_round(desktop, clock)
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"Top": 0, "Bottom": 0})
-        finally:
-            clock.cleanup()
 
 
 def case_top_and_bottom_saved(binary):
     """Both modes on in the file: the clock starts on top, and saves the bottom mode off."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("Top", 1), ("Bottom", 1), ("X", 300), ("Y", 200)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("Top", 1), ("Bottom", 1), ("X", 300), ("Y", 200)]).start() as clock:
             window = clock.window()
             wait_for(lambda: "_NET_WM_STATE_ABOVE" in desktop.net_wm_state(clock.window()), what="stay on top")
             check("_NET_WM_STATE_BELOW" not in desktop.net_wm_state(clock.window()), "also at the bottom")
@@ -178,8 +169,6 @@ def case_top_and_bottom_saved(binary):
             clock.signal(SIGNALS["SIGTERM"])
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"Top": 1, "Bottom": 0, "X": 300, "Y": 200}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 def drift(clock, seconds=2.5):
@@ -195,8 +184,7 @@ def case_floating_bounces(binary):
     """Floating from a saved place off the screen: back on the screen, drifting and bouncing within it."""
     width, height = 175, 165
     with Desktop(width, height) as desktop:
-        clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 5000), ("Y", -50)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 5000), ("Y", -50)]).start() as clock:
             clock.window()
             samples, xs, ys = drift(clock)
             check(min(xs) >= 0 and max(xs) <= width - 140, "left edge left the screen: %s" % sorted(set(xs)))
@@ -212,45 +200,41 @@ def case_floating_bounces(binary):
             check(0 <= int(saved["X"]) <= width - 140 and 0 <= int(saved["Y"]) <= height - 140,
                   "saved place %s, %s is off the screen" % (saved["X"], saved["Y"]))
             check(saved["Fuyo"] == "1", "floating was not saved")
-        finally:
-            clock.cleanup()
 
 
 def case_floating_stopped(binary):
     """Floating switched off from the menu: the clock stops where it is, and that place is saved."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 300), ("Y", 300)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 300), ("Y", 300)]).start() as clock:
             clock.window()
             wait_for(lambda: clock.position() != (300, 300), what="the clock to float")
             clock.choose(*MENU_KEYS["K19"])
             wait_for(lambda: not clock.other_windows(clock.window()), what="the menu to close")
-            def settled():
-                before = clock.position()
-                time.sleep(0.3)
-                return before if clock.position() == before else None
-            still = wait_for(settled, what="the clock to stop")
+            still = wait_still(clock)
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"Fuyo": 0, "X": still[0], "Y": still[1]}, fresh=False)
-        finally:
-            clock.cleanup()
+
+
+def wait_still(clock):
+    """Waits until the clock has stopped floating; returns where it stands."""
+    def settled():
+        before = clock.position()
+        time.sleep(0.3)  # six steps of floating: a floating clock moves within them
+        return before if clock.position() == before else None
+    return wait_for(settled, what="the clock to stop")
 
 
 def case_hanging_place_kept(binary):
     """A saved place hanging over the screen's edges is used as it is, and saved again as it is."""
     # Window managers keep a piece of a new window on the screen; the program itself moves nothing.
     with Desktop(window_manager=False) as desktop:
-        clock = Clock(desktop, binary, settings=[("X", -60), ("Y", 690)]).start()
-        try:
-            clock.window()
-            time.sleep(0.3)
+        with Clock(desktop, binary, settings=[("X", -60), ("Y", 690)]).start() as clock:
+            clock.wait_drawn()  # placed and shown
             check(clock.position() == (-60, 690), "the clock was put at %s" % (clock.position(),))
             clock.signal(SIGNALS["SIGTERM"])
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"X": -60, "Y": 690}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 DRAGS = {
@@ -264,10 +248,8 @@ def case_drag_exact(binary):
     """A drag moves the clock by exactly the pointer's motion, however it is split, with and without a window manager."""
     for window_manager in (True, False):
         with Desktop(window_manager=window_manager) as desktop:
-            clock = Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start()
-            try:
-                clock.window()
-                time.sleep(0.3)
+            with Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start() as clock:
+                clock.wait_drawn()
                 for name, steps in DRAGS.items():
                     x, y = clock.position()
                     px, py = x + 70, y + 70
@@ -275,7 +257,7 @@ def case_drag_exact(binary):
                     for dx, dy in steps:
                         px, py = px + dx, py + dy
                         desktop.xdotool("mousemove", px, py)
-                        time.sleep(0.05)
+                        time.sleep(0.05)  # the steps of the drag as apart as a hand makes them
                     desktop.xdotool("mouseup", 1)
                     total = (sum(d[0] for d in steps), sum(d[1] for d in steps))
                     want = (x + total[0], y + total[1])
@@ -285,18 +267,16 @@ def case_drag_exact(binary):
                         at = clock.position()
                         raise TestFailure("a drag of %s %s (%s) moved the clock by %s" % (
                             total, name, "with openbox" if window_manager else "alone", (at[0] - x, at[1] - y)))
-                    time.sleep(0.2)
+                    time.sleep(0.2)  # a while in which the clock may not move on
                     check(clock.position() == want, "the clock went on to %s after the drag" % (clock.position(),))
                     # Back for the next drag, by the same way.
                     desktop.xdotool("mousemove", px, py, "mousedown", 1)
                     for dx, dy in reversed(steps):
                         px, py = px - dx, py - dy
                         desktop.xdotool("mousemove", px, py)
-                        time.sleep(0.05)
+                        time.sleep(0.05)  # the steps of the drag as apart as a hand makes them
                     desktop.xdotool("mouseup", 1)
                     wait_at(clock, (x, y), "the drag back")
-            finally:
-                clock.cleanup()
 
 
 def wait_at(clock, place, what):
@@ -306,26 +286,21 @@ def wait_at(clock, place, what):
 def case_rescue_at_start(binary):
     """A saved place where nothing of the clock can be reached: it starts in the nearest corner, and saves that."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("X", 2000), ("Y", 2000)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("X", 2000), ("Y", 2000)]).start() as clock:
             clock.window()
             wait_at(clock, (1024 - 140, 768 - 140), "the clock in the lower right corner")
-            time.sleep(0.3)
+            clock.wait_drawn()
             check_round(desktop, clock)
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"X": 884, "Y": 628}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 def case_rescue_on_smaller_screen(binary):
     """The resolution drops under a running clock: it comes back wholly onto the screen; a drag is never undone."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("X", 850), ("Y", 600)]).start()
-        try:
-            clock.window()
-            time.sleep(0.3)
+        with Clock(desktop, binary, settings=[("X", 850), ("Y", 600)]).start() as clock:
+            clock.wait_drawn()
             check(clock.position() == (850, 600), "the clock started at %s" % (clock.position(),))
             desktop.resize_screen(800, 600)
             wait_at(clock, (800 - 140, 600 - 140), "the clock back on the smaller screen")
@@ -335,10 +310,8 @@ def case_rescue_on_smaller_screen(binary):
             cx, cy = clock.centre()
             drag(desktop, (cx - 60, cy), (120, 0))
             x, y = wait_for(lambda: clock.position()[0] >= 730 and clock.position(), what="the drag over the edge (at %s)" % (clock.position(),))
-            time.sleep(0.5)
+            time.sleep(0.5)  # a while in which a correction would show
             check(clock.position() == (x, y), "the drag to %s was corrected to %s" % ((x, y), clock.position()))
-        finally:
-            clock.cleanup()
 
 
 def case_two_monitors(binary):
@@ -346,8 +319,7 @@ def case_two_monitors(binary):
     # The primary on the left, a small second monitor on its right.
     with Desktop(600, 400) as desktop:
         desktop.split_into_monitors((0, 0, 400, 400), (400, 0, 200, 180))
-        clock = Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 430), ("Y", 20)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("Fuyo", 1), ("X", 430), ("Y", 20)]).start() as clock:
             clock.window()
             samples, xs, ys = drift(clock)
             check(min(xs) >= 400 and max(xs) <= 600 - 140, "left the second monitor across: %s" % sorted(set(xs)))
@@ -356,13 +328,11 @@ def case_two_monitors(binary):
             shoot(desktop, "second-monitor")
             # Floating off, then the second monitor is unplugged: the clock comes over to the first.
             clock.choose(*MENU_KEYS["K19"])
-            time.sleep(0.3)
-            x, y = clock.position()
+            clock.wait_menu_closed()
+            x, y = wait_still(clock)
             desktop.run(["xrandr", "--delmonitor", "M1"])
             wait_at(clock, (400 - 140, y), "the clock on the first monitor")
             check_round(desktop, clock)
-        finally:
-            clock.cleanup()
 
 
 def rim_pixels(shot, left, top):
@@ -383,8 +353,7 @@ def case_rim(binary):
     white = (255, 255, 255)
     for root, desktop_colour in (("black", BLACK), ("white", white)):
         with Desktop(root=root) as desktop:
-            clock = Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start()
-            try:
+            with Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]).start() as clock:
                 clock.window()
                 for when in ("at start", "on top"):
                     if when == "on top":
@@ -393,8 +362,7 @@ def case_rim(binary):
                                  what="stay on top")
                     wait_for(lambda: desktop.screenshot().pixel(300 + 135, 200 + 70) == (0, 0, 255),
                              what="the ring on the screen")
-                    time.sleep(0.2)
-                    shot = desktop.screenshot()
+                    shot = desktop.settled_screenshot(300, 200, 140, 140, what="the whole frame on the screen")
                     shoot(desktop, "rim-%s-%s" % (root, when.replace(" ", "-")), (160, 160, 290, 190))
                     pixels = list(rim_pixels(shot, 300, 200))
                     corner = [p for p, inside, c in pixels if inside and c == white]
@@ -418,22 +386,19 @@ def case_rim(binary):
                     check(not uncovered, "%s: the desktop shows inside the circle at %s" % (when, uncovered[:10]))
                     check(not beyond, "%s: the window shows beyond the circle at %s: %s" % (
                         when, beyond[:6], [shot.pixel(300 + x, 200 + y) for x, y in beyond[:6]]))
-            finally:
-                clock.cleanup()
 
 
 def ending_case(how):
     def run(binary):
         with Desktop() as desktop:
-            clock = Clock(desktop, binary).start()
-            try:
+            with Clock(desktop, binary).start() as clock:
                 window = clock.window()
                 x, y = drag_clock(desktop, clock, (-300, -150))
                 clock.choose(*MENU_KEYS["K18"])
                 clock.choose(*MENU_KEYS["K20"])
                 clock.choose(*MENU_KEYS["K3"])
                 wait_for(lambda: "_NET_WM_STATE_ABOVE" in desktop.net_wm_state(clock.window()), what="stay on top")
-                time.sleep(0.2)
+                clock.wait_drawn()
                 if how == "Close1":
                     end_through_menu(clock)
                 elif how == "close-request":
@@ -445,16 +410,11 @@ def ending_case(how):
                 check(clock.wait() == 0, "exit code is not 0 after %s" % how)
                 check_saved(clock, {"X": x, "Y": y, "Digital": 1, "Date": 1, "Top": 1, "Bottom": 0})
 
-                again = Clock(desktop, binary, folder=clock.folder).start()
-                try:
+                with Clock(desktop, binary, folder=clock.folder).start() as again:
                     again.window()
                     wait_for(lambda: "_NET_WM_STATE_ABOVE" in desktop.net_wm_state(again.window()),
                              what="stay on top after the restart")
                     check(again.position() == (x, y), "restarted at %s" % (again.position(),))
-                finally:
-                    again.stop()
-            finally:
-                clock.cleanup()
     run.__doc__ = "Ending by %s saves every key and exits with 0; the next start comes back the same." % how
     return run
 
@@ -462,17 +422,14 @@ def ending_case(how):
 def case_end_display_lost(binary):
     """The X server going away, as at the end of a session, still saves, and the exit code is 0."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary).start()
-        try:
+        with Clock(desktop, binary).start() as clock:
             clock.window()
             x, y = drag_clock(desktop, clock, (100, -100))
             clock.choose(*MENU_KEYS["K18"])
-            time.sleep(0.2)
+            clock.wait_menu_closed()  # the choice taken
             desktop.processes[0].kill()  # Xvfb
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"X": x, "Y": y, "Digital": 1})
-        finally:
-            clock.cleanup()
 
 
 def unwritable_program_folder(folder):
@@ -516,13 +473,12 @@ def case_unwritable_config_folder(binary):
             blocked = os.path.join(desktop.home, "blocked")
             with open(blocked, "w") as f:
                 f.write("a file where the config folder would go")
-            clock = Clock(desktop, binary, folder=folder, user=user, env={"XDG_CONFIG_HOME": blocked}).start()
-            try:
+            with Clock(desktop, binary, folder=folder, user=user, env={"XDG_CONFIG_HOME": blocked}).start() as clock:
                 # The folder first, then the character-number file in it: once each, not once a second.
                 dismiss_error_box(desktop, clock, "folder-at-start")
                 dismiss_error_box(desktop, clock, "number-file-at-start")
                 clock.window()
-                time.sleep(1.5)
+                time.sleep(1.5)  # more than a second's tick, in which no box may come again
                 check(not clock.boxes(), "the failure was reported again")
                 clock.signal(SIGNALS["SIGTERM"])
                 dismiss_error_box(desktop, clock, "at-end")
@@ -533,8 +489,6 @@ def case_unwritable_config_folder(binary):
                 # (The toolkit keeps caches of its own in ~/.cache.)
                 check(set(os.listdir(desktop.home)) - {".cache", "runtime"} == {"blocked"},
                       "the home folder holds %s" % os.listdir(desktop.home))
-            finally:
-                clock.stop()
     finally:
         os.chmod(folder, 0o755)
         shutil.rmtree(folder, ignore_errors=True)
@@ -613,14 +567,13 @@ def case_top_of_hour(binary):
     library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
     check(os.path.exists(library), "libfaketime is missing")
     with Desktop() as desktop:
-        clock = Clock(desktop, binary)
-        chime = os.path.join(clock.folder, "chime.wav")
-        audio = os.path.join(clock.folder, "audio.raw")
-        write_tone(chime)
-        clock.write_settings([("Chara", 4), ("Random", 1), ("Time", 11), ("Jiho", 1), ("Jfile", chime)])
-        clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 11:59:57", **FAKETIME_ONLY_THE_CLOCK,
-                          "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
-        try:
+        with Clock(desktop, binary) as clock:
+            chime = os.path.join(clock.folder, "chime.wav")
+            audio = os.path.join(clock.folder, "audio.raw")
+            write_tone(chime)
+            clock.write_settings([("Chara", 4), ("Random", 1), ("Time", 11), ("Jiho", 1), ("Jfile", chime)])
+            clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 11:59:57", **FAKETIME_ONLY_THE_CLOCK,
+                              "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
             clock.start(preload=library)
             clock.window()
             check(chara_number(clock) == "4", "the character changed before the hour")
@@ -632,7 +585,7 @@ def case_top_of_hour(binary):
                     versions.add((info.st_ino, info.st_mtime_ns))
                 except FileNotFoundError:
                     pass
-                time.sleep(0.005)
+                time.sleep(0.005)  # the pace of the samples over the fixed four seconds
             check(2 <= len(versions) <= 6, "the number file was written %d times in 4 seconds" % len(versions))
             number = chara_number(clock)
             check(number != "4" and 0 <= int(number) <= 12, "the character at 12:00:00 is %s" % number)
@@ -642,25 +595,23 @@ def case_top_of_hour(binary):
             clock.signal(SIGNALS["SIGTERM"])
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"Chara": number, "Time": 12}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 def case_alarm_dialog(binary):
     """The dialog from the menu sets the alarm; closing the clock saves it."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary)
-        alarm = os.path.join(clock.folder, "alarm.wav")
-        write_tone(alarm)
-        clock.write_settings([("Afile", alarm)])
-        try:
+        with Clock(desktop, binary) as clock:
+            alarm = os.path.join(clock.folder, "alarm.wav")
+            write_tone(alarm)
+            clock.write_settings([("Afile", alarm)])
             clock.start()
             clock.window()
             clock.choose(*MENU_KEYS["K21"])
             dialog = wait_for(clock.boxes, what="the dialog")[0]
             check(desktop.run(["xdotool", "getwindowname", str(dialog)]) == "響鬧設定      \n", "not the dialog")
             desktop.xdotool("windowactivate", "--sync", dialog)
-            time.sleep(0.1)
+            wait_for(lambda: desktop.run(["xdotool", "getwindowfocus"]).strip() == str(dialog),
+                     what="the dialog to have the focus")
             # CheckBox1 has the focus; the hour and the minute follow it, OK is five steps on
             # (the file box, browse, play, the options' button, OK).
             desktop.xdotool("key", "--delay", "30", "space", "Tab", "ctrl+a")
@@ -673,8 +624,6 @@ def case_alarm_dialog(binary):
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"Alam": 1, "Houre": 7, "Min": 45, "Afile": alarm}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
@@ -694,35 +643,36 @@ def number_file_version(clock):
         return None
 
 
+@contextlib.contextmanager
 def clock_behind_box(binary, start, settings, prepare, check_running):
     """Starts the clock at a faked time with a good chime, waits for its error
     box, and checks that behind the open box the clock runs on: check_running
     while the box is up, then the chime of 7:00:00, still behind the box.
-    Returns the clock, still running, and the box."""
+    Gives the desktop, the clock, still running, and the box; both end with
+    the block."""
     check(os.path.exists(FAKETIME), "libfaketime is missing")
-    desktop = Desktop()
-    clock = Clock(desktop, binary)
-    chime = os.path.join(clock.folder, "chime.wav")
-    audio = os.path.join(clock.folder, "audio.raw")
-    write_tone(chime)
-    # The clock stays clear of the box in the middle of the screen.
-    clock.write_settings([("X", 20), ("Y", 20), ("Jiho", 1), ("Jfile", chime), ("Time", 6)] + settings)
-    prepare(clock)
-    clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 " + start, **FAKETIME_ONLY_THE_CLOCK,
-                      "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
-    clock.start(preload=FAKETIME)
-    clock.window()
-    box = wait_for(clock.boxes, timeout=15, what="the error box")[0]
-    check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
-    shoot(desktop, "behind-box-" + start.replace(":", ""))
-    check_running(desktop, clock)
-    # The chime's own samples: an alarm before it may have played the clock's own sound.
-    with wave.open(chime) as w:
-        chime_start = w.readframes(2000)
-    wait_for(lambda: os.path.exists(audio) and chime_start in open(audio, "rb").read(), timeout=75,
-             what="the chime of 7:00:00 behind the box")
-    check(box in clock.boxes(), "the box closed before the chime")
-    return desktop, clock, box
+    with Desktop() as desktop, Clock(desktop, binary) as clock:
+        chime = os.path.join(clock.folder, "chime.wav")
+        audio = os.path.join(clock.folder, "audio.raw")
+        write_tone(chime)
+        # The clock stays clear of the box in the middle of the screen.
+        clock.write_settings([("X", 20), ("Y", 20), ("Jiho", 1), ("Jfile", chime), ("Time", 6)] + settings)
+        prepare(clock)
+        clock.env.update({"TZ": "UTC", "FAKETIME": "@2024-03-01 " + start, **FAKETIME_ONLY_THE_CLOCK,
+                          "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio})
+        clock.start(preload=FAKETIME)
+        clock.window()
+        box = wait_for(clock.boxes, timeout=15, what="the error box")[0]
+        check(desktop.run(["xdotool", "getwindowname", str(box)]).strip() == "Brontal", "no error box")
+        shoot(desktop, "behind-box-" + start.replace(":", ""))
+        check_running(desktop, clock)
+        # The chime's own samples: an alarm before it may have played the clock's own sound.
+        with wave.open(chime) as w:
+            chime_start = w.readframes(2000)
+        wait_for(lambda: os.path.exists(audio) and chime_start in open(audio, "rb").read(), timeout=75,
+                 what="the chime of 7:00:00 behind the box")
+        check(box in clock.boxes(), "the box closed before the chime")
+        yield desktop, clock, box
 
 
 def frames_go_on(desktop, clock, seconds=3):
@@ -747,14 +697,10 @@ def case_box_from_the_alarm(binary):
             wait_for(lambda: number_file_version(clock) != before, timeout=3.0,
                      what="the number file to be rewritten behind the box")
 
-    desktop, clock, box = clock_behind_box(binary, "06:58:57", [], prepare, running)
-    try:
+    with clock_behind_box(binary, "06:58:57", [], prepare, running) as (desktop, clock, box):
         clock.signal(SIGNALS["SIGTERM"])
         check(clock.wait() == 0, "exit code is not 0")
         check("brontal: " in clock.output, "the error is not on the standard error output")
-    finally:
-        clock.cleanup()
-        desktop.close()
 
 
 def case_box_from_the_number_file(binary):
@@ -763,16 +709,12 @@ def case_box_from_the_number_file(binary):
     def prepare(clock):
         os.mkdir(clock.chara_path)  # no file can be written in its place
 
-    desktop, clock, box = clock_behind_box(binary, "06:59:56", [], prepare, frames_go_on)
-    try:
+    with clock_behind_box(binary, "06:59:56", [], prepare, frames_go_on) as (desktop, clock, box):
         clock.signal(SIGNALS["SIGTERM"])
         check(clock.wait() == 0, "exit code is not 0")
         check_saved(clock, {"X": 20, "Y": 20, "Time": 7}, fresh=False)
         expected = "brontal: %s に書き込めません。" % clock.chara_path
         check(expected in clock.output.splitlines(), "standard error holds %r" % clock.output)
-    finally:
-        clock.cleanup()
-        desktop.close()
 
 
 def bands_add_up(desktop, clock):
@@ -788,7 +730,7 @@ def bands_add_up(desktop, clock):
     wait_for(lambda: whole_window() != last, timeout=3.0, what="the next frame")
     before = whole_window()
     desktop.run(["xrefresh"])  # every window repaints: the clock sends its whole frame
-    time.sleep(0.05)
+    time.sleep(0.05)  # a repaint of the same pixels leaves no mark to wait for
     return whole_window() == before
 
 
@@ -796,15 +738,14 @@ def case_changed_rows_add_up(binary):
     """Each new frame sends only the rows that changed: what the window shows then equals the whole frame
     that a repaint sends."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Digital", 1), ("Date", 1)]).start()
-        try:
-            clock.window()
-            time.sleep(2.5)  # frames sent in bands since the first whole one
+        with Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Digital", 1), ("Date", 1)]).start() as clock:
+            clock.wait_drawn()
+            for _ in range(2):  # frames sent in bands since the first whole one
+                last = face(desktop, clock)
+                wait_for(lambda: face(desktop, clock) != last, timeout=3.0, what="the next frame")
             # A second that ends between the two screenshots spoils one try.
             check(any(bands_add_up(desktop, clock) for _ in range(4)),
                   "the bands left other pixels than the whole frame")
-        finally:
-            clock.cleanup()
 
 
 def rendered_frame(folder, clock_time, chara):
@@ -831,9 +772,8 @@ def case_zoom(binary):
     check(os.path.exists(FAKETIME), "libfaketime is missing")
     with Desktop() as desktop:
         # An odd place: the window's corner stays where it was, in screen pixels, under the zoom.
-        clock = Clock(desktop, binary, settings=[("X", 101), ("Y", 57), ("Chara", 3)])
-        expected = rendered_frame(clock.folder, "10:08:37", 3)
-        try:
+        with Clock(desktop, binary, settings=[("X", 101), ("Y", 57), ("Chara", 3)]) as clock:
+            expected = rendered_frame(clock.folder, "10:08:37", 3)
             # The wall clock stands still at one second, so the screen shows that second's frame.
             frozen = dict(clock.env)
             clock.env.update({"TZ": "UTC", "FAKETIME": "2024-03-01 10:08:37", **FAKETIME_ONLY_THE_CLOCK})
@@ -841,9 +781,8 @@ def case_zoom(binary):
             window = clock.window()
             check(desktop.geometry(window) == (101, 57, 280, 280), "the window is %s" % (desktop.geometry(window),))
             wait_for(lambda: desktop.screenshot().pixel(101 + 140, 57 + 140) != BLACK, what="the clock on the screen")
-            time.sleep(0.3)
+            shot = desktop.settled_screenshot(101, 57, 280, 280, what="the whole frame on the screen")
             shoot(desktop, "zoom-2")
-            shot = desktop.screenshot()
             wrong = []
             for y in range(280):
                 for x in range(280):
@@ -880,17 +819,14 @@ def case_zoom(binary):
             end_through_menu(clock)
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"X": 176, "Y": 90}, fresh=False)
-        finally:
-            clock.cleanup()
 
 
 def case_second_signal_during_failed_save(binary):
     """The save fails at the end: its box comes up, and a second SIGTERM ends the clock at once with 1."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary)
-        os.mkdir(clock.settings_path)  # no file can take its place
-        clock.start()
-        try:
+        with Clock(desktop, binary) as clock:
+            os.mkdir(clock.settings_path)  # no file can take its place
+            clock.start()
             clock.window()
             clock.signal(SIGNALS["SIGTERM"])
             box = wait_for(clock.boxes, what="the error box of the save")[0]
@@ -899,17 +835,13 @@ def case_second_signal_during_failed_save(binary):
             check(clock.wait(timeout=5) == 1, "exit code is not 1 after the failed save")
             expected = "brontal: %s に書き込めません。" % clock.settings_path
             check(expected in clock.output.splitlines(), "standard error holds %r" % clock.output)
-        finally:
-            clock.cleanup()
 
 
 def case_sixteen_bit_display(binary):
     """On a display of 16 bits a pixel the frame is not sent as it is: the clock still shows, round, and ticks."""
     with Desktop(depth=16) as desktop:
-        clock = Clock(desktop, binary).start()
-        try:
-            clock.window()
-            time.sleep(0.3)
+        with Clock(desktop, binary).start() as clock:
+            clock.wait_drawn()
             check_round(desktop, clock)
             x, y = clock.position()
             ring = desktop.screenshot().pixel(x + 135, y + 70)
@@ -919,8 +851,6 @@ def case_sixteen_bit_display(binary):
                 return [shot.pixel(x + cx, y + cy) for cx in range(20, 120, 2) for cy in range(20, 120, 2)]
             first = face()
             wait_for(lambda: face() != first, timeout=3.0, what="the next second's frame")
-        finally:
-            clock.cleanup()
 
 
 def case_installed(binary):
@@ -942,17 +872,14 @@ def case_installed(binary):
               "the icon is not installed")
         with Desktop() as desktop:
             folder = os.path.dirname(program)
-            clock = Clock(desktop, binary, folder=folder)
-            clock.program = launcher
-            clock.start()
-            try:
+            with Clock(desktop, binary, folder=folder) as clock:
+                clock.program = launcher
+                clock.start()
                 clock.window()
                 clock.signal(SIGNALS["SIGTERM"])
                 check(clock.wait() == 0, "exit code is not 0")
                 check(sorted(os.listdir(folder)) == ["Brontal.ini", "Quivenly.ini", "brontal"],
                       "the program folder holds %s" % os.listdir(folder))
-            finally:
-                clock.stop()
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
 
@@ -985,9 +912,8 @@ def case_package(binary):
             hand_over_home(desktop, user)
             config_home = os.path.join(desktop.home, "config")
             config = os.path.join(config_home, "brontal")
-            clock = Clock(desktop, None, folder=folder, user=user, env={"XDG_CONFIG_HOME": config_home}, files=config)
-            clock.program = launcher
-            try:
+            with Clock(desktop, None, folder=folder, user=user, env={"XDG_CONFIG_HOME": config_home}, files=config) as clock:
+                clock.program = launcher
                 code, out, _ = run_plain([launcher, "--help"], clock.env, user)
                 check(code == 0 and out.endswith(" in %s/\n" % config), "--help says %r" % out)
 
@@ -1021,8 +947,6 @@ def case_package(binary):
                 saved = dict(clock.settings())
                 check((saved["X"], saved["Y"], saved["Chara"], saved["Mine"]) == ("310", "220", "7", "kept"),
                       "saved: %s" % saved)
-            finally:
-                clock.stop()
             check(sorted(os.listdir(folder)) == beside, "files were written beside the program: %s" % os.listdir(folder))
             with open(os.path.join(folder, "Brontal.ini")) as f:
                 check(f.read() == starting, "the starting values beside the program changed")

@@ -101,35 +101,34 @@ def seconds_and_an_exposure(binary, zoom):
     covered part of it, the hands' and the texts' places among them, has gone."""
     check(os.path.exists(FAKETIME), "libfaketime is missing")
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Chara", CHARA), ("CharaTop", 1),
-                                                 ("Digital", 1), ("Date", 1), ("Zoom", zoom)])
         cover = None
         try:
-            view = ZoomedClock(desktop, clock, zoom)
-            view.start()
-            wait_for(lambda: view.shown()[0] is not None, timeout=10.0, what="the first frame")
-            before = view.next_seconds(3, "seconds one after another")
-            shoot(desktop, "columns-zoom-%d" % zoom, view.crop())
-            x0, y0 = clock.position()
-            side = 140 * zoom
-            cover = subprocess.Popen(["xlogo", "-geometry", "%dx%d+%d+%d" % (side // 2, side // 2, x0 + side // 3,
-                                                                             y0 + side // 3)],
-                                     env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_for(lambda: view.shown()[0] is None, timeout=10.0, what="the covering window")
-            shoot(desktop, "columns-zoom-%d-covered" % zoom, view.crop())
-            stop(cover)
-            cover = None
-            wait_for(lambda: view.shown()[0] is not None, timeout=5.0, what="the uncovered clock")
-            after = view.next_seconds(3, "after the covering window went")
-            print("zoom %d: seconds %s, then after the cover %s, shown whole" % (zoom, before, after))
-            # The cover can come and go within one second: the clock then shows that second again.
-            check(before == sorted(set(before)) and after == sorted(set(after)) and after[0] >= before[-1],
-                  "seconds out of order: %s %s" % (before, after))
-            clock.stop()
+            with Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Chara", CHARA), ("CharaTop", 1),
+                                                  ("Digital", 1), ("Date", 1), ("Zoom", zoom)]) as clock:
+                view = ZoomedClock(desktop, clock, zoom)
+                view.start()
+                wait_for(lambda: view.shown()[0] is not None, timeout=10.0, what="the first frame")
+                before = view.next_seconds(3, "seconds one after another")
+                shoot(desktop, "columns-zoom-%d" % zoom, view.crop())
+                x0, y0 = clock.position()
+                side = 140 * zoom
+                cover = subprocess.Popen(["xlogo", "-geometry", "%dx%d+%d+%d" % (side // 2, side // 2, x0 + side // 3,
+                                                                                 y0 + side // 3)],
+                                         env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                wait_for(lambda: view.shown()[0] is None, timeout=10.0, what="the covering window")
+                shoot(desktop, "columns-zoom-%d-covered" % zoom, view.crop())
+                stop(cover)
+                cover = None
+                wait_for(lambda: view.shown()[0] is not None, timeout=5.0, what="the uncovered clock")
+                after = view.next_seconds(3, "after the covering window went")
+                print("zoom %d: seconds %s, then after the cover %s, shown whole" % (zoom, before, after))
+                # The cover can come and go within one second: the clock then shows that second again.
+                check(before == sorted(set(before)) and after == sorted(set(after)) and after[0] >= before[-1],
+                      "seconds out of order: %s %s" % (before, after))
+                clock.stop()
         finally:
             if cover is not None:
                 stop(cover)
-            clock.cleanup()
     return 0
 
 

@@ -66,9 +66,7 @@ def case_second_start(binary):
     """A second start from the folder of a running clock ends with 0 and one line, writes nothing, and brings
     the clock above the window that covered it; a copy in another folder runs beside it."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary).start()
-        other = Clock(desktop, binary)
-        try:
+        with Clock(desktop, binary).start() as clock, Clock(desktop, binary) as other:
             window = clock.window()
             wait_for(lambda: os.path.exists(clock.chara_path), what="the character-number file")
             covering = cover(desktop, clock)
@@ -88,7 +86,7 @@ def case_second_start(binary):
 
             other.start()
             other.window()
-            time.sleep(0.5)
+            time.sleep(0.5)  # a while in which neither clock may end
             check(clock.process.poll() is None and other.process.poll() is None,
                   "the clocks of two folders do not run side by side")
             other.signal(SIGNALS["SIGTERM"])
@@ -96,47 +94,35 @@ def case_second_start(binary):
             clock.signal(SIGNALS["SIGTERM"])
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {})
-        finally:
-            other.cleanup()
-            clock.cleanup()
 
 
 def case_second_start_at_bottom(binary):
     """A clock that stays at the bottom stays there when the program is started again; the line says so."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("Bottom", 1)]).start()
-        try:
+        with Clock(desktop, binary, settings=[("Bottom", 1)]).start() as clock:
             window = clock.window()
             covering = cover(desktop, clock)
             code, err = start_again(clock)
             check((code, err) == (0, running_line(clock, "它照設定留在最下層。")),
                   "the second start ended with %d: %r" % (code, err))
-            time.sleep(0.5)
+            time.sleep(0.5)  # a while in which the clock may not come up
             order = stacking(desktop)
             check(order.index(window) < order.index(covering), "the clock at the bottom came up")
-        finally:
-            clock.cleanup()
 
 
 def case_killed_clock(binary):
     """A clock killed with SIGKILL leaves nothing that blocks the next start, which then answers a third."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary).start()
-        try:
+        with Clock(desktop, binary).start() as clock:
             clock.window()
             clock.signal(signal.SIGKILL)
             clock.wait()
-            again = Clock(desktop, binary, folder=clock.folder).start()
-            try:
+            with Clock(desktop, binary, folder=clock.folder).start() as again:
                 again.window()
                 code, err = start_again(again)
                 check((code, err) == (0, running_line(again, "它已來到最前面。")),
                       "the third start ended with %d: %r" % (code, err))
                 check(again.process.poll() is None, "the clock after the killed one ended")
-            finally:
-                again.stop()
-        finally:
-            clock.cleanup()
 
 
 def case_another_user(binary):
@@ -146,40 +132,37 @@ def case_another_user(binary):
         print("skipped: only root may be another user")
         return 77
     with Desktop() as desktop:
-        clock = Clock(desktop, binary)
-        os.chmod(clock.folder, 0o755)
-        holder = subprocess.Popen(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
-                                   "flock", "-x", clock.folder, "sleep", "60"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            wait_for(lambda: subprocess.run(["flock", "-n", clock.folder, "true"]).returncode == 1,
-                     what="the other user's lock on the folder")
-            clock.start()
-            window = clock.window()
-            check(clock.process.poll() is None, "the clock ended")
-            covering = cover(desktop, clock)
-            elsewhere = dict(clock.env)
-            elsewhere.pop("XDG_RUNTIME_DIR", None)
-            result = subprocess.run([clock.program], cwd=clock.folder, env=elsewhere, capture_output=True,
-                                    text=True, timeout=30)
-            check((result.returncode, result.stderr) == (0, running_line(clock, "它已來到最前面。")),
-                  "the start from elsewhere ended with %d: %r" % (result.returncode, result.stderr))
-            wait_for(lambda: stacking(desktop).index(window) > stacking(desktop).index(covering),
-                     what="the clock above xclock")
-            clock.signal(SIGNALS["SIGTERM"])
-            check(clock.wait() == 0, "exit code is not 0")
-        finally:
-            holder.kill()
-            holder.wait()
-            clock.cleanup()
+        with Clock(desktop, binary) as clock:
+            os.chmod(clock.folder, 0o755)
+            holder = subprocess.Popen(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                                       "flock", "-x", clock.folder, "sleep", "60"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wait_for(lambda: subprocess.run(["flock", "-n", clock.folder, "true"]).returncode == 1,
+                         what="the other user's lock on the folder")
+                clock.start()
+                window = clock.window()
+                check(clock.process.poll() is None, "the clock ended")
+                covering = cover(desktop, clock)
+                elsewhere = dict(clock.env)
+                elsewhere.pop("XDG_RUNTIME_DIR", None)
+                result = subprocess.run([clock.program], cwd=clock.folder, env=elsewhere, capture_output=True,
+                                        text=True, timeout=30)
+                check((result.returncode, result.stderr) == (0, running_line(clock, "它已來到最前面。")),
+                      "the start from elsewhere ended with %d: %r" % (result.returncode, result.stderr))
+                wait_for(lambda: stacking(desktop).index(window) > stacking(desktop).index(covering),
+                         what="the clock above xclock")
+                clock.signal(SIGNALS["SIGTERM"])
+                check(clock.wait() == 0, "exit code is not 0")
+            finally:
+                holder.kill()
+                holder.wait()
 
 
 def case_two_at_once(binary):
     """Two starts at the same moment from one folder: one clock, and the other start ends with 0."""
     with Desktop() as desktop:
-        first = Clock(desktop, binary)
-        second = Clock(desktop, binary, folder=first.folder)
-        try:
+        with Clock(desktop, binary) as first, Clock(desktop, binary, folder=first.folder) as second:
             first.start()
             second.start()
             ended = wait_for(lambda: [c for c in (first, second) if c.process.poll() is not None], timeout=30,
@@ -190,9 +173,6 @@ def case_two_at_once(binary):
             check(ended[0].output == running_line(first, "它已來到最前面。"),
                   "the start that found a clock wrote %r" % ended[0].output)
             running.window()
-        finally:
-            second.stop()
-            first.cleanup()
 
 
 # --- the session -----------------------------------------------------------
@@ -259,12 +239,11 @@ def case_session(binary):
     restarted; the end of the session ends it with a save and 0."""
     with Desktop() as desktop:
         session = SessionManager(desktop)
-        clock = Clock(desktop, binary, env={"SESSION_MANAGER": session.address}).start()
-        try:
+        with Clock(desktop, binary, env={"SESSION_MANAGER": session.address}).start() as clock:
             clock.window()
             x, y = drag_clock(desktop, clock, (-200, -120))
             clock.choose(*MENU_KEYS["K18"])
-            time.sleep(0.2)
+            clock.wait_menu_closed()  # the choice taken
             session.checkpoint("brontal")
             wait_for(lambda: settings_of(clock).get("Digital") == "1", what="the settings saved at the checkpoint")
             check_saved(clock, {"X": x, "Y": y, "Digital": 1, "Date": 0})
@@ -274,16 +253,14 @@ def case_session(binary):
             check(saved[2] == "0" and clock.program not in [line.strip() for line in saved],
                   "the saved session would restart the clock: %s" % saved)
             # The clock goes on, and its menu still works.
-            time.sleep(0.5)
+            time.sleep(0.5)  # a while in which the clock may not end
             check(clock.process.poll() is None, "the clock ended at the checkpoint")
             clock.window()
             clock.choose(*MENU_KEYS["K20"])
-            time.sleep(0.2)
+            clock.wait_menu_closed()  # the choice taken
             session.process.send_signal(signal.SIGTERM)  # xsm's shutdown of the session
             check(clock.wait(timeout=15) == 0, "exit code is not 0 at the end of the session")
             check_saved(clock, {"X": x, "Y": y, "Digital": 1, "Date": 1})
-        finally:
-            clock.cleanup()
 
 
 # --- the keyboard ----------------------------------------------------------
@@ -297,8 +274,7 @@ def case_keyboard_menu(binary):
     """A click gives the clock the focus; the Menu key and Shift+F10 then open its menu at the clock's middle,
     wherever the pointer is, and the menu works from the keyboard: the digital time on, then close."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary).start()
-        try:
+        with Clock(desktop, binary).start() as clock:
             window = clock.window()
             x, y = clock.centre()
             desktop.xdotool("mousemove", x, y, "click", "1")
@@ -328,8 +304,6 @@ def case_keyboard_menu(binary):
             desktop.xdotool("key", "--delay", "40", *MENU_KEYS["Close1"])
             check(clock.wait() == 0, "exit code is not 0")
             check_saved(clock, {"Digital": 1})
-        finally:
-            clock.cleanup()
 
 
 # --- the exit status -------------------------------------------------------
@@ -338,17 +312,14 @@ def case_failed_save_display_lost(binary):
     """The settings cannot be saved when the display goes away: the message on the standard error output and
     the exit status 1."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary)
-        os.mkdir(clock.settings_path)  # no file can take its place
-        clock.start()
-        try:
+        with Clock(desktop, binary) as clock:
+            os.mkdir(clock.settings_path)  # no file can take its place
+            clock.start()
             clock.window()
             desktop.processes[0].kill()  # Xvfb
             check(clock.wait() == 1, "exit code is not 1 after the failed save")
             expected = "brontal: %s に書き込めません。" % clock.settings_path
             check(expected in clock.output.splitlines(), "standard error holds %r" % clock.output)
-        finally:
-            clock.cleanup()
 
 
 CASES = {

@@ -49,15 +49,12 @@ def snapshot(path):
 def run_until_saved(desktop, clock, config):
     """Starts the clock, waits until it has written its number file in the
     config folder, ends it with SIGTERM and checks that it saved."""
-    clock.start()
-    try:
+    with clock.start():
         clock.window()
         wait_for(lambda: os.path.exists(os.path.join(config, "Quivenly.ini")), what="the number file")
         check(not clock.boxes(), "the clock shows an error box")
         clock.signal(SIGNALS["SIGTERM"])
         check(clock.wait() == 0, "exit code is not 0: %s" % clock.output)
-    finally:
-        clock.stop()
     check_saved_keys(config)
 
 
@@ -186,18 +183,15 @@ def case_long_program_path(binary):
                     shutil.copyfileobj(source, f)
             with Desktop() as desktop:
                 config = os.path.join(desktop.home, ".config", "brontal")
-                clock = Clock(desktop, binary, files=config)  # its own copy stays unused
-                # No path names the folder, so the child steps into it by its descriptor.
-                clock.process = subprocess.Popen(["./brontal"], env=clock.env, pass_fds=[fd],
-                                                 preexec_fn=lambda: os.fchdir(fd),
-                                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-                try:
+                with Clock(desktop, binary, files=config) as clock:  # its own copy stays unused
+                    # No path names the folder, so the child steps into it by its descriptor.
+                    clock.process = subprocess.Popen(["./brontal"], env=clock.env, pass_fds=[fd],
+                                                     preexec_fn=lambda: os.fchdir(fd),
+                                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
                     clock.window()
                     wait_for(lambda: os.path.exists(os.path.join(config, "Quivenly.ini")), what="the number file")
                     clock.signal(SIGNALS["SIGTERM"])
                     check(clock.wait() == 0, "exit code is not 0: %s" % clock.output)
-                finally:
-                    clock.cleanup()
                 lines = clock.output.splitlines()
                 expected = "brontal: 無法得知程式所在的資料夾（/proc/self/exe: File name too long），設定檔放在 %s/。" % config
                 check(expected in lines, "standard error: %r" % clock.output)

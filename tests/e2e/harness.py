@@ -212,6 +212,24 @@ class Desktop:
             command += ["-crop", "%dx%d+%d+%d" % crop, "+repage"]
         self.run(command + [path])
 
+    def settled_screenshot(self, left, top, width, height, what="the screen to settle"):
+        """A screenshot once the rectangle shows the same pixels in two screenshots in a row."""
+        def same_twice():
+            first = self.screenshot()
+            second = self.screenshot()
+            area = [(x, y) for y in range(top, top + height) for x in range(left, left + width)]
+            return second if all(first.pixel(*p) == second.pixel(*p) for p in area) else None
+        return wait_for(same_twice, what=what)
+
+    def wait_painted(self, window, what="the window drawn"):
+        """Waits until the window shows more than one colour and the same pixels twice in a row:
+        drawn, and done drawing."""
+        def painted():
+            left, top, width, height = self.geometry(window)
+            shot = self.settled_screenshot(left, top, width, height, what=what)
+            return len({shot.pixel(left + x, top + y) for y in range(0, height, 2) for x in range(0, width, 2)}) > 1
+        wait_for(painted, what=what)
+
     def windows_of(self, pid):
         out = self.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False)
         return [int(w) for w in out.split()]
@@ -225,6 +243,67 @@ class Desktop:
                 values[key] = value.strip()
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
                 int(values["Width"]), int(values["Height"]))
+
+    def clicks_at(self, window, x, y):
+        """Where a click at the point (x, y) of the window goes, by the input shapes (of the X shape
+        extension) of the window and the windows around it, a window manager's frame: "window" when
+        they all take it, "frame" when only the ones around it do, "through" when it passes them by."""
+        xlib = ctypes.CDLL("libX11.so.6")
+        xext = ctypes.CDLL("libXext.so.6")
+        ulong, pointer = ctypes.c_ulong, ctypes.POINTER
+
+        class Rectangle(ctypes.Structure):
+            _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                        ("width", ctypes.c_ushort), ("height", ctypes.c_ushort)]
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xlib.XFree.argtypes = [ctypes.c_void_p]
+        xlib.XQueryTree.argtypes = [ctypes.c_void_p, ulong, pointer(ulong), pointer(ulong),
+                                    pointer(pointer(ulong)), pointer(ctypes.c_uint)]
+        xlib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ulong, ulong, ctypes.c_int, ctypes.c_int,
+                                               pointer(ctypes.c_int), pointer(ctypes.c_int), pointer(ulong)]
+        xext.XShapeGetRectangles.restype = pointer(Rectangle)
+        xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ulong, ctypes.c_int,
+                                             pointer(ctypes.c_int), pointer(ctypes.c_int)]
+        shape_input = 2
+        connection = xlib.XOpenDisplay(self.display.encode())
+        if not connection:
+            raise TestFailure("cannot connect to " + self.display)
+
+        def holds(w):
+            """Whether w's input shape holds the point, in w's own coordinates."""
+            wx, wy, child = ctypes.c_int(0), ctypes.c_int(0), ulong(0)
+            xlib.XTranslateCoordinates(connection, window, w, x, y, ctypes.byref(wx), ctypes.byref(wy),
+                                       ctypes.byref(child))
+            count, ordering = ctypes.c_int(0), ctypes.c_int(0)
+            rectangles = xext.XShapeGetRectangles(connection, w, shape_input, ctypes.byref(count),
+                                                  ctypes.byref(ordering))
+            try:
+                return any(r.x <= wx.value < r.x + r.width and r.y <= wy.value < r.y + r.height
+                           for r in (rectangles[i] for i in range(count.value)))
+            finally:
+                if rectangles:
+                    xlib.XFree(rectangles)
+        try:
+            chain, w = [], window
+            while True:
+                root, parent, children, n = ulong(0), ulong(0), pointer(ulong)(), ctypes.c_uint(0)
+                if not xlib.XQueryTree(connection, w, ctypes.byref(root), ctypes.byref(parent),
+                                       ctypes.byref(children), ctypes.byref(n)):
+                    raise TestFailure("window %d went away" % window)
+                if children:
+                    xlib.XFree(children)
+                chain.append(w)
+                if parent.value in (0, root.value):
+                    break
+                w = parent.value
+            taken = [holds(w) for w in chain]
+        finally:
+            xlib.XCloseDisplay(connection)
+        if all(taken):
+            return "window"
+        return "frame" if taken[-1] else "through"
 
     def net_wm_state(self, window):
         out = self.run(["xprop", "-id", str(window), "_NET_WM_STATE"])
@@ -256,8 +335,14 @@ def read_ini(path):
     return sections
 
 
+RING = (0, 0, 255)  # the dial's blue ring
+
+
 class Clock:
-    """The clock program, run from its own copy in a temporary folder."""
+    """The clock program, run from its own copy in a temporary folder.
+
+    As a context manager (with Clock(...).start() as clock:) it ends the
+    program at the end of the block and removes the folder it made."""
 
     def __init__(self, desktop, binary, folder=None, settings=None, env=None, user=None, files=None):
         """files: the folder of the settings files when it is not the program's."""
@@ -337,6 +422,18 @@ class Clock:
         x, y = self.position()
         return x + self.side // 2, y + self.side // 2
 
+    def drawn(self):
+        """Whether the clock's face is on the screen: the blue ring at the right of its middle row."""
+        x, y = self.position()
+        return self.desktop.screenshot().pixel(x + self.side * 135 // 140, y + self.side // 2) == RING
+
+    def wait_drawn(self):
+        wait_for(self.drawn, what="the clock drawn on the screen")
+
+    def wait_menu_closed(self):
+        """Waits until the program shows no window but the clock: a chosen or dismissed menu has gone."""
+        wait_for(lambda: not self.other_windows(self.window()), what="the menu to close")
+
     def open_menu(self):
         """Right-click on the clock; returns once the menu has opened."""
         x, y = self.centre()
@@ -371,6 +468,12 @@ class Clock:
         self.stop()
         if self.owns_folder:
             shutil.rmtree(self.folder, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.cleanup()
 
 
 # Keys that choose each top-level item from a freshly opened menu.

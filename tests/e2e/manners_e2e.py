@@ -53,8 +53,7 @@ def case_hints_on_a_shown_window(binary):
     """Out of the task bar, on every workspace and at 50 %: the window manager's hints change on the shown
     window, are kept in the settings, and are on the window from the start of the next run; back again, they go."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("X", 100), ("Y", 100)])
-        try:
+        with Clock(desktop, binary, settings=[("X", 100), ("Y", 100)]) as clock:
             clock.start()
             window = clock.window()
             check("_NET_WM_STATE_SKIP_TASKBAR" not in desktop.net_wm_state(window), "out of the task bar at first")
@@ -62,7 +61,7 @@ def case_hints_on_a_shown_window(binary):
             check(prop(desktop, window, "_NET_WM_WINDOW_OPACITY") is None, "see-through at first")
             for item in ("Taskbar", "Sticky", "Opacity50"):
                 clock.choose(*DESKTOP_KEYS[item])
-                time.sleep(0.05)
+                clock.wait_menu_closed()
             wait_for(lambda: {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} <= desktop.net_wm_state(window),
                      what="the window out of the task bar and the pager (%s)" % desktop.net_wm_state(window))
             wait_for(lambda: prop(desktop, window, "_NET_WM_DESKTOP") == "4294967295",
@@ -85,7 +84,7 @@ def case_hints_on_a_shown_window(binary):
                      what="the next run at half its opacity")
             for item in ("Taskbar", "Sticky"):
                 clock.choose(*DESKTOP_KEYS[item])
-                time.sleep(0.05)
+                clock.wait_menu_closed()
             wait_for(lambda: not {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} &
                      desktop.net_wm_state(window), what="the window back in the task bar")
             wait_for(lambda: prop(desktop, window, "_NET_WM_DESKTOP") == "0", what="the window back on one workspace")
@@ -93,8 +92,6 @@ def case_hints_on_a_shown_window(binary):
             check(clock.wait() == 0, "exit code is not 0")
             values = saved(clock)
             check("Taskbar" not in values and "Sticky" not in values, "the defaults are not left out: %s" % values)
-        finally:
-            clock.cleanup()
 
 
 class Below:
@@ -128,67 +125,70 @@ def case_click_through_with_the_figure_as_handle(binary):
     on the figure moves the clock and a right click on it opens the menu."""
     with Desktop() as desktop:
         below = Below(desktop)
-        clock = clock_over(desktop, binary)
-        try:
-            clock.start()
-            clock.window()
-            x, y = clock.position()
-            dial = (x + 70, y + 22)  # above the figure, inside the circle
-            before = below.presses()
-            desktop.xdotool("mousemove", *dial, "click", "1")
-            wait_for(lambda: below.presses() > before, what="the click on the dial to reach the window below")
-            drag(desktop, dial, (40, 30))
-            wait_for(lambda: below.presses() > before + 1, what="the drag's press to reach the window below")
-            check(clock.position() == (x, y), "a drag on the dial moved the clock")
-            figure = (x + 70, y + 70)
-            pressed = below.presses()
-            drag(desktop, figure, (30, 20))
-            wait_for(lambda: clock.position() == (x + 30, y + 20), what="the drag on the figure to move the clock")
-            check(below.presses() == pressed, "the figure's press went below")
-            clock.open_menu()  # a right click on the figure, the clock's centre
-            desktop.xdotool("key", "Escape")
-        finally:
-            clock.cleanup()
-            below.close()
+        with clock_over(desktop, binary) as clock:
+            try:
+                clock.start()
+                window = clock.window()
+                # On the window and on the window manager's frame around it, which follows the window's.
+                wait_for(lambda: desktop.clicks_at(window, 70, 22) == "through",
+                         what="the dial to let clicks through (a click there went to the %s at first)"
+                         % desktop.clicks_at(window, 70, 22))
+                x, y = clock.position()
+                dial = (x + 70, y + 22)  # above the figure, inside the circle
+                before = below.presses()
+                desktop.xdotool("mousemove", *dial, "click", "1")
+                wait_for(lambda: below.presses() > before, what="the click on the dial to reach the window below")
+                drag(desktop, dial, (40, 30))
+                wait_for(lambda: below.presses() > before + 1, what="the drag's press to reach the window below")
+                check(clock.position() == (x, y), "a drag on the dial moved the clock")
+                figure = (x + 70, y + 70)
+                pressed = below.presses()
+                drag(desktop, figure, (30, 20))
+                wait_for(lambda: clock.position() == (x + 30, y + 20), what="the drag on the figure to move the clock")
+                check(below.presses() == pressed, "the figure's press went below")
+                clock.open_menu()  # a right click on the figure, the clock's centre
+                desktop.xdotool("key", "Escape")
+            finally:
+                below.close()
 
 
 def case_the_ringing_disc_takes_clicks(binary):
     """While the alarm rings, the whole circle takes clicks: one on the dial stops the ring and none goes below."""
     with Desktop() as desktop:
         below = Below(desktop)
-        clock = clock_over(desktop, binary)
-        alarm = os.path.join(clock.folder, "alarm.wav")
-        write_tone(alarm, seconds=60)
-        clock.write_settings([("X", 100), ("Y", 100), ("Top", 1), ("Through", 1), ("Alam", 1), ("Houre", 7),
-                              ("Min", 0), ("Afile", alarm)])
-        wall = FakeWall(clock.folder, "06:59:58")
-        audio = Audio(clock.folder)
-        clock.env.update({**wall.env(), "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio.path})
-        try:
-            check(os.path.exists(FAKETIME), "libfaketime is missing")
-            clock.start(preload=FAKETIME)
-            clock.window()
-            audio.wait_for_sound("the alarm of 7:00")
-            audio.wait_past_first_second("the ring's first second")
-            x, y = clock.position()
-            before = below.presses()
-            desktop.xdotool("mousemove", x + 70, y + 22, "click", "1")
-            audio.wait_until_still("the ring to stop by a click on the dial")
-            check(below.presses() == before, "the click went through the ringing clock")
-            # Silent again, the dial lets clicks through once more.
-            desktop.xdotool("mousemove", x + 70, y + 22, "click", "1")
-            wait_for(lambda: below.presses() > before, what="the dial to let clicks through after the ring")
-        finally:
-            clock.cleanup()
-            below.close()
+        with clock_over(desktop, binary) as clock:
+            alarm = os.path.join(clock.folder, "alarm.wav")
+            write_tone(alarm, seconds=60)
+            clock.write_settings([("X", 100), ("Y", 100), ("Top", 1), ("Through", 1), ("Alam", 1), ("Houre", 7),
+                                  ("Min", 0), ("Afile", alarm)])
+            wall = FakeWall(clock.folder, "06:59:58")
+            audio = Audio(clock.folder)
+            clock.env.update({**wall.env(), "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": audio.path})
+            try:
+                check(os.path.exists(FAKETIME), "libfaketime is missing")
+                clock.start(preload=FAKETIME)
+                window = clock.window()
+                audio.wait_for_sound("the alarm of 7:00")
+                audio.wait_past_first_second("the ring's first second")
+                wait_for(lambda: desktop.clicks_at(window, 70, 22) == "window", what="the ringing clock's input area")
+                x, y = clock.position()
+                before = below.presses()
+                desktop.xdotool("mousemove", x + 70, y + 22, "click", "1")
+                audio.wait_until_still("the ring to stop by a click on the dial")
+                check(below.presses() == before, "the click went through the ringing clock")
+                # Silent again, the dial lets clicks through once more.
+                wait_for(lambda: desktop.clicks_at(window, 70, 22) == "through", what="the silent clock's input area")
+                desktop.xdotool("mousemove", x + 70, y + 22, "click", "1")
+                wait_for(lambda: below.presses() > before, what="the dial to let clicks through after the ring")
+            finally:
+                below.close()
 
 
 def case_a_flick_ends_with_the_button(binary):
     """A flick (press, one move, release at once) leaves the clock where the flick put it when the pointer then
     moves with no button held, and the next right click opens the menu; three times over."""
     with Desktop() as desktop:
-        clock = Clock(desktop, binary, settings=[("X", 300), ("Y", 200)])
-        try:
+        with Clock(desktop, binary, settings=[("X", 300), ("Y", 200)]) as clock:
             clock.start()
             clock.window()
             for run in range(3):
@@ -198,7 +198,7 @@ def case_a_flick_ends_with_the_button(binary):
                 wait_for(lambda: clock.position() == (x + 6, y + 4), what="the flick to move the clock (run %d)" % run)
                 for step in range(1, 11):
                     desktop.xdotool("mousemove", x + 70 + 20 * step, y + 70 + 15 * step)
-                    time.sleep(0.03)
+                    time.sleep(0.03)  # motion events apart, as a hand makes them
                 seen = set()
                 deadline = time.monotonic() + 0.5
                 while time.monotonic() < deadline:
@@ -207,8 +207,6 @@ def case_a_flick_ends_with_the_button(binary):
                 clock.open_menu()
                 desktop.xdotool("key", "Escape")
                 wait_for(lambda: not clock.boxes(), what="the menu to close")
-        finally:
-            clock.cleanup()
 
 
 def exec_of(entry):
@@ -227,35 +225,34 @@ def case_autostart_entry(binary):
     with Desktop() as desktop:
         config = tempfile.mkdtemp(prefix="brontal-config-")
         folder = tempfile.mkdtemp(prefix="brontal e2e $folder-")  # a path that needs quoting
-        clock = Clock(desktop, binary, folder=folder, settings=[("X", 100), ("Y", 100)],
-                      env={"XDG_CONFIG_HOME": config})
-        entry = os.path.join(config, "autostart", "brontal.desktop")
         try:
-            clock.start()
-            clock.window()
-            clock.choose(*DESKTOP_KEYS["Autostart"])
-            wait_for(lambda: os.path.exists(entry), what="the autostart entry")
-            program = exec_of(entry)
-            check(program == os.path.realpath(clock.program), "Exec starts %r" % program)
-            # A start by the entry while the clock runs finds it and ends.
-            second = subprocess.run([program], env=clock.env, capture_output=True, text=True, timeout=20)
-            check(second.returncode == 0, "the entry's start ended with %d" % second.returncode)
-            check(len(desktop.windows_of(clock.process.pid)) >= 1, "the running clock went away")
-            clock.choose(*DESKTOP_KEYS["Autostart"])
-            wait_for(lambda: not os.path.exists(entry), what="the autostart entry to go")
-            clock.choose(*DESKTOP_KEYS["Autostart"])
-            wait_for(lambda: os.path.exists(entry), what="the autostart entry again")
-            clock.signal(15)
-            check(clock.wait() == 0, "exit code is not 0")
-            # At login the entry starts the clock.
-            login = Clock(desktop, binary, folder=folder, env={"XDG_CONFIG_HOME": config})
-            login.program = exec_of(entry)
-            login.start()
-            login.window()
-            login.signal(15)
-            check(login.wait() == 0, "the clock of the entry did not end well")
+            with Clock(desktop, binary, folder=folder, settings=[("X", 100), ("Y", 100)],
+                       env={"XDG_CONFIG_HOME": config}) as clock:
+                entry = os.path.join(config, "autostart", "brontal.desktop")
+                clock.start()
+                clock.window()
+                clock.choose(*DESKTOP_KEYS["Autostart"])
+                wait_for(lambda: os.path.exists(entry), what="the autostart entry")
+                program = exec_of(entry)
+                check(program == os.path.realpath(clock.program), "Exec starts %r" % program)
+                # A start by the entry while the clock runs finds it and ends.
+                second = subprocess.run([program], env=clock.env, capture_output=True, text=True, timeout=20)
+                check(second.returncode == 0, "the entry's start ended with %d" % second.returncode)
+                check(len(desktop.windows_of(clock.process.pid)) >= 1, "the running clock went away")
+                clock.choose(*DESKTOP_KEYS["Autostart"])
+                wait_for(lambda: not os.path.exists(entry), what="the autostart entry to go")
+                clock.choose(*DESKTOP_KEYS["Autostart"])
+                wait_for(lambda: os.path.exists(entry), what="the autostart entry again")
+                clock.signal(15)
+                check(clock.wait() == 0, "exit code is not 0")
+                # At login the entry starts the clock.
+                with Clock(desktop, binary, folder=folder, env={"XDG_CONFIG_HOME": config}) as login:
+                    login.program = exec_of(entry)
+                    login.start()
+                    login.window()
+                    login.signal(15)
+                    check(login.wait() == 0, "the clock of the entry did not end well")
         finally:
-            clock.cleanup()
             shutil.rmtree(folder, ignore_errors=True)
             shutil.rmtree(config, ignore_errors=True)
 

@@ -120,11 +120,12 @@ class Audio:
         except FileNotFoundError:
             return 0
 
-    def sound_after(self, mark):
+    def sound_after(self, mark, tail=0):
+        """Whether there is sound past mark, once tail bytes more are passed over, or in a file made afresh."""
         try:
             with open(self.path, "rb") as f:
                 if self.size() >= mark:
-                    f.seek(mark)
+                    f.seek(mark + tail)
                 return any(f.read())
         except FileNotFoundError:
             return False  # no device was ever opened
@@ -133,23 +134,20 @@ class Audio:
         mark = self.size()
         wait_for(lambda: self.sound_after(mark), timeout=timeout, what=what)
 
+    # What a device had been handed before a stop still reaches the file after
+    # it: a buffer or two of the ring's (2048 frames of the 16-bit mono tone
+    # each) and what the driver's file had not yet written out.
+    TAIL = 16384
+
     def check_silent(self, what):
-        """Nothing is heard for a second and a half: a stopped device writes
-        nothing, a paused one silence. A sound that went on would have filled
-        the file with that much of it. The buffer that was on its way to the
-        device when it stopped may still land: the check starts once a
-        quarter of a second has passed without sound."""
-        deadline = time.monotonic() + 3.0
-        while time.monotonic() < deadline:
-            settled = self.size()
-            time.sleep(0.25)
-            if not self.sound_after(settled):
-                break
+        """Nothing is heard for a second and a half past the tail of what was
+        playing: a stopped device writes nothing, a paused one silence. A sound
+        that went on would have filled the file with that much of it."""
         mark = self.size()
         deadline = time.monotonic() + 1.5
         while time.monotonic() < deadline:
-            check(not self.sound_after(mark), what)
-            time.sleep(0.05)
+            check(not self.sound_after(mark, self.TAIL), what)
+            time.sleep(0.05)  # the pace of the looks over the fixed second and a half
 
 
 class AlarmRig:

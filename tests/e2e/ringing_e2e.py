@@ -164,7 +164,7 @@ def case_face_rings(desktop, alarm):
         shown = wait_for(lambda: (lambda s: s if frames.matching(s, int(alarm.wall.now()), [None]) else None)(
             window_pixels(desktop, alarm.clock)), timeout=3.0, what="the silent frame after the ring")
         check(shown[3][70] == (0, 0, 255), "the rim after the ring is %s" % (shown[3][70],))
-        time.sleep(0.4)
+        wait_for(lambda: window_pixels(desktop, alarm.clock) != shown, timeout=3.0, what="the next frame")
     shoot(desktop, "ringing-face-after", (140, 140, 20, 20))
 
 
@@ -196,7 +196,7 @@ def case_click_under_an_error_box(desktop, alarm):
     box = wait_for(alarm.clock.boxes, what="the error box")[0]
     stop_by_click(desktop, alarm)
     alarm.check_stopped("a click under the error box")
-    time.sleep(1.5)
+    time.sleep(1.5)  # more than a second's tick, in which the ring may not come back
     check(rim(desktop, alarm.clock) == (0, 0, 255), "the clock rings again after the click")
     check(alarm.clock.boxes() == [box], "the error box closed")
 
