@@ -74,6 +74,14 @@ void TForm1::attach(WindowParts parts) {
     settings_ = &parts.settings;
     // Armed at once when a screen reader is active: it reads the clock.
     accessibleMinutes_ = std::make_unique<AccessibleMinutes>(*this, [this] { return clock_->now().second; });
+    // The window manager takes the input shape and the hints from the window
+    // it manages: they are set again once it has taken it.
+    managed_ = std::make_unique<XcbWindowManaged>(
+        [this] { return windowHandle() != nullptr ? windowHandle()->winId() : WId(0); },
+        [this] {
+            applyDesktopHints();
+            applyInputShape();
+        });
 }
 
 namespace {

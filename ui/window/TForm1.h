@@ -19,6 +19,7 @@
 #include "ui/window/FramePresenter.h"
 #include "ui/window/SettingsKeeper.h"
 #include "ui/xcb/XcbBlockedClicks.h"
+#include "ui/xcb/XcbDesktopHints.h"
 
 class QDialog;
 
@@ -177,6 +178,7 @@ private:
     QPoint dragOffset_;  // from the window's corner to the pointer at the press
     QPoint pressedAt_;   // the pointer at the press, on the screen
     std::unique_ptr<AccessibleMinutes> accessibleMinutes_;
+    std::unique_ptr<XcbWindowManaged> managed_;
     bool ringsAbove_ = false;
     // While the alarm rings: the clicks that a modal window keeps from Qt.
     std::unique_ptr<XcbBlockedClicks> clicksUnderBoxes_;

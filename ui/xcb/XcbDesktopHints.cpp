@@ -2,6 +2,8 @@
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +96,36 @@ bool SetInputArea(WId id, const QRect& area) {
     }
     xcb_flush(connection);
     return true;
+}
+
+class XcbWindowManaged::Filter final : public QAbstractNativeEventFilter {
+public:
+    Filter(std::function<WId()> window, std::function<void()> managed)
+        : window_(std::move(window)), managed_(std::move(managed)) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_REPARENT_NOTIFY) return false;
+        const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+        if (reparent->window != static_cast<xcb_window_t>(window_())) return false;
+        // After Qt has seen it too, from the event loop.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), managed_, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<WId()> window_;
+    std::function<void()> managed_;
+};
+
+XcbWindowManaged::XcbWindowManaged(std::function<WId()> window, std::function<void()> managed)
+    : filter_(std::make_unique<Filter>(std::move(window), std::move(managed))) {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installNativeEventFilter(filter_.get());
+}
+
+XcbWindowManaged::~XcbWindowManaged() {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeNativeEventFilter(filter_.get());
 }
 
 }  // namespace brontal

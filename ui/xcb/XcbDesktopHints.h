@@ -8,6 +8,8 @@
 // window again each time it changes.
 #include <QRect>
 #include <QWindow>
+#include <functional>
+#include <memory>
 
 namespace brontal {
 
@@ -20,5 +22,22 @@ void SetOnEveryWorkspace(WId window, bool everywhere);
 // rest go to the windows below; or, for a null rectangle, wherever the
 // window is drawn (its round shape). False without an X server with SHAPE.
 bool SetInputArea(WId window, const QRect& area);
+
+// Calls `managed` from the event loop each time a window manager takes the
+// window that `window` names now into a frame of its own (a ReparentNotify),
+// for as long as it lives. A window manager copies the window's input shape
+// onto its frame only when the shape is set while it manages the window, so
+// a shape set before it took the window is set again then.
+class XcbWindowManaged {
+public:
+    XcbWindowManaged(std::function<WId()> window, std::function<void()> managed);
+    ~XcbWindowManaged();
+    XcbWindowManaged(const XcbWindowManaged&) = delete;
+    XcbWindowManaged& operator=(const XcbWindowManaged&) = delete;
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> filter_;
+};
 
 }  // namespace brontal
