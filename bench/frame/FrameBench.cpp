@@ -50,6 +50,7 @@ BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->ArgName("texts")->Unit(benchmark::kM
 void BM_ComposeNextSecond(benchmark::State& run) {
     Frame f;
     f.state.ShowDigital = f.state.ShowDate = static_cast<brontal::Flag>(run.range(0));
+    f.pictures.Image4.blendGlyphs(run.range(1) != 0);
     brontal::FrameComposer composer;
     int i = 10 * 3600 + 8 * 60;
     for (auto _ : run) {
@@ -57,12 +58,13 @@ void BM_ComposeNextSecond(benchmark::State& run) {
         benchmark::DoNotOptimize(f.window.image().constBits());
     }
 }
-BENCHMARK(BM_ComposeNextSecond)->Arg(0)->Arg(1)->ArgName("texts")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeNextSecond)->Args({0, 1})->Args({1, 1})->Args({1, 0})->ArgNames({"texts", "own"})->Unit(benchmark::kMicrosecond);
 
 // The time text of each new second on the back buffer, as a frame lays it
 // out and draws it: formatted, measured, its rows found and drawn in them.
 void BM_TimeTextOfASecond(benchmark::State& run) {
     Frame f;
+    f.pictures.Image4.blendGlyphs(run.range(0) != 0);
     brontal::Surface& back = f.pictures.Image4;
     back.setTextColour({128, 128, 0});
     back.setTextBackgroundTransparent();
@@ -75,7 +77,7 @@ void BM_TimeTextOfASecond(benchmark::State& run) {
         benchmark::DoNotOptimize(f.pictures.Image4.image().constBits());
     }
 }
-BENCHMARK(BM_TimeTextOfASecond)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimeTextOfASecond)->Arg(1)->Arg(0)->ArgName("own")->Unit(benchmark::kMicrosecond);
 
 void BM_TwoFullCopies(benchmark::State& run) {
     Frame f;

@@ -52,8 +52,9 @@ TEST(GlyphCache, DrawsTheLocalesTextsAsQtDoes) {
         QFont font = FrameFont(dpi);
         font.setBold(true);
         const QFontMetrics metrics(font);
-        for (const bool opaque : {false, true}) {
+        for (const bool opaque : {false, true}) for (const bool own : {true, false}) {
             QImageSurface surface(140, 140);
+            surface.blendGlyphs(own);
             surface.setFont(FrameFont(dpi));
             surface.setFontBold();
             surface.setTextColour({128, 128, 0});

@@ -132,7 +132,7 @@ void DrawGlyph(QImage& image, const QRawFont& font, quint32 glyph, QPointF pen, 
 
 }  // namespace
 
-GlyphCache::GlyphCache(const QFont& font) : font_(font) {}
+GlyphCache::GlyphCache(const QFont& font, bool blend) : font_(font), blend_(blend) {}
 
 bool GlyphCache::layOut(const std::string& text, Text& out) {
     if (!blendsAsQt_ || text.empty()) return false;
@@ -141,6 +141,8 @@ bool GlyphCache::layOut(const std::string& text, Text& out) {
     int font = -1;
     char32_t before = 0;
     QRectF ink;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
     for (std::size_t at = 0; at < text.size();) {
         char32_t code = 0;
         if (!NextCodePoint(text, at, code)) return false;
@@ -151,9 +153,13 @@ bool GlyphCache::layOut(const std::string& text, Text& out) {
             return false;
         font = c.font;
         before = code;
-        const Coverage* glyph = coverage(c, pen & 63);
-        if (glyph == nullptr) return false;
-        out.glyphs.push_back({glyph, pen >> 6});
+        if (blend_) {
+            const Coverage* glyph = coverage(c, pen & 63);
+            if (glyph == nullptr) return false;
+            out.glyphs.push_back({glyph, pen >> 6});
+        }
+        indexes.push_back(c.glyph);
+        positions.push_back(QPointF(pen / 64.0, 0));
         // As Qt's own layout unites the glyphs' boxes, so that the rows are
         // the same whichever way the text goes.
         ink |= c.box.translated(pen / 64.0, 0);
@@ -164,6 +170,10 @@ bool GlyphCache::layOut(const std::string& text, Text& out) {
     out.width = qRound(pen / 64.0);
     out.inkTop = static_cast<int>(std::floor(ink.top()));
     out.inkBottom = static_cast<int>(std::ceil(ink.bottom()));
+    out.run = QGlyphRun();
+    out.run.setRawFont(fonts_[static_cast<std::size_t>(font)]);
+    out.run.setGlyphIndexes(indexes);
+    out.run.setPositions(positions);
     return true;
 }
 

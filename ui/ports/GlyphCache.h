@@ -11,6 +11,7 @@
 // (kerned pairs, ligatures, complex or right-to-left scripts, several fonts,
 // a font that Qt blends otherwise) is Qt's to draw.
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QRawFont>
 #include <QRectF>
@@ -60,10 +61,13 @@ public:
         // excluded: those of Qt's own layout of the text.
         int inkTop = 0;
         int inkBottom = 0;
+        // The same glyphs for QPainter::drawGlyphRun, from the baseline.
+        QGlyphRun run;
     };
 
-    // The font with its weight, as the surface draws it.
-    explicit GlyphCache(const QFont& font);
+    // The font with its weight, as the surface draws it; with blend false
+    // the texts are only laid out, for QPainter::drawGlyphRun.
+    explicit GlyphCache(const QFont& font, bool blend = true);
 
     // Lays UTF-8 text out from the cache, learning what it has not seen yet
     // from Qt; false when the text is Qt's to lay out and draw.
@@ -88,6 +92,7 @@ private:
     const Coverage* coverage(Char& c, int fraction);
 
     QFont font_;
+    bool blend_ = true;
     bool blendsAsQt_ = true;                       // until a glyph drawn by Qt shows otherwise
     std::vector<std::pair<int, quint32>> probed_;  // glyphs whose blending was compared with Qt's
     std::vector<Char> chars_;

@@ -53,6 +53,14 @@ public:
     // Qt's text engine.
     bool drawsFromGlyphCache(const std::string& text) { return shaped(text).fromCache; }
 
+    // Whether the glyph cache's texts are blended by the cache itself or
+    // drawn with QPainter::drawGlyphRun from the cache's glyphs.
+    void blendGlyphs(bool own) {
+        blendGlyphs_ = own;
+        forgetShapes();
+    }
+    static bool blendsGlyphsByDefault;
+
 private:
     enum class Combine { Copy, And, Or };
     void combine(const Surface& source, Rect from, Point to, Combine how);
@@ -89,6 +97,7 @@ private:
     Point position_{};
     Colour textColour_{};
     bool transparentText_ = false;
+    bool blendGlyphs_ = blendsGlyphsByDefault;
     std::array<Shaped, 3> shapes_;  // the texts used last, the latest first
 };
 
