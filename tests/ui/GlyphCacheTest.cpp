@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/Pictures.h"
+#include "clock/ProgramLine.h"
 #include "ui/ports/FramePictures.h"
 #include "ui/ports/QImageSurface.h"
 
@@ -134,6 +135,50 @@ TEST(GlyphCache, KnowsKerningFromLettersLearnedApart) {
     surface.drawText({10, 10}, "AV", {0, 60});
     EXPECT_EQ(surface.image(), DrawnByQt(background, font, {10, 10}, "AV", false, {0, 60}));
     EXPECT_EQ(surface.textWidth("AV"), metrics.horizontalAdvance(QStringLiteral("AV")));
+}
+
+// A cache on a machine where Qt blends a glyph otherwise than the cache
+// would: the first glyph's comparison fails.
+class BlendsOtherwise final : public GlyphCache {
+public:
+    using GlyphCache::GlyphCache;
+
+private:
+    bool blendsAsQt(const QRawFont&, quint32, QPointF, const Coverage&, QSize) const override { return false; }
+};
+
+std::string Contents(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    return text;
+}
+
+// A font whose blending is not the cache's leaves every text to Qt from
+// the first glyph on, and says so once, naming the font, on the log.
+TEST(GlyphCache, SaysOnceThatAFontIsLeftToQt) {
+    QFont font = FrameFont(96);
+    font.setBold(true);
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    BlendsOtherwise cache(font, true, log);
+    GlyphCache::Text text;
+    EXPECT_FALSE(cache.layOut("10:08:37", text));
+    EXPECT_FALSE(cache.layOut("10:08:38", text));
+    EXPECT_FALSE(cache.layOut("2026-12-26", text));
+    const std::string family = QRawFont::fromFont(font).familyName().toStdString();
+    EXPECT_EQ(Contents(log), ProgramLine(CommandName(), "字型「" + family +
+                                                            "」在這部電腦上的混色與字形快取不同，時間與日期的文字改由 "
+                                                            "Qt 排版繪製，每秒多用一些 CPU"));
+    std::fclose(log);
+
+    // The same cache as the program has it blends as Qt and writes nothing.
+    log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    GlyphCache likeQt(font, true, log);
+    EXPECT_TRUE(likeQt.layOut("10:08:37", text));
+    EXPECT_EQ(Contents(log), "");
+    std::fclose(log);
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ void CombineRow(uchar* out, const uchar* in, std::size_t bytes) {
 }  // namespace
 
 #if defined(BRONTAL_GLYPH_RUN)
-bool QImageSurface::blendsGlyphsByDefault = false;
+const bool QImageSurface::kBlendGlyphs = false;
 #else
-bool QImageSurface::blendsGlyphsByDefault = true;
+const bool QImageSurface::kBlendGlyphs = true;
 #endif
 
 QImageSurface::QImageSurface(int width, int height) : image_(width, height, QImage::Format_RGB32) {

@@ -22,6 +22,8 @@ namespace brontal {
 
 class QImageSurface final : public Surface {
 public:
+    static const bool kBlendGlyphs;
+
     // A surface of the given size, filled white.
     QImageSurface(int width, int height);
     // A surface holding a copy of the picture, converted to opaque RGB32.
@@ -53,13 +55,14 @@ public:
     // Qt's text engine.
     bool drawsFromGlyphCache(const std::string& text) { return shaped(text).fromCache; }
 
-    // Whether the glyph cache's texts are blended by the cache itself or
-    // drawn with QPainter::drawGlyphRun from the cache's glyphs.
+    // Whether the glyph cache's texts are blended by the cache itself, as
+    // the program draws them, or drawn with QPainter::drawGlyphRun from the
+    // cache's glyphs, which the benchmarks measure beside it (and a build
+    // with BRONTAL_GLYPH_RUN defined does throughout).
     void blendGlyphs(bool own) {
         blendGlyphs_ = own;
         forgetShapes();
     }
-    static bool blendsGlyphsByDefault;
 
 private:
     enum class Combine { Copy, And, Or };
@@ -97,7 +100,7 @@ private:
     Point position_{};
     Colour textColour_{};
     bool transparentText_ = false;
-    bool blendGlyphs_ = blendsGlyphsByDefault;
+    bool blendGlyphs_ = kBlendGlyphs;
     std::array<Shaped, 3> shapes_;  // the texts used last, the latest first
 };
 
