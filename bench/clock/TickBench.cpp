@@ -151,6 +151,13 @@ void BM_DrawnTick(benchmark::State& run) {
     std::remove(path.c_str());
     rmdir(folder);
 }
-BENCHMARK(BM_DrawnTick)->Args({0, 1})->Args({1, 1})->Args({1, 0})->ArgNames({"texts", "own"})->Unit(benchmark::kMicrosecond);
+// own:0 draws the texts with QPainter::drawGlyphRun from the glyph cache's
+// glyphs, where the cache blends them itself.
+BENCHMARK(BM_DrawnTick)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->ArgNames({"texts", "own"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

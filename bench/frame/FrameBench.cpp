@@ -63,7 +63,12 @@ void BM_ComposeNextSecond(benchmark::State& run) {
         benchmark::DoNotOptimize(f.window.image().constBits());
     }
 }
-BENCHMARK(BM_ComposeNextSecond)->Args({0, 1})->Args({1, 1})->Args({1, 0})->ArgNames({"texts", "own"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeNextSecond)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->ArgNames({"texts", "own"})
+    ->Unit(benchmark::kMicrosecond);
 
 // Writes over more memory than the processor's caches hold, so that the
 // next second finds the code and data of its drawing where a clock that

@@ -32,7 +32,8 @@ QImage DrawnByQt(const QImage& background, const QFont& font, Point at, const st
 }
 
 // Every texts' pixels, width and rows, where the surface draws it from the
-// glyph cache, are what Qt draws: over the dial where the clock puts its
+// glyph cache, blended by the cache or drawn by drawGlyphRun from its
+// glyphs, are what Qt draws: over the dial where the clock puts its
 // texts, clipped to bands through the glyphs, transparent and opaque, at 96
 // and 144 dots per inch. The texts hold every pair of digits and the
 // separators and words of common locales' time and date formats; the cache
@@ -53,45 +54,46 @@ TEST(GlyphCache, DrawsTheLocalesTextsAsQtDoes) {
         QFont font = FrameFont(dpi);
         font.setBold(true);
         const QFontMetrics metrics(font);
-        for (const bool opaque : {false, true}) for (const bool own : {true, false}) {
-            QImageSurface surface(140, 140);
-            surface.blendGlyphs(own);
-            surface.setFont(FrameFont(dpi));
-            surface.setFontBold();
-            surface.setTextColour({128, 128, 0});
-            if (!opaque) surface.setTextBackgroundTransparent();
-            int fromCache = 0;
-            for (const std::string& text : texts) {
-                SCOPED_TRACE(text + " at " + std::to_string(static_cast<int>(dpi)) + " dpi" +
-                             (opaque ? ", opaque" : ""));
-                const int width = surface.textWidth(text);
-                ASSERT_EQ(width, metrics.horizontalAdvance(QString::fromStdString(text)));
-                fromCache += surface.drawsFromGlyphCache(text);
-                for (const int top : {28, 100}) {
-                    const Point at{static_cast<int>(70 - width * 0.5), top};
-                    const RowBand rows = surface.textRows(at, text);
-                    const int baseline = at.y + metrics.ascent();
-                    for (const RowBand band : {RowBand{0, 140}, RowBand{baseline - 4, baseline - 1},
-                                               RowBand{baseline - 1, baseline + 2}, RowBand{at.y + 2, at.y + 3}}) {
+        for (const bool opaque : {false, true})
+            for (const bool own : {true, false}) {
+                QImageSurface surface(140, 140);
+                surface.blendGlyphs(own);
+                surface.setFont(FrameFont(dpi));
+                surface.setFontBold();
+                surface.setTextColour({128, 128, 0});
+                if (!opaque) surface.setTextBackgroundTransparent();
+                int fromCache = 0;
+                for (const std::string& text : texts) {
+                    SCOPED_TRACE(text + " at " + std::to_string(static_cast<int>(dpi)) + " dpi" +
+                                 (opaque ? ", opaque" : "") + (own ? "" : ", by drawGlyphRun"));
+                    const int width = surface.textWidth(text);
+                    ASSERT_EQ(width, metrics.horizontalAdvance(QString::fromStdString(text)));
+                    fromCache += surface.drawsFromGlyphCache(text);
+                    for (const int top : {28, 100}) {
+                        const Point at{static_cast<int>(70 - width * 0.5), top};
+                        const RowBand rows = surface.textRows(at, text);
+                        const int baseline = at.y + metrics.ascent();
+                        for (const RowBand band : {RowBand{0, 140}, RowBand{baseline - 4, baseline - 1},
+                                                   RowBand{baseline - 1, baseline + 2}, RowBand{at.y + 2, at.y + 3}}) {
+                            surface.image() = dial;
+                            surface.drawText(at, text, band);
+                            const QImage expected = DrawnByQt(dial, font, at, text, opaque, band);
+                            ASSERT_EQ(surface.image(), expected) << "band " << band.top << "-" << band.bottom;
+                        }
+                        // Every changed pixel lies in the rows the surface reports.
                         surface.image() = dial;
-                        surface.drawText(at, text, band);
-                        const QImage expected = DrawnByQt(dial, font, at, text, opaque, band);
-                        ASSERT_EQ(surface.image(), expected) << "band " << band.top << "-" << band.bottom;
-                    }
-                    // Every changed pixel lies in the rows the surface reports.
-                    surface.image() = dial;
-                    surface.drawText(at, text, {0, 140});
-                    for (int y = 0; y < 140; ++y) {
-                        if (y >= rows.top && y < rows.bottom) continue;
-                        for (int x = 0; x < 140; ++x)
-                            ASSERT_EQ(surface.image().pixel(x, y), dial.pixel(x, y)) << x << "," << y;
+                        surface.drawText(at, text, {0, 140});
+                        for (int y = 0; y < 140; ++y) {
+                            if (y >= rows.top && y < rows.bottom) continue;
+                            for (int x = 0; x < 140; ++x)
+                                ASSERT_EQ(surface.image().pixel(x, y), dial.pixel(x, y)) << x << "," << y;
+                        }
                     }
                 }
+                // The digits and the time formats' own words, in a font that
+                // has them all, are the cache's to draw, not Qt's.
+                EXPECT_GE(fromCache, 100 + 8);
             }
-            // The digits and the time formats' own words, in a font that
-            // has them all, are the cache's to draw, not Qt's.
-            EXPECT_GE(fromCache, 100 + 8);
-        }
     }
 }
 

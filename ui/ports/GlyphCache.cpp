@@ -241,9 +241,10 @@ bool GlyphCache::layOut(const std::string& text, Text& out) {
             const Coverage* glyph = coverage(c, pen & 63);
             if (glyph == nullptr) return false;
             out.glyphs.push_back({glyph, pen >> 6});
+        } else {
+            indexes.push_back(c.glyph);
+            positions.push_back(QPointF(pen / 64.0, 0));
         }
-        indexes.push_back(c.glyph);
-        positions.push_back(QPointF(pen / 64.0, 0));
         // As Qt's own layout unites the glyphs' boxes, so that the rows are
         // the same whichever way the text goes.
         ink |= c.box.translated(pen / 64.0, 0);
@@ -255,9 +256,11 @@ bool GlyphCache::layOut(const std::string& text, Text& out) {
     out.inkTop = static_cast<int>(std::floor(ink.top()));
     out.inkBottom = static_cast<int>(std::ceil(ink.bottom()));
     out.run = QGlyphRun();
-    out.run.setRawFont(fonts_[static_cast<std::size_t>(font)]);
-    out.run.setGlyphIndexes(indexes);
-    out.run.setPositions(positions);
+    if (!blend_) {
+        out.run.setRawFont(fonts_[static_cast<std::size_t>(font)]);
+        out.run.setGlyphIndexes(indexes);
+        out.run.setPositions(positions);
+    }
     return true;
 }
 

@@ -63,7 +63,8 @@ public:
         // excluded: those of Qt's own layout of the text.
         int inkTop = 0;
         int inkBottom = 0;
-        // The same glyphs for QPainter::drawGlyphRun, from the baseline.
+        // Where the cache does not blend: the glyphs for
+        // QPainter::drawGlyphRun, from the baseline.
         QGlyphRun run;
     };
 

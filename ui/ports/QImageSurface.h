@@ -22,8 +22,6 @@ namespace brontal {
 
 class QImageSurface final : public Surface {
 public:
-    static const bool kBlendGlyphs;
-
     // A surface of the given size, filled white.
     QImageSurface(int width, int height);
     // A surface holding a copy of the picture, converted to opaque RGB32.
@@ -57,12 +55,14 @@ public:
 
     // Whether the glyph cache's texts are blended by the cache itself, as
     // the program draws them, or drawn with QPainter::drawGlyphRun from the
-    // cache's glyphs, which the benchmarks measure beside it (and a build
-    // with BRONTAL_GLYPH_RUN defined does throughout).
+    // cache's glyphs, which the benchmarks measure beside it.
     void blendGlyphs(bool own) {
         blendGlyphs_ = own;
         forgetShapes();
     }
+    // Where not told: true, false in a build with BRONTAL_GLYPH_RUN defined
+    // (the whole program drawing its texts the second way, for measuring).
+    static const bool kBlendGlyphs;
 
 private:
     enum class Combine { Copy, And, Or };
