@@ -130,6 +130,7 @@ void BM_DrawnTick(benchmark::State& run) {
     FramePictures pictures;
     KeptFrame window(140, 140);
     pictures.Image4.setFont(FrameFont(96));
+    pictures.Image4.blendGlyphs(run.range(1) != 0);
     FrameSurfaces surfaces{pictures.Image1, pictures.Image2, pictures.Image3, pictures.Image4, window};
     RacingClock clock;
     StillWindow place;
@@ -150,6 +151,13 @@ void BM_DrawnTick(benchmark::State& run) {
     std::remove(path.c_str());
     rmdir(folder);
 }
-BENCHMARK(BM_DrawnTick)->Arg(0)->Arg(1)->ArgName("texts")->Unit(benchmark::kMicrosecond);
+// own:0 draws the texts with QPainter::drawGlyphRun from the glyph cache's
+// glyphs, where the cache blends them itself.
+BENCHMARK(BM_DrawnTick)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->ArgNames({"texts", "own"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,10 +1,15 @@
 // Cost of one composed frame on the Qt surface: whole, as the first frame and
 // the tools compose it, and as a running clock composes the next second, only
-// in the rows that changed; the time text alone; against the two full-area
-// copies alone. Then the presenter's share of the next second under a zoom,
-// with the bytes it would send to the X server; and one step of the ringing
-// clock's rocking, drawn, told apart from the step before and enlarged.
+// in the rows that changed; the time text alone, its glyphs blended by the
+// glyph cache or drawn by QPainter::drawGlyphRun, hot and with the caches
+// emptied before each second as a clock that sleeps between its seconds has
+// them; against the two full-area copies alone. Then the presenter's share of
+// the next second under a zoom, with the bytes it would send to the X
+// server; and one step of the ringing clock's rocking, drawn, told apart from
+// the step before and enlarged.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "clock/ComposeFrame.h"
 #include "ui/ports/FramePictures.h"
@@ -50,6 +55,7 @@ BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->ArgName("texts")->Unit(benchmark::kM
 void BM_ComposeNextSecond(benchmark::State& run) {
     Frame f;
     f.state.ShowDigital = f.state.ShowDate = static_cast<brontal::Flag>(run.range(0));
+    f.pictures.Image4.blendGlyphs(run.range(1) != 0);
     brontal::FrameComposer composer;
     int i = 10 * 3600 + 8 * 60;
     for (auto _ : run) {
@@ -57,25 +63,59 @@ void BM_ComposeNextSecond(benchmark::State& run) {
         benchmark::DoNotOptimize(f.window.image().constBits());
     }
 }
-BENCHMARK(BM_ComposeNextSecond)->Arg(0)->Arg(1)->ArgName("texts")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeNextSecond)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->ArgNames({"texts", "own"})
+    ->Unit(benchmark::kMicrosecond);
+
+// Writes over more memory than the processor's caches hold, so that the
+// next second finds the code and data of its drawing where a clock that
+// slept a second finds them.
+void EmptyTheCaches() {
+    static std::vector<unsigned char> sweep(64 << 20);
+    for (std::size_t i = 0; i < sweep.size(); i += 64) sweep[i] = static_cast<unsigned char>(sweep[i] + 1);
+    benchmark::DoNotOptimize(sweep.data());
+}
 
 // The time text of each new second on the back buffer, as a frame lays it
 // out and draws it: formatted, measured, its rows found and drawn in them.
 void BM_TimeTextOfASecond(benchmark::State& run) {
     Frame f;
+    f.pictures.Image4.blendGlyphs(run.range(0) != 0);
+    const bool cold = run.range(1) != 0;
     brontal::Surface& back = f.pictures.Image4;
     back.setTextColour({128, 128, 0});
     back.setTextBackgroundTransparent();
     back.setFontBold();
-    int i = 10 * 3600 + 8 * 60;
-    for (auto _ : run) {
-        const std::string text = f.formats.timeText(At(i++));
+    const auto drawSecond = [&](int i) {
+        const std::string text = f.formats.timeText(At(i));
         const brontal::Point at{70 - back.textWidth(text) / 2, 28};
         back.drawText(at, text, back.textRows(at, text));
+    };
+    int i = 10 * 3600 + 8 * 60;
+    // Ten minutes' seconds, so that their glyphs are learned (by the cache
+    // and by Qt's own) before the measuring.
+    for (int second = 0; second < 600; ++second) drawSecond(i + second);
+    for (auto _ : run) {
+        if (cold) {
+            run.PauseTiming();
+            EmptyTheCaches();
+            run.ResumeTiming();
+        }
+        drawSecond(i++);
         benchmark::DoNotOptimize(f.pictures.Image4.image().constBits());
     }
 }
-BENCHMARK(BM_TimeTextOfASecond)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimeTextOfASecond)->Args({1, 0})->Args({0, 0})->ArgNames({"own", "cold"})->Unit(benchmark::kMicrosecond);
+// Each emptying of the caches takes milliseconds: a thousand seconds.
+BENCHMARK(BM_TimeTextOfASecond)
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->ArgNames({"own", "cold"})
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_TwoFullCopies(benchmark::State& run) {
     Frame f;

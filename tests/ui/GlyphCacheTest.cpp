@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/Pictures.h"
+#include "clock/ProgramLine.h"
 #include "ui/ports/FramePictures.h"
 #include "ui/ports/QImageSurface.h"
 
@@ -31,7 +32,8 @@ QImage DrawnByQt(const QImage& background, const QFont& font, Point at, const st
 }
 
 // Every texts' pixels, width and rows, where the surface draws it from the
-// glyph cache, are what Qt draws: over the dial where the clock puts its
+// glyph cache, blended by the cache or drawn by drawGlyphRun from its
+// glyphs, are what Qt draws: over the dial where the clock puts its
 // texts, clipped to bands through the glyphs, transparent and opaque, at 96
 // and 144 dots per inch. The texts hold every pair of digits and the
 // separators and words of common locales' time and date formats; the cache
@@ -52,44 +54,46 @@ TEST(GlyphCache, DrawsTheLocalesTextsAsQtDoes) {
         QFont font = FrameFont(dpi);
         font.setBold(true);
         const QFontMetrics metrics(font);
-        for (const bool opaque : {false, true}) {
-            QImageSurface surface(140, 140);
-            surface.setFont(FrameFont(dpi));
-            surface.setFontBold();
-            surface.setTextColour({128, 128, 0});
-            if (!opaque) surface.setTextBackgroundTransparent();
-            int fromCache = 0;
-            for (const std::string& text : texts) {
-                SCOPED_TRACE(text + " at " + std::to_string(static_cast<int>(dpi)) + " dpi" +
-                             (opaque ? ", opaque" : ""));
-                const int width = surface.textWidth(text);
-                ASSERT_EQ(width, metrics.horizontalAdvance(QString::fromStdString(text)));
-                fromCache += surface.drawsFromGlyphCache(text);
-                for (const int top : {28, 100}) {
-                    const Point at{static_cast<int>(70 - width * 0.5), top};
-                    const RowBand rows = surface.textRows(at, text);
-                    const int baseline = at.y + metrics.ascent();
-                    for (const RowBand band : {RowBand{0, 140}, RowBand{baseline - 4, baseline - 1},
-                                               RowBand{baseline - 1, baseline + 2}, RowBand{at.y + 2, at.y + 3}}) {
+        for (const bool opaque : {false, true})
+            for (const bool own : {true, false}) {
+                QImageSurface surface(140, 140);
+                surface.blendGlyphs(own);
+                surface.setFont(FrameFont(dpi));
+                surface.setFontBold();
+                surface.setTextColour({128, 128, 0});
+                if (!opaque) surface.setTextBackgroundTransparent();
+                int fromCache = 0;
+                for (const std::string& text : texts) {
+                    SCOPED_TRACE(text + " at " + std::to_string(static_cast<int>(dpi)) + " dpi" +
+                                 (opaque ? ", opaque" : "") + (own ? "" : ", by drawGlyphRun"));
+                    const int width = surface.textWidth(text);
+                    ASSERT_EQ(width, metrics.horizontalAdvance(QString::fromStdString(text)));
+                    fromCache += surface.drawsFromGlyphCache(text);
+                    for (const int top : {28, 100}) {
+                        const Point at{static_cast<int>(70 - width * 0.5), top};
+                        const RowBand rows = surface.textRows(at, text);
+                        const int baseline = at.y + metrics.ascent();
+                        for (const RowBand band : {RowBand{0, 140}, RowBand{baseline - 4, baseline - 1},
+                                                   RowBand{baseline - 1, baseline + 2}, RowBand{at.y + 2, at.y + 3}}) {
+                            surface.image() = dial;
+                            surface.drawText(at, text, band);
+                            const QImage expected = DrawnByQt(dial, font, at, text, opaque, band);
+                            ASSERT_EQ(surface.image(), expected) << "band " << band.top << "-" << band.bottom;
+                        }
+                        // Every changed pixel lies in the rows the surface reports.
                         surface.image() = dial;
-                        surface.drawText(at, text, band);
-                        const QImage expected = DrawnByQt(dial, font, at, text, opaque, band);
-                        ASSERT_EQ(surface.image(), expected) << "band " << band.top << "-" << band.bottom;
-                    }
-                    // Every changed pixel lies in the rows the surface reports.
-                    surface.image() = dial;
-                    surface.drawText(at, text, {0, 140});
-                    for (int y = 0; y < 140; ++y) {
-                        if (y >= rows.top && y < rows.bottom) continue;
-                        for (int x = 0; x < 140; ++x)
-                            ASSERT_EQ(surface.image().pixel(x, y), dial.pixel(x, y)) << x << "," << y;
+                        surface.drawText(at, text, {0, 140});
+                        for (int y = 0; y < 140; ++y) {
+                            if (y >= rows.top && y < rows.bottom) continue;
+                            for (int x = 0; x < 140; ++x)
+                                ASSERT_EQ(surface.image().pixel(x, y), dial.pixel(x, y)) << x << "," << y;
+                        }
                     }
                 }
+                // The digits and the time formats' own words, in a font that
+                // has them all, are the cache's to draw, not Qt's.
+                EXPECT_GE(fromCache, 100 + 8);
             }
-            // The digits and the time formats' own words, in a font that
-            // has them all, are the cache's to draw, not Qt's.
-            EXPECT_GE(fromCache, 100 + 8);
-        }
     }
 }
 
@@ -133,6 +137,50 @@ TEST(GlyphCache, KnowsKerningFromLettersLearnedApart) {
     surface.drawText({10, 10}, "AV", {0, 60});
     EXPECT_EQ(surface.image(), DrawnByQt(background, font, {10, 10}, "AV", false, {0, 60}));
     EXPECT_EQ(surface.textWidth("AV"), metrics.horizontalAdvance(QStringLiteral("AV")));
+}
+
+// A cache on a machine where Qt blends a glyph otherwise than the cache
+// would: the first glyph's comparison fails.
+class BlendsOtherwise final : public GlyphCache {
+public:
+    using GlyphCache::GlyphCache;
+
+private:
+    bool blendsAsQt(const QRawFont&, quint32, QPointF, const Coverage&, QSize) const override { return false; }
+};
+
+std::string Contents(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    return text;
+}
+
+// A font whose blending is not the cache's leaves every text to Qt from
+// the first glyph on, and says so once, naming the font, on the log.
+TEST(GlyphCache, SaysOnceThatAFontIsLeftToQt) {
+    QFont font = FrameFont(96);
+    font.setBold(true);
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    BlendsOtherwise cache(font, true, log);
+    GlyphCache::Text text;
+    EXPECT_FALSE(cache.layOut("10:08:37", text));
+    EXPECT_FALSE(cache.layOut("10:08:38", text));
+    EXPECT_FALSE(cache.layOut("2026-12-26", text));
+    const std::string family = QRawFont::fromFont(font).familyName().toStdString();
+    EXPECT_EQ(Contents(log), ProgramLine(CommandName(), "字型「" + family +
+                                                            "」在這部電腦上的混色與字形快取不同，時間與日期的文字改由 "
+                                                            "Qt 排版繪製，每秒多用一些 CPU"));
+    std::fclose(log);
+
+    // The same cache as the program has it blends as Qt and writes nothing.
+    log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    GlyphCache likeQt(font, true, log);
+    EXPECT_TRUE(likeQt.layOut("10:08:37", text));
+    EXPECT_EQ(Contents(log), "");
+    std::fclose(log);
 }
 
 }  // namespace

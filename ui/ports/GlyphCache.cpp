@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clock/ProgramLine.h"
 #include "clock/Utf8.h"
 
 namespace brontal {
@@ -130,9 +131,92 @@ void DrawGlyph(QImage& image, const QRawFont& font, quint32 glyph, QPointF pen, 
     painter.drawGlyphRun(pen, run);
 }
 
+// The image a glyph is drawn on to be taken: its box and a margin round it,
+// whose ink must stay inside, and the pen in it.
+struct Canvas {
+    int left = 0;  // of the image, from the glyph's pen on the baseline
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    QPointF pen;
+};
+
+Canvas CanvasFor(const QRectF& box, qreal pixelSize, int fraction) {
+    const int margin = 4 + static_cast<int>(pixelSize / 4);
+    Canvas canvas;
+    canvas.left = static_cast<int>(std::floor(box.left())) - margin;
+    canvas.top = static_cast<int>(std::floor(box.top())) - margin;
+    canvas.width = static_cast<int>(std::ceil(box.right())) + margin - canvas.left;
+    canvas.height = static_cast<int>(std::ceil(box.bottom())) + margin - canvas.top;
+    canvas.pen = QPointF(-canvas.left + fraction / 64.0, -canvas.top);
+    return canvas;
+}
+
+// The glyph in white on black: each pixel's red is its coverage.
+QImage DrawnInWhite(const QRawFont& font, quint32 glyph, const Canvas& canvas) {
+    QImage drawn(canvas.width, canvas.height, QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    DrawGlyph(drawn, font, glyph, canvas.pen, Qt::white);
+    return drawn;
+}
+
+// The pixels with ink in a glyph drawn in white, and whether all of them
+// are grey, as a glyph without colours of its own is.
+struct Ink {
+    bool grey = true;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // x1 and y1 excluded
+    bool empty() const { return x0 >= x1; }
+    // Ink on the image's edge may go on past it.
+    bool onEdge(const QImage& image) const {
+        return !empty() && (x0 == 0 || y0 == 0 || x1 == image.width() || y1 == image.height());
+    }
+};
+
+Ink FindInk(const QImage& drawn) {
+    Ink ink{true, drawn.width(), 0, drawn.height(), 0};
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb p = row[x];
+            if (qGreen(p) != qRed(p) || qBlue(p) != qRed(p)) ink.grey = false;
+            if (qRed(p) == 0) continue;
+            ink.x0 = std::min(ink.x0, x);
+            ink.x1 = std::max(ink.x1, x + 1);
+            ink.y0 = std::min(ink.y0, y);
+            ink.y1 = std::max(ink.y1, y + 1);
+        }
+    }
+    return ink;
+}
+
+// The coverage of the ink's box, with each row's span of ink; none for a
+// glyph without ink (a blank).
+GlyphCache::Coverage TakeCoverage(const QImage& drawn, const Ink& ink, const Canvas& canvas) {
+    GlyphCache::Coverage glyph;
+    if (ink.empty()) return glyph;
+    glyph.left = ink.x0 + canvas.left;
+    glyph.top = ink.y0 + canvas.top;
+    glyph.width = ink.x1 - ink.x0;
+    glyph.height = ink.y1 - ink.y0;
+    glyph.alpha.reserve(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height));
+    for (int y = ink.y0; y < ink.y1; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        int first = glyph.width, last = 0;
+        for (int x = ink.x0; x < ink.x1; ++x) {
+            glyph.alpha.push_back(static_cast<std::uint8_t>(qRed(row[x])));
+            if (qRed(row[x]) == 0) continue;
+            first = std::min(first, x - ink.x0);
+            last = x - ink.x0 + 1;
+        }
+        glyph.spans.push_back(static_cast<std::uint16_t>(std::min(first, last)));
+        glyph.spans.push_back(static_cast<std::uint16_t>(last));
+    }
+    return glyph;
+}
+
 }  // namespace
 
-GlyphCache::GlyphCache(const QFont& font) : font_(font) {}
+GlyphCache::GlyphCache(const QFont& font, bool blend, std::FILE* log) : font_(font), blend_(blend), log_(log) {}
 
 bool GlyphCache::layOut(const std::string& text, Text& out) {
     if (!blendsAsQt_ || text.empty()) return false;
@@ -141,6 +225,8 @@ bool GlyphCache::layOut(const std::string& text, Text& out) {
     int font = -1;
     char32_t before = 0;
     QRectF ink;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
     for (std::size_t at = 0; at < text.size();) {
         char32_t code = 0;
         if (!NextCodePoint(text, at, code)) return false;
@@ -151,9 +237,14 @@ bool GlyphCache::layOut(const std::string& text, Text& out) {
             return false;
         font = c.font;
         before = code;
-        const Coverage* glyph = coverage(c, pen & 63);
-        if (glyph == nullptr) return false;
-        out.glyphs.push_back({glyph, pen >> 6});
+        if (blend_) {
+            const Coverage* glyph = coverage(c, pen & 63);
+            if (glyph == nullptr) return false;
+            out.glyphs.push_back({glyph, pen >> 6});
+        } else {
+            indexes.push_back(c.glyph);
+            positions.push_back(QPointF(pen / 64.0, 0));
+        }
         // As Qt's own layout unites the glyphs' boxes, so that the rows are
         // the same whichever way the text goes.
         ink |= c.box.translated(pen / 64.0, 0);
@@ -164,6 +255,12 @@ bool GlyphCache::layOut(const std::string& text, Text& out) {
     out.width = qRound(pen / 64.0);
     out.inkTop = static_cast<int>(std::floor(ink.top()));
     out.inkBottom = static_cast<int>(std::ceil(ink.bottom()));
+    out.run = QGlyphRun();
+    if (!blend_) {
+        out.run.setRawFont(fonts_[static_cast<std::size_t>(font)]);
+        out.run.setGlyphIndexes(indexes);
+        out.run.setPositions(positions);
+    }
     return true;
 }
 
@@ -261,78 +358,55 @@ bool GlyphCache::shapedAlongside(const Char& next) {
 
 // The glyph's coverage at the fraction of a pixel, drawn by Qt in white on
 // black the first time. A glyph that Qt does not draw in grey (a colour
-// glyph) leaves its character to Qt. The first time each glyph is also drawn
-// in colour on a varied background, which BlendCoverage() must repeat
-// exactly, or the cache leaves every text to Qt.
+// glyph) leaves its character to Qt. The first time each glyph is also
+// compared with Qt's own blending of it, and a difference leaves every text
+// to Qt.
 const GlyphCache::Coverage* GlyphCache::coverage(Char& c, int fraction) {
     const auto key = std::make_tuple(c.font, c.glyph, fraction);
     if (const auto kept = coverage_.find(key); kept != coverage_.end()) return &kept->second;
 
     const QRawFont& font = fonts_[static_cast<std::size_t>(c.font)];
-    const int margin = 4 + static_cast<int>(font.pixelSize() / 4);
-    const int left = static_cast<int>(std::floor(c.box.left())) - margin;
-    const int top = static_cast<int>(std::floor(c.box.top())) - margin;
-    const int width = static_cast<int>(std::ceil(c.box.right())) + margin - left;
-    const int height = static_cast<int>(std::ceil(c.box.bottom())) + margin - top;
-    const QPointF pen(-left + fraction / 64.0, -top);
-
-    QImage drawn(width, height, QImage::Format_RGB32);
-    drawn.fill(Qt::black);
-    DrawGlyph(drawn, font, c.glyph, pen, Qt::white);
-    bool grey = true;
-    int x0 = width, x1 = 0, y0 = height, y1 = 0;
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = row[x];
-            if (qGreen(p) != qRed(p) || qBlue(p) != qRed(p)) grey = false;
-            if (qRed(p) == 0) continue;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x + 1);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y + 1);
-        }
-    }
-    // Ink on the edge may go on past it.
-    if (!grey || (x0 < x1 && (x0 == 0 || y0 == 0 || x1 == width || y1 == height))) {
+    const Canvas canvas = CanvasFor(c.box, font.pixelSize(), fraction);
+    const QImage drawn = DrawnInWhite(font, c.glyph, canvas);
+    const Ink ink = FindInk(drawn);
+    if (!ink.grey || ink.onEdge(drawn)) {
         c.alone = false;
         return nullptr;
     }
-    Coverage glyph;
-    if (x0 < x1) {
-        glyph.left = x0 + left;
-        glyph.top = y0 + top;
-        glyph.width = x1 - x0;
-        glyph.height = y1 - y0;
-        glyph.alpha.reserve(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height));
-        for (int y = y0; y < y1; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-            int first = glyph.width, last = 0;
-            for (int x = x0; x < x1; ++x) {
-                glyph.alpha.push_back(static_cast<std::uint8_t>(qRed(row[x])));
-                if (qRed(row[x]) == 0) continue;
-                first = std::min(first, x - x0);
-                last = x - x0 + 1;
-            }
-            glyph.spans.push_back(static_cast<std::uint16_t>(std::min(first, last)));
-            glyph.spans.push_back(static_cast<std::uint16_t>(last));
-        }
-    }
-
+    Coverage glyph = TakeCoverage(drawn, ink, canvas);
     const auto glyphOfFont = std::make_pair(c.font, c.glyph);
     if (std::find(probed_.begin(), probed_.end(), glyphOfFont) == probed_.end()) {
-        const QRgb probeColour = qRgb(128, 128, 0);
-        QImage byQt = ProbeBackground(width, height);
-        QImage byCache = byQt;
-        DrawGlyph(byQt, font, c.glyph, pen, QColor::fromRgb(probeColour));
-        BlendCoverage(byCache, -left, -top, glyph, probeColour, {0, height});
-        if (byQt != byCache) {
-            blendsAsQt_ = false;
+        if (!blendsAsQt(font, c.glyph, canvas.pen, glyph, QSize(canvas.width, canvas.height))) {
+            leaveEveryTextToQt(font);
             return nullptr;
         }
         probed_.push_back(glyphOfFont);
     }
     return &coverage_.emplace(key, std::move(glyph)).first->second;
+}
+
+// The glyph in colour on a background of many colours, by Qt and from its
+// coverage, must be the same image.
+bool GlyphCache::blendsAsQt(const QRawFont& font, quint32 glyph, QPointF pen, const Coverage& coverage,
+                            QSize size) const {
+    const QRgb colour = qRgb(128, 128, 0);
+    QImage byQt = ProbeBackground(size.width(), size.height());
+    QImage byCache = byQt;
+    DrawGlyph(byQt, font, glyph, pen, QColor::fromRgb(colour));
+    // The pen's whole pixel, as Draw() places a glyph at it.
+    const int x = static_cast<int>(std::floor(pen.x())), baseline = static_cast<int>(std::floor(pen.y()));
+    BlendCoverage(byCache, x, baseline, coverage, colour, {0, size.height()});
+    return byQt == byCache;
+}
+
+// A font that Qt blends otherwise (gamma, sub-pixel colour) costs each
+// second Qt's layout and drawing of the texts: said once, so that the
+// slower way is no silent one.
+void GlyphCache::leaveEveryTextToQt(const QRawFont& font) {
+    blendsAsQt_ = false;
+    WriteProgramLine("字型「" + font.familyName().toStdString() +
+                         "」在這部電腦上的混色與字形快取不同，時間與日期的文字改由 Qt 排版繪製，每秒多用一些 CPU",
+                     log_);
 }
 
 void GlyphCache::Draw(QImage& image, int x, int baseline, const Text& text, QRgb colour, RowBand rows) {

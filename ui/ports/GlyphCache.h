@@ -9,13 +9,16 @@
 // coverage, kept for each sub-pixel offset the glyph was drawn at, is
 // blended onto the image as Qt's raster engine blends it. Every other text
 // (kerned pairs, ligatures, complex or right-to-left scripts, several fonts,
-// a font that Qt blends otherwise) is Qt's to draw.
+// a font that Qt blends otherwise) is Qt's to draw, and a font left to Qt
+// for its blending is named in a line on the standard error output.
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QRawFont>
 #include <QRectF>
 #include <QTextLayout>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <tuple>
@@ -60,10 +63,18 @@ public:
         // excluded: those of Qt's own layout of the text.
         int inkTop = 0;
         int inkBottom = 0;
+        // Where the cache does not blend: the glyphs for
+        // QPainter::drawGlyphRun, from the baseline.
+        QGlyphRun run;
     };
 
-    // The font with its weight, as the surface draws it.
-    explicit GlyphCache(const QFont& font);
+    // The font with its weight, as the surface draws it; with blend false
+    // the texts are only laid out, for QPainter::drawGlyphRun. The line
+    // that the font is left to Qt goes to the log.
+    explicit GlyphCache(const QFont& font, bool blend = true, std::FILE* log = stderr);
+    virtual ~GlyphCache() = default;
+    GlyphCache(const GlyphCache&) = default;
+    GlyphCache& operator=(const GlyphCache&) = default;
 
     // Lays UTF-8 text out from the cache, learning what it has not seen yet
     // from Qt; false when the text is Qt's to lay out and draw.
@@ -72,6 +83,12 @@ public:
     // Blends the laid-out text with its left edge at x and its baseline at
     // the row given, changing only the pixels in the rows and on the image.
     static void Draw(QImage& image, int x, int baseline, const Text& text, QRgb colour, RowBand rows);
+
+protected:
+    // Whether Qt draws the glyph with its pen at `pen` on an image of the
+    // size given as Draw() blends its coverage there.
+    virtual bool blendsAsQt(const QRawFont& font, quint32 glyph, QPointF pen, const Coverage& coverage,
+                            QSize size) const;
 
 private:
     struct Char {
@@ -86,8 +103,11 @@ private:
     Char learn(char32_t code);
     bool shapedAlongside(const Char& next);
     const Coverage* coverage(Char& c, int fraction);
+    void leaveEveryTextToQt(const QRawFont& font);
 
     QFont font_;
+    bool blend_ = true;
+    std::FILE* log_ = stderr;
     bool blendsAsQt_ = true;                       // until a glyph drawn by Qt shows otherwise
     std::vector<std::pair<int, quint32>> probed_;  // glyphs whose blending was compared with Qt's
     std::vector<Char> chars_;

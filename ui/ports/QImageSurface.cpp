@@ -52,6 +52,12 @@ void CombineRow(uchar* out, const uchar* in, std::size_t bytes) {
 
 }  // namespace
 
+#if defined(BRONTAL_GLYPH_RUN)
+const bool QImageSurface::kBlendGlyphs = false;
+#else
+const bool QImageSurface::kBlendGlyphs = true;
+#endif
+
 QImageSurface::QImageSurface(int width, int height) : image_(width, height, QImage::Format_RGB32) {
     image_.fill(Qt::white);
 }
@@ -169,7 +175,7 @@ const QImageSurface::Shaped& QImageSurface::shaped(const std::string& text) {
     std::rotate(shapes_.begin(), shapes_.end() - 1, shapes_.end());
     Shaped& shape = shapes_[0];
     shape.text = text;
-    if (!glyphCache_) glyphCache_.emplace(font_);
+    if (!glyphCache_) glyphCache_.emplace(font_, blendGlyphs_);
     shape.fromCache = glyphCache_->layOut(text, shape.glyphs);
     if (shape.fromCache) {
         shape.layout.reset();
@@ -218,6 +224,14 @@ RowBand QImageSurface::textRows(Point point, const std::string& text) {
 void QImageSurface::drawText(Point point, const std::string& text, RowBand rows) {
     const Shaped& shape = shaped(text);
     const LineMetrics& line = lineMetrics();
+    if (shape.fromCache && !blendGlyphs_) {
+        QPainter painter(&image_);
+        painter.setClipRect(QRect(0, rows.top, image_.width(), rows.height()));
+        if (!transparentText_) painter.fillRect(QRect(point.x, point.y, shape.width, line.height), Qt::white);
+        painter.setPen(QColor(textColour_.red, textColour_.green, textColour_.blue));
+        painter.drawGlyphRun(QPointF(point.x, point.y + line.ascent), shape.glyphs.run);
+        return;
+    }
     if (shape.fromCache) {
         if (!transparentText_) {
             const RowBand box = RowBand{point.y, point.y + line.height}.clippedTo(rows).clippedTo({0, image_.height()});

@@ -53,6 +53,17 @@ public:
     // Qt's text engine.
     bool drawsFromGlyphCache(const std::string& text) { return shaped(text).fromCache; }
 
+    // Whether the glyph cache's texts are blended by the cache itself, as
+    // the program draws them, or drawn with QPainter::drawGlyphRun from the
+    // cache's glyphs, which the benchmarks measure beside it.
+    void blendGlyphs(bool own) {
+        blendGlyphs_ = own;
+        forgetShapes();
+    }
+    // Where not told: true, false in a build with BRONTAL_GLYPH_RUN defined
+    // (the whole program drawing its texts the second way, for measuring).
+    static const bool kBlendGlyphs;
+
 private:
     enum class Combine { Copy, And, Or };
     void combine(const Surface& source, Rect from, Point to, Combine how);
@@ -89,6 +100,7 @@ private:
     Point position_{};
     Colour textColour_{};
     bool transparentText_ = false;
+    bool blendGlyphs_ = kBlendGlyphs;
     std::array<Shaped, 3> shapes_;  // the texts used last, the latest first
 };
 
