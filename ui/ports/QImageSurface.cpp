@@ -110,8 +110,8 @@ void QImageSurface::combine(const Surface& source, Rect from, Point to, Combine 
     const qsizetype inStride = src.bytesPerLine(), outStride = image_.bytesPerLine();
     const std::size_t rowBytes = static_cast<std::size_t>(w) * sizeof(std::uint32_t);
     for (int row = 0; row < h; ++row) {
-        const uchar* in = inBits + (sy + row) * inStride + sx * 4;
-        uchar* out = outBits + (dy + row) * outStride + dx * 4;
+        const uchar* in = inBits + (sy + row) * inStride + qsizetype{sx} * 4;
+        uchar* out = outBits + (dy + row) * outStride + qsizetype{dx} * 4;
         switch (how) {
         case Combine::Copy: std::memcpy(out, in, rowBytes); break;
         case Combine::And: CombineRow<Bitwise::And>(out, in, rowBytes); break;

@@ -54,7 +54,7 @@ void EnlargeRect(const QImage& frame, int zoom, QImage& into, QRect rect) {
     uchar* to = into.bits();
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         const auto* source = reinterpret_cast<const QRgb*>(from + y * frame.bytesPerLine()) + rect.left();
-        uchar* first = to + y * zoom * into.bytesPerLine() + rect.left() * zoom * 4;
+        uchar* first = to + qsizetype{y} * zoom * into.bytesPerLine() + qsizetype{rect.left()} * zoom * 4;
         WidenRow(source, rect.width(), zoom, reinterpret_cast<QRgb*>(first));
         for (int i = 1; i < zoom; ++i) std::memcpy(first + i * into.bytesPerLine(), first, rowBytes);
     }
