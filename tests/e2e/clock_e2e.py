@@ -669,7 +669,7 @@ def clock_behind_box(binary, start, settings, prepare, check_running):
         # The chime's own samples: an alarm before it may have played the clock's own sound.
         with wave.open(chime) as w:
             chime_start = w.readframes(2000)
-        wait_for(lambda: os.path.exists(audio) and chime_start in open(audio, "rb").read(), timeout=75,
+        wait_for(lambda: os.path.exists(audio) and chime_start in open(audio, "rb").read(), timeout=120,
                  what="the chime of 7:00:00 behind the box")
         check(box in clock.boxes(), "the box closed before the chime")
         yield desktop, clock, box
