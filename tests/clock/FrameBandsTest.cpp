@@ -47,7 +47,7 @@ struct BandRig : BandPictures, test::EngineOver {
     long frames = 0;
     long rowsSent = 0;
 
-    BandRig() : EngineOver(surfaces) {}
+    BandRig() : test::EngineOver(surfaces) {}
 
     // One tick at the time. Where it presents a frame, the window and the
     // back buffer hold the whole frame of that second, and the rows sent hold

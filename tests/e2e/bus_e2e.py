@@ -165,6 +165,45 @@ def case_bus_daemon_stopped_after_start(binary):
             bus.close()
 
 
+class ScreenReaderBus:
+    """A private session bus with the accessibility bus of at-spi-bus-launcher
+    on it and the screen reader's switch on, as on a desktop where one runs."""
+
+    def __init__(self, desktop):
+        import dbus  # python3-dbus
+        self.bus = Bus(desktop)
+        # The launcher keeps the screen reader's switch in GSettings; in memory here.
+        self.env = dict(self.bus.env, GSETTINGS_BACKEND="memory")
+        self.launcher = subprocess.Popen([AT_SPI_BUS_LAUNCHER, "--launch-immediately"], env=self.env,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            session = dbus.bus.BusConnection(self.bus.address)
+            status = wait_for(lambda: "org.a11y.Bus" in session.list_names() and
+                              session.get_object("org.a11y.Bus", "/org/a11y/bus"), timeout=20,
+                              what="the accessibility service")
+            status.Set("org.a11y.Status", "ScreenReaderEnabled", dbus.Boolean(True),
+                       dbus_interface="org.freedesktop.DBus.Properties")
+            self.accessibility = dbus.bus.BusConnection(status.GetAddress(dbus_interface="org.a11y.Bus"))
+        except BaseException:
+            self.close()
+            raise
+
+    @property
+    def address(self):
+        return self.bus.address
+
+    def close(self):
+        self.launcher.terminate()
+        self.launcher.wait()
+        self.bus.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
 def case_accessible_with_a_bus(binary):
     """With a session bus that answers, its accessibility service and a screen reader on, the clock's window is
     on the accessibility bus for the screen reader to read."""
@@ -172,47 +211,30 @@ def case_accessible_with_a_bus(binary):
         print("at-spi2-core is missing", file=sys.stderr)
         return 77
     import dbus  # python3-dbus
-    with Desktop() as desktop:
-        bus = Bus(desktop)
-        # The launcher keeps the screen reader's switch in GSettings; in memory here.
-        env = dict(bus.env, GSETTINGS_BACKEND="memory")
-        launcher = subprocess.Popen([AT_SPI_BUS_LAUNCHER, "--launch-immediately"], env=env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            with Clock(desktop, binary, env={"DBUS_SESSION_BUS_ADDRESS": bus.address}) as clock:
-                session = dbus.bus.BusConnection(bus.address)
-                status = wait_for(lambda: "org.a11y.Bus" in session.list_names() and
-                                  session.get_object("org.a11y.Bus", "/org/a11y/bus"), timeout=20,
-                                  what="the accessibility service")
-                status.Set("org.a11y.Status", "ScreenReaderEnabled", dbus.Boolean(True),
-                           dbus_interface="org.freedesktop.DBus.Properties")
-                accessibility = dbus.bus.BusConnection(status.GetAddress(dbus_interface="org.a11y.Bus"))
-                clock.start()
-                clock.window()
+    with Desktop() as desktop, ScreenReaderBus(desktop) as reader, \
+            Clock(desktop, binary, env={"DBUS_SESSION_BUS_ADDRESS": reader.address}) as clock:
+        clock.start()
+        clock.window()
+        accessibility = reader.accessibility
+        daemon = accessibility.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
 
-                daemon = accessibility.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
-
-                def root_name():
-                    for name in accessibility.list_names():
-                        if not name.startswith(":") or daemon.GetConnectionUnixProcessID(
-                                name, dbus_interface="org.freedesktop.DBus") != clock.process.pid:
-                            continue
-                        root = accessibility.get_object(name, "/org/a11y/atspi/accessible/root", introspect=False)
-                        try:
-                            return str(root.Get("org.a11y.atspi.Accessible", "Name",
-                                                dbus_interface="org.freedesktop.DBus.Properties"))
-                        except dbus.DBusException:
-                            return None  # the bridge has not published it yet
-                    return None
-                check(wait_for(root_name, timeout=20, what="the clock on the accessibility bus") == "Brontal",
-                      "the clock's accessible name is %r" % root_name())
-                clock.signal(signal.SIGTERM)
-                check(clock.wait() == 0, "exit code is not 0")
-                check("匯流排" not in clock.output, "the bus was reported: %r" % clock.output)
-        finally:
-            launcher.terminate()
-            launcher.wait()
-            bus.close()
+        def root_name():
+            for name in accessibility.list_names():
+                if not name.startswith(":") or daemon.GetConnectionUnixProcessID(
+                        name, dbus_interface="org.freedesktop.DBus") != clock.process.pid:
+                    continue
+                root = accessibility.get_object(name, "/org/a11y/atspi/accessible/root", introspect=False)
+                try:
+                    return str(root.Get("org.a11y.atspi.Accessible", "Name",
+                                        dbus_interface="org.freedesktop.DBus.Properties"))
+                except dbus.DBusException:
+                    return None  # the bridge has not published it yet
+            return None
+        check(wait_for(root_name, timeout=20, what="the clock on the accessibility bus") == "Brontal",
+              "the clock's accessible name is %r" % root_name())
+        clock.signal(signal.SIGTERM)
+        check(clock.wait() == 0, "exit code is not 0")
+        check("匯流排" not in clock.output, "the bus was reported: %r" % clock.output)
 
 
 def case_screen_reader_reads_the_time(binary):
@@ -222,40 +244,24 @@ def case_screen_reader_reads_the_time(binary):
     if not os.path.exists(AT_SPI_BUS_LAUNCHER):
         print("at-spi2-core is missing", file=sys.stderr)
         return 77
-    import dbus  # python3-dbus
-    with Desktop() as desktop:
-        bus = Bus(desktop)
-        env = dict(bus.env, GSETTINGS_BACKEND="memory")
-        launcher = subprocess.Popen([AT_SPI_BUS_LAUNCHER, "--launch-immediately"], env=env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            with Clock(desktop, binary, settings=[("Alam", 1), ("Houre", 7), ("Min", 30)],
-                       env={"DBUS_SESSION_BUS_ADDRESS": bus.address}) as clock:
-                session = dbus.bus.BusConnection(bus.address)
-                status = wait_for(lambda: "org.a11y.Bus" in session.list_names() and
-                                  session.get_object("org.a11y.Bus", "/org/a11y/bus"), timeout=20,
-                                  what="the accessibility service")
-                status.Set("org.a11y.Status", "ScreenReaderEnabled", dbus.Boolean(True),
-                           dbus_interface="org.freedesktop.DBus.Properties")
-                wall = FakeWall(clock.folder, "07:59:50")
-                clock.env.update(wall.env())
-                clock.start(preload=FAKETIME)
-                clock.window()
+    with Desktop() as desktop, ScreenReaderBus(desktop) as reader, \
+            Clock(desktop, binary, settings=[("Alam", 1), ("Houre", 7), ("Min", 30)],
+                  env={"DBUS_SESSION_BUS_ADDRESS": reader.address}) as clock:
+        wall = FakeWall(clock.folder, "07:59:50")
+        clock.env.update(wall.env())
+        clock.start(preload=FAKETIME)
+        clock.window()
 
-                def read():
-                    probe = subprocess.run(["/usr/bin/python3", PROBE, "Brontal"], env=env, capture_output=True,
-                                           text=True, timeout=30)
-                    lines = probe.stdout.splitlines()
-                    return tuple(lines) if len(lines) == 2 else None
-                name, first = wait_for(read, timeout=20, what="the clock window for the screen reader")
-                check(name == "Brontal", "the window's accessible name is %r" % name)
-                check("07:59" in first and "07:30 響鬧" in first, "the description is %r" % first)
-                check(read()[1] == first, "the description changed within the minute")
-                wait_for(lambda: "08:00" in read()[1], timeout=20, what="the description of 08:00")
-        finally:
-            launcher.terminate()
-            launcher.wait()
-            bus.close()
+        def read():
+            probe = subprocess.run(["/usr/bin/python3", PROBE, "Brontal"], env=reader.env, capture_output=True,
+                                   text=True, timeout=30)
+            lines = probe.stdout.splitlines()
+            return tuple(lines) if len(lines) == 2 else None
+        name, first = wait_for(read, timeout=20, what="the clock window for the screen reader")
+        check(name == "Brontal", "the window's accessible name is %r" % name)
+        check("07:59" in first and "07:30 響鬧" in first, "the description is %r" % first)
+        check(read()[1] == first, "the description changed within the minute")
+        wait_for(lambda: "08:00" in read()[1], timeout=20, what="the description of 08:00")
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

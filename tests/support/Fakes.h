@@ -191,12 +191,18 @@ struct FixedFormats final : TextFormats {
     std::string dateText(const LocalTime&) override { return "date"; }
 };
 
-// Everything an engine needs, wired to fakes.
-struct EngineRig {
-    Log log;
-    RecordingSurface sheet{"sheet", log}, mask{"mask", log}, dial{"dial", log}, back{"back", log},
-        window{"window", log};
-    FrameSurfaces surfaces{sheet, mask, dial, back, window};
+// An engine over surfaces of a test's own, every other port a fake, the
+// locale's texts from `Formats`.
+template <typename Formats>
+struct EngineOn {
+    // The surfaces must outlive the engine.
+    explicit EngineOn(FrameSurfaces& surfaces)
+        : engine{state,
+                 {clock, place, player, notices, ringing, doNotDisturb, ticks, files, charaFile, random, formats,
+                  surfaces}} {
+        InitialiseClockState(state, kClientWidth, kClientHeight, 0);
+    }
+
     FakeClock clock;
     FakeWindow place;
     FakePlayer player;
@@ -207,11 +213,22 @@ struct EngineRig {
     FakeFiles files;
     FakeCharaFile charaFile;
     ScriptedRandom random{{}, true};
-    FixedFormats formats;
+    Formats formats;
     ClockState state;
-    ClockEngine engine{state, {clock, place, player, notices, ringing, doNotDisturb, ticks, files, charaFile, random, formats, surfaces}};
+    ClockEngine engine;  // last: it is made over all of the above
+};
 
-    EngineRig() { InitialiseClockState(state, 140, 140, 0); }
+// Surfaces that log what is drawn on them.
+struct RecordingSurfaces {
+    Log log;
+    RecordingSurface sheet{"sheet", log}, mask{"mask", log}, dial{"dial", log}, back{"back", log},
+        window{"window", log};
+    FrameSurfaces surfaces{sheet, mask, dial, back, window};
+};
+
+// Everything an engine needs, wired to fakes and to surfaces that log.
+struct EngineRig : RecordingSurfaces, EngineOn<FixedFormats> {
+    EngineRig() : EngineOn(surfaces) {}
 
     int frames() const {
         int n = 0;

@@ -46,7 +46,7 @@ struct PresentedPictures {
 struct PresentedRig : PresentedPictures, test::EngineOver {
     int frames = 0;
 
-    explicit PresentedRig(double dotsPerInch) : EngineOver(surfaces) {
+    explicit PresentedRig(double dotsPerInch) : test::EngineOver(surfaces) {
         pictures.Image4.setFont(FrameFont(dotsPerInch));
         wholePictures.Image4.setFont(FrameFont(dotsPerInch));
         widget.resize(140, 140);
