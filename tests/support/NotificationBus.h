@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PrivateBusDaemon.h"
+
 namespace brontal::test {
 
 // Runs the event loop until the condition holds; false when it never did.
@@ -35,17 +37,8 @@ class NotificationBus {
 public:
     // server: the stand-in server's options ("--no-actions", "--delay", ...),
     // or no server at all on the bus.
-    explicit NotificationBus(const QStringList& serverOptions = {}, bool withServer = true) {
-        QProcess daemon;
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--config-file=" BRONTAL_TEST_SUPPORT_DIR "/private-bus.conf"),
-                      QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1"), QStringLiteral("--fork")});
-        daemon.waitForFinished(30000);
-        const QStringList lines = QString::fromUtf8(daemon.readAllStandardOutput()).split(QLatin1Char('\n'));
-        if (lines.size() >= 2) {
-            address_ = lines[0].trimmed();
-            daemonPid_ = lines[1].trimmed().toInt();
-        }
+    explicit NotificationBus(const QStringList& serverOptions = {}, bool withServer = true)
+        : address_(daemon_.address()) {
         if (!withServer || address_.isEmpty()) return;
         server_.start(QStringLiteral("/usr/bin/python3"),
                       QStringList{QStringLiteral(BRONTAL_TEST_SUPPORT_DIR "/notification_server.py"),
@@ -58,17 +51,13 @@ public:
         if (controlled_) QDBusConnection::disconnectFromBus(QStringLiteral("control"));
         server_.kill();
         server_.waitForFinished(5000);
-        if (daemonPid_ > 0) {
-            ::kill(daemonPid_, SIGCONT);
-            ::kill(daemonPid_, SIGTERM);
-        }
     }
     NotificationBus(const NotificationBus&) = delete;
     NotificationBus& operator=(const NotificationBus&) = delete;
 
     bool ready() const { return !address_.isEmpty() && (server_.state() == QProcess::Running || !serverWanted()); }
     const QString& address() const { return address_; }
-    int daemonPid() const { return daemonPid_; }
+    int daemonPid() const { return daemon_.pid(); }
 
     // A connection of the program under test to this bus, under its own name.
     std::function<QDBusConnection()> opener(const QString& name) const {
@@ -112,8 +101,8 @@ private:
     QString logPath() const { return folder_.filePath(QStringLiteral("calls.jsonl")); }
 
     QTemporaryDir folder_;
+    PrivateBusDaemon daemon_;
     QString address_;
-    int daemonPid_ = 0;
     QProcess server_;
     bool controlled_ = false;
 };

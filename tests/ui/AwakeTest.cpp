@@ -17,6 +17,7 @@
 
 #include "tests/support/FakeOneShotTimer.h"
 #include "tests/support/NotificationBus.h"
+#include "tests/support/PrivateBusDaemon.h"
 #include "ui/ports/AwakeWhileRinging.h"
 #include "ui/ports/SleepInhibitor.h"
 
@@ -28,17 +29,8 @@ using test::WaitFor;
 // A private bus with the stand-in logind on it, or none (withLogind false).
 class LogindBus {
 public:
-    explicit LogindBus(const QStringList& options = {}, bool withLogind = true) {
-        QProcess daemon;
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--config-file=" BRONTAL_TEST_SUPPORT_DIR "/private-bus.conf"),
-                      QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1"), QStringLiteral("--fork")});
-        daemon.waitForFinished(30000);
-        const QStringList lines = QString::fromUtf8(daemon.readAllStandardOutput()).split(QLatin1Char('\n'));
-        if (lines.size() >= 2) {
-            address_ = lines[0].trimmed().toStdString();
-            daemonPid_ = lines[1].trimmed().toInt();
-        }
+    explicit LogindBus(const QStringList& options = {}, bool withLogind = true)
+        : address_(daemon_.address().toStdString()) {
         if (!withLogind || address_.empty()) return;
         logind_.start(QStringLiteral("/usr/bin/python3"),
                       QStringList{QStringLiteral(BRONTAL_TEST_SUPPORT_DIR "/logind_server.py"),
@@ -50,16 +42,12 @@ public:
     ~LogindBus() {
         logind_.kill();
         logind_.waitForFinished(5000);
-        if (daemonPid_ > 0) {
-            ::kill(daemonPid_, SIGCONT);
-            ::kill(daemonPid_, SIGTERM);
-        }
     }
     LogindBus(const LogindBus&) = delete;
     LogindBus& operator=(const LogindBus&) = delete;
 
     const std::string& address() const { return address_; }
-    int daemonPid() const { return daemonPid_; }
+    int daemonPid() const { return daemon_.pid(); }
 
     std::vector<QJsonObject> calls(const QString& name) const {
         std::vector<QJsonObject> found;
@@ -73,9 +61,9 @@ public:
     }
 
 private:
+    test::PrivateBusDaemon daemon_;
     QTemporaryDir folder_;
     std::string address_;
-    int daemonPid_ = 0;
     QProcess logind_;
 };
 
