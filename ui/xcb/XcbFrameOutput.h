@@ -1,7 +1,8 @@
 #pragma once
 // Puts the pixels of the clock's frame that changed straight onto its X
-// window, one PutImage for each rectangle of them: no backing store in between and nothing
-// to wait for, so a new frame costs the program no wakeup of its own. Qt's
+// window, one PutImage for each rectangle of them: no backing store in
+// between and, after a window's first frame, nothing to wait for, so a new
+// frame costs the program no wakeup of its own. Qt's
 // paint of a widget copies the frame into its backing store first and sends
 // the whole window each time. It serves only an X display whose window
 // pixels are laid out as the frame's (32 bits a pixel, 8 bits each of red,
@@ -33,12 +34,17 @@ public:
     // the window, whose top left corner the frame's is; false, and nothing
     // sent, where the window does not suit. The caller gives what changed
     // since the frame it last sent to this window, the whole frame for a
-    // repaint; a window that never had a frame from here gets the whole one.
+    // repaint; a window that never had a frame from here gets the whole one,
+    // and the server's answer to it is awaited: false where the server
+    // refused it, and the window does not suit from then on. Later frames
+    // wait for nothing; an error in them comes to Qt as any X error does.
     bool put(WId window, const QImage& frame, std::span<const QRect> rects);
 
 private:
+    enum class Check { No, Yes };
     explicit XcbFrameOutput(xcb_connection_t* connection) : connection_(connection) {}
-    void send(std::uint32_t window, const QImage& frame, QRect rect);
+    // False where the requests were checked and one of them failed.
+    bool send(std::uint32_t window, const QImage& frame, QRect rect, Check check);
 
     xcb_connection_t* connection_;
     std::uint32_t window_ = 0;
