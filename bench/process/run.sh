@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Whole-process benchmark: Brontal against xclock and oclock, one after the
-# other on one Xvfb screen with openbox, for a few rounds.
+# other on one Xvfb screen with openbox, for a few rounds, and against the
+# floor, a Qt Widgets program that does the idle clock's whole duty each
+# second and nothing more (floor/duty.cpp: its round window, about 470
+# changed pixels put with xcb_put_image, the companion file rewritten in
+# place), built here with the build's C++ compiler and Qt's and xcb's headers.
 #
 #   bench/process/run.sh [BUILD_DIR] [--rounds N] [--seconds S] [options]
 #
@@ -18,7 +22,8 @@
 #                        more argument (arg=--zoom arg=2) and each
 #                        set=KEY=VALUE one line of its Brontal.ini
 #                        (set=Digital=1 set=Date=1)
-#   --programs LIST      which of brontal,xclock,oclock to run (default all)
+#   --programs LIST      which of brontal,xclock,oclock,floor to run
+#                        (default brontal,xclock,oclock)
 #   --no-settings-rounds skip the extra rounds with floating and with the
 #                        digital time and date
 #   --session-bus        run everything under a D-Bus session bus of its own
@@ -115,8 +120,7 @@ done
 dialog_openings=${dialog_openings:-$((openings < 100 ? openings : 100))}
 [[ $dialog_openings =~ ^[0-9]+$ ]] || die "--dialog-openings takes a whole number"
 # With no openings (--openings 0) there is nothing to read the memory of.
-openings_every=${openings_every:-$(((openings + 19) / 20))}
-((openings == 0)) && openings_every=1
+openings_every=${openings_every:-$(((openings + 19) / 20 > 0 ? (openings + 19) / 20 : 1))}
 [[ $openings_every =~ ^[1-9][0-9]*$ ]] || die "--openings-every takes a positive whole number"
 if [[ -z $warmup ]]; then
   warmup=10
@@ -319,6 +323,7 @@ measure() {
     brontal) cp "$program" "$dir/"; inst=$(basename "$program"); cmd=("./$inst" ${args[@]+"${args[@]}"})
       [[ -n $ini ]] && printf '%s\n' "$ini" >"$dir/Brontal.ini" ;;
     xclock) cmd=(xclock -analog -update 1); inst=xclock ;;
+    floor) cmd=("$floor_exe"); inst=floor ;;
     oclock) cmd=(oclock); inst=oclock ;;
   esac
 
@@ -531,8 +536,20 @@ start_display
 IFS=, read -r -a wanted <<<"$programs"
 runs=()
 for p in "${wanted[@]}"; do
-  case $p in brontal|xclock|oclock) runs+=("$p") ;; *) die "unknown program $p in --programs" ;; esac
+  case $p in brontal|xclock|oclock|floor) runs+=("$p") ;; *) die "unknown program $p in --programs" ;; esac
 done
+# The floor, built with the compiler that built the program where the build
+# folder names it.
+floor_exe=
+if [[ " ${runs[*]} " == *" floor "* ]]; then
+  cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null)
+  pkg-config --exists Qt6Widgets xcb || die "pkg-config finds no Qt6Widgets or xcb (./setup.sh build installs them)"
+  read -r -a floor_flags <<<"$(pkg-config --cflags --libs Qt6Widgets xcb)"
+  mkdir -p "$tmp/floor-build"
+  floor_exe=$tmp/floor-build/floor
+  "${cxx:-c++}" -std=c++20 -O2 -fPIC -o "$floor_exe" "$here/floor/duty.cpp" "${floor_flags[@]}" ||
+    die "the floor did not build"
+fi
 for i in "${!variant_names[@]}"; do runs+=("variant:$i"); done
 ((${#runs[@]})) || die "nothing to run"
 # The openings round needs the real program and its menu.
@@ -559,7 +576,7 @@ timed_rounds() {
       item=${runs[$(((k + r - 1) % n))]}
       case $item in
         brontal) measure "$label" "$r" brontal ;;
-        xclock|oclock) measure "$item" "$r" "$item" ;;
+        xclock|oclock|floor) measure "$item" "$r" "$item" ;;
         variant:*)
           i=${item#variant:}
           read -r -a extra <<<"${variant_envs[$i]}"
@@ -612,6 +629,18 @@ timed_rounds() {
           ratio(hw[b], hw[c]), ratio(us[b], us[c]), ratio(an[b], an[c]), ratio(fr[b], fr[c])
         printf "%-24s %8s %7s %8s %8s %6s %8s %7s %7s %7s %7s %7s\n", "target", "", "", "<=1.00x", "", "", "<=21/s", "",
           "<=3.00x", "<=4MB", "", "<=1.00x"
+      }
+      # Each program against xclock and against the floor: the CPU of the
+      # program and the X server together, and the private memory.
+      if (("xclock" in seen) && ("floor" in seen)) {
+        printf "\n%-24s %12s %11s %11s %10s %10s %9s\n", "", "CPU+X", "CPU+X", "CPU", "X", "anon", "anon"
+        printf "%-24s %12s %11s %11s %10s %10s %9s\n", "program", "/ xclock", "/ floor", "/ floor", "/ floor", "/ xclock", "/ floor"
+        for (i = 1; i <= count; i++) {
+          k = order[i]
+          if (k == "xclock" || k == "oclock") continue
+          printf "%-24s %11.2fx %10.2fx %10.2fx %9.2fx %9.2fx %8.2fx\n", k, ratio(sum[k], sum["xclock"]), ratio(sum[k], sum["floor"]),
+            ratio(cpu[k], cpu["floor"]), ratio(xs[k], xs["floor"]), ratio(an[k], an["xclock"]), ratio(an[k], an["floor"])
+        }
       }
     }
     function ratio(a, b) { return b > 0 ? a / b : 0 }

@@ -97,7 +97,9 @@ void FramePresenter::present(const Surface& frame, const RowBands& rows) {
     const std::span<const QRect> changed =
         changes_.take(static_cast<const QImageSurface&>(frame).image(), kept_, rows, zoom_);
     if (changed.empty()) return;
-    if (zoom_ != 1) Enlarge(kept_, zoom_, enlarged_, changed);
+    // The direct output enlarges on the way; a buffer of the enlarged frame is
+    // kept only once Qt paints from it.
+    if (zoom_ != 1 && !enlarged_.isNull()) Enlarge(kept_, zoom_, enlarged_, changed);
     if (look_ != nullptr) {
         look_->frameArrived();
         showLook();
@@ -114,10 +116,7 @@ void FramePresenter::showChanged(std::span<const QRect> changed) {
     // On X the new pixels go straight onto the window, without a paint; a
     // window that missed a frame gets the whole one.
     if (directOutput_ && window_.isVisible()) {
-        const QRect whole = shown().rect();
-        const std::span<const QRect> send =
-            outputCurrent_ ? std::span<const QRect>(shownChanged_) : std::span(&whole, 1);
-        outputCurrent_ = directOutput_->put(window_.windowHandle()->winId(), shown(), send);
+        outputCurrent_ = putDirect(outputCurrent_ ? changed : std::span<const QRect>());
         if (outputCurrent_) return;
     }
     outputCurrent_ = false;
@@ -145,7 +144,7 @@ void FramePresenter::setLook(FrameLook* look) {
     }
     if (look_ == nullptr) {
         looked_ = kept_.copy();
-        if (zoom_ != 1) lookedEnlarged_ = enlarged_.copy();
+        if (zoom_ != 1) Enlarge(looked_, zoom_, lookedEnlarged_, RowBands::Whole(looked_.height()));
         lookDrawn_ = QImage(kept_.size(), QImage::Format_RGB32);
     }
     look_ = look;
@@ -164,13 +163,25 @@ void FramePresenter::showLook() {
     showChanged(changed);
 }
 
+// What the window shows, straight onto the X window: the kept frame enlarged
+// on the way, or the look as drawn; empty `changed` (in frame pixels) sends
+// all of it.
+bool FramePresenter::putDirect(std::span<const QRect> changed) {
+    const bool looked = look_ != nullptr;
+    const QImage& image = looked ? shown() : kept_;
+    const int zoom = looked ? 1 : zoom_;
+    const QRect whole = image.rect();
+    std::span<const QRect> send = changed.empty() ? std::span(&whole, 1) : changed;
+    if (looked && !changed.empty()) send = shownChanged_;
+    // The window's own handle: a change of the flags gives it a new native
+    // window, which QWidget::winId() does not follow.
+    return directOutput_->put(window_.windowHandle()->winId(), image, zoom, send);
+}
+
 PaintReason FramePresenter::paint() {
     const PaintReason reason = std::exchange(nextPaint_, PaintReason::System);
     if (directOutput_) {
-        // The window's own handle: a change of the flags gives it a new
-        // native window, which QWidget::winId() does not follow.
-        const QRect whole = shown().rect();
-        outputCurrent_ = directOutput_->put(window_.windowHandle()->winId(), shown(), std::span(&whole, 1));
+        outputCurrent_ = putDirect({});
         if (outputCurrent_) return reason;
         // This window's pixels are laid out otherwise (a deeper display, say):
         // Qt paints the kept frame from now on.
@@ -188,12 +199,20 @@ PaintReason FramePresenter::paint() {
 void FramePresenter::setZoom(int zoom) {
     zoom_ = zoom;
     outputCurrent_ = false;
+    enlarged_ = QImage();
     if (zoom_ != 1) {
-        Enlarge(kept_, zoom_, enlarged_, RowBands::Whole(kept_.height()));
+        if (!directOutput_) Enlarge(kept_, zoom_, enlarged_, RowBands::Whole(kept_.height()));
         if (look_ != nullptr) Enlarge(looked_, zoom_, lookedEnlarged_, RowBands::Whole(looked_.height()));
     } else {
-        enlarged_ = lookedEnlarged_ = QImage();
+        lookedEnlarged_ = QImage();
     }
+}
+
+const QImage& FramePresenter::shown() const {
+    if (look_ != nullptr) return zoom_ == 1 ? looked_ : lookedEnlarged_;
+    if (zoom_ == 1) return kept_;
+    if (enlarged_.isNull()) Enlarge(kept_, zoom_, enlarged_, RowBands::Whole(kept_.height()));
+    return enlarged_;
 }
 
 }  // namespace brontal

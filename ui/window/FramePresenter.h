@@ -71,24 +71,26 @@ public:
     int zoom() const { return zoom_; }
 
     // The frame as composed, and as the window shows it: enlarged under a
-    // zoom, and the look in its place while there is one.
+    // zoom, and the look in its place while there is one. The X output
+    // enlarges the frame on its way and keeps no enlarged copy until one is
+    // asked for here.
     const QImage& frame() const { return kept_; }
-    const QImage& shown() const {
-        if (look_ != nullptr) return zoom_ == 1 ? looked_ : lookedEnlarged_;
-        return zoom_ == 1 ? kept_ : enlarged_;
-    }
+    const QImage& shown() const;
 
 private:
     // Shows the rectangles (in frame pixels) of what the window shows now.
     void showChanged(std::span<const QRect> changed);
     void showLook();
+    bool putDirect(std::span<const QRect> changed);
 
     QWidget& window_;
     QImage kept_;  // the last frame presented, Format_RGB32
     // On X, the frame goes onto the window directly; null where Qt paints it.
     std::unique_ptr<XcbFrameOutput> directOutput_;
     int zoom_ = 1;
-    QImage enlarged_;                              // the kept frame enlarged, under a zoom
+    // The kept frame enlarged, under a zoom, once Qt paints it or someone
+    // asks for it; kept up to date from then on.
+    mutable QImage enlarged_;
     FrameChanges changes_;                         // what each new frame changes
     std::vector<QRect> shownChanged_;              // the same on the window, enlarged
     PaintReason nextPaint_ = PaintReason::System;  // what the next paint is for
