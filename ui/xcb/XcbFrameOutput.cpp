@@ -173,7 +173,8 @@ bool XcbFrameOutput::send(std::uint32_t window, const QImage& frame, int zoom, Q
                 std::uint32_t* row = packed_.get() + static_cast<std::ptrdiff_t>(i) * on.width();
                 Widen(reinterpret_cast<const std::uint32_t*>(frame.constScanLine((y + i) / zoom)) + rect.left(),
                       rect.width(), zoom, row);
-                for (int copy = 1; copy < zoom; ++copy) std::memcpy(row + copy * on.width(), row, rowBytes);
+                for (int copy = 1; copy < zoom; ++copy)
+                    std::memcpy(row + static_cast<std::ptrdiff_t>(copy) * on.width(), row, rowBytes);
             }
             data = reinterpret_cast<const uchar*>(packed_.get());
         }
