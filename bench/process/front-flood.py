@@ -31,25 +31,8 @@ import sys
 import tempfile
 import time
 
-
-def start_screen():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp", "-ac", "-noreset"],
-                            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            sys.exit("front-flood: Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    display = ":" + number.decode().strip()
-    openbox = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=display),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
-    return display, [openbox, xvfb]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from lateness import start_desktop  # noqa: E402
 
 
 def rss_anon(pid):
@@ -123,7 +106,7 @@ def main():
     parser.add_argument("program")
     args = parser.parse_args()
 
-    display, screen = start_screen()
+    display, _, screen = start_desktop()
     folder = tempfile.mkdtemp(prefix="brontal-flood-")
     os.chmod(folder, 0o755)  # the flooders run from it, also as another user
     flooder = os.path.join(folder, "flood")

@@ -15,30 +15,27 @@ with logind's error for a caller that may not inhibit.
 """
 
 import argparse
-import json
 import os
 import sys
 
 import dbus
-import dbus.bus
 import dbus.service
-from dbus.mainloop.glib import DBusGMainLoop
+
 from gi.repository import GLib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from standin import StandIn, serve  # noqa: E402
 
 NAME = "org.freedesktop.login1"
 PATH = "/org/freedesktop/login1"
 MANAGER = "org.freedesktop.login1.Manager"
 
 
-class Manager(dbus.service.Object):
+class Manager(StandIn):
     def __init__(self, bus, options, log):
-        super().__init__(bus, PATH)
-        self.options, self.log = options, log
+        super().__init__(bus, PATH, log)
+        self.options = options
         self.locks = 0
-
-    def record(self, **entry):
-        self.log.write(json.dumps(entry, ensure_ascii=False) + "\n")
-        self.log.flush()
 
     @dbus.service.method(MANAGER, in_signature="ssss", out_signature="h", sender_keyword="sender",
                          async_callbacks=("reply", "error"))
@@ -72,17 +69,7 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--delay", type=float, default=0.0)
     parser.add_argument("--fail", action="store_true")
-    options = parser.parse_args()
-    DBusGMainLoop(set_as_default=True)
-    bus = dbus.bus.BusConnection(options.address)
-    log = open(options.log, "a", encoding="utf-8")
-    manager = Manager(bus, options, log)
-    manager.name = dbus.service.BusName(NAME, bus, do_not_queue=True)
-    manager.record(call="ready")
-    loop = GLib.MainLoop()
-    bus.call_on_disconnection(lambda _: loop.quit())
-    loop.run()
-    return 0
+    return serve(NAME, Manager, parser.parse_args())
 
 
 if __name__ == "__main__":

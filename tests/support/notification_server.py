@@ -25,15 +25,18 @@ property.
 """
 
 import argparse
-import json
+import os
 import sys
 
 import dbus
 import dbus.bus
 import dbus.lowlevel
 import dbus.service
-from dbus.mainloop.glib import DBusGMainLoop
+
 from gi.repository import GLib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from standin import StandIn, serve  # noqa: E402
 
 NAME = "org.freedesktop.Notifications"
 PATH = "/org/freedesktop/Notifications"
@@ -57,17 +60,13 @@ def plain(value):
     return str(value)
 
 
-class Server(dbus.service.Object):
+class Server(StandIn):
     def __init__(self, bus, options, log):
-        super().__init__(bus, PATH)
-        self.bus, self.options, self.log = bus, options, log
+        super().__init__(bus, PATH, log)
+        self.bus, self.options = bus, options
         self.next_id = 0
         self.open = set()
         self.spoofer = dbus.bus.BusConnection(options.address)
-
-    def record(self, **entry):
-        self.log.write(json.dumps(entry, ensure_ascii=False) + "\n")
-        self.log.flush()
 
     @dbus.service.method(NAME, out_signature="as", sender_keyword="sender")
     def GetCapabilities(self, sender=None):
@@ -161,17 +160,7 @@ def main():
     parser.add_argument("--fail", action="store_true")
     parser.add_argument("--mute", action="store_true")
     parser.add_argument("--inhibited", action="store_const", const=True, default=None)
-    options = parser.parse_args()
-    DBusGMainLoop(set_as_default=True)
-    bus = dbus.bus.BusConnection(options.address)
-    log = open(options.log, "a", encoding="utf-8")
-    server = Server(bus, options, log)
-    server.name = dbus.service.BusName(NAME, bus, do_not_queue=True)
-    server.record(call="ready")
-    loop = GLib.MainLoop()
-    bus.call_on_disconnection(lambda _: loop.quit())
-    loop.run()
-    return 0
+    return serve(NAME, Server, parser.parse_args())
 
 
 if __name__ == "__main__":

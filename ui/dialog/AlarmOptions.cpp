@@ -78,10 +78,7 @@ AlarmOptions::AlarmOptions(AlarmOptionValues& values, const QString& soundFile, 
       player_(player),
       zoom_(FittingDialogZoom(std::clamp(zoom, 1, 4), kClientArea, parent)),
       soundFile_(soundFile) {
-    setObjectName(QStringLiteral("AlarmOptions"));
-    setWindowTitle(QStringLiteral("響鬧選項"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont(zoom_));
+    SetUpDialog(*this, QStringLiteral("AlarmOptions"), QStringLiteral("響鬧選項"), zoom_);
     makeControls();
     applyZoom();
     placeControls();

@@ -1,8 +1,8 @@
 #include "DialogLayout.h"
 
-#include <cmath>
-
+#include <QDialog>
 #include <QFontMetrics>
+#include <cmath>
 
 #include "ui/ports/FittingZoom.h"
 #include "ui/ports/QImageSurface.h"
@@ -41,6 +41,13 @@ int FittingDialogZoom(int wanted, const QRect& designedClient, const QWidget* pa
         if (size.width() <= room.width() && size.height() <= room.height()) return zoom;
     }
     return 1;
+}
+
+void SetUpDialog(QDialog& dialog, const QString& name, const QString& caption, int zoom) {
+    dialog.setObjectName(name);
+    dialog.setWindowTitle(caption);
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog.setFont(DialogFont(zoom));
 }
 
 }  // namespace brontal

@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QRect>
 
+class QDialog;
+class QString;
 class QWidget;
 
 namespace brontal {
@@ -24,5 +26,9 @@ QFont DialogFont(int zoom = 1);
 // largest zoom at which it fits, with a window manager's frame, into the
 // available area of the screen of `parent` (of the primary screen without one).
 int FittingDialogZoom(int wanted, const QRect& designedClient, const QWidget* parent);
+
+// What every dialog of the clock's is: named for its tests, its caption, a
+// title bar with only a close button, and the dialog's face at its zoom.
+void SetUpDialog(QDialog& dialog, const QString& name, const QString& caption, int zoom);
 
 }  // namespace brontal

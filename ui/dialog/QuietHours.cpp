@@ -30,10 +30,7 @@ SpinEdit* HourEdit(QWidget* parent, const QString& name, int zoom) {
 
 QuietHours::QuietHours(ClockState& state, int zoom, QWidget* parent) : QDialog(parent), state_(state) {
     const int fitted = FittingDialogZoom(std::clamp(zoom, 1, 4), kClientArea, parent);
-    setObjectName(QStringLiteral("QuietHours"));
-    setWindowTitle(QStringLiteral("報時靜音時段"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont(fitted));
+    SetUpDialog(*this, QStringLiteral("QuietHours"), QStringLiteral("報時靜音時段"), fitted);
     fromEdit = HourEdit(this, QStringLiteral("FromEdit"), fitted);
     toEdit = HourEdit(this, QStringLiteral("ToEdit"), fitted);
     auto* fromLabel = new QLabel(QStringLiteral("從"), this);

@@ -93,10 +93,7 @@ TForm2::TForm2(ClockState& state, Player& player, FileProbe& files, QWidget* par
       zoom_(FittingDialogZoom(IsZoomInRange(state.Zoom) ? state.Zoom : 1, kClientArea, parent)),
       player_(player),
       files_(files) {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("響鬧設定      "));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont(zoom_));
+    SetUpDialog(*this, QStringLiteral("Form2"), QStringLiteral("響鬧設定      "), zoom_);
     makeControls();
     applyZoom();
     placeControls();
