@@ -9,7 +9,6 @@ xprintidle, runs on real time, as do the clock's timers. logind is a stand-in
 gives the clock as its system bus (DBUS_SYSTEM_BUS_ADDRESS).
 """
 
-import json
 import os
 import subprocess
 import sys
@@ -17,11 +16,10 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SUPPORT = os.path.join(HERE, "..", "support")
 sys.path.insert(0, HERE)
 from alarm_e2e import AlarmClock  # noqa: E402
 from clock_e2e import FAKETIME  # noqa: E402
-from harness import run_case, stop, Desktop, check, wait_for  # noqa: E402
+from harness import run_case, stop, logged_calls, start_bus_daemon, Desktop, check, wait_for, SUPPORT  # noqa: E402
 
 LOCK_LINE = "響鬧期間無法阻止電腦睡眠："
 ALARM = 7 * 3600  # 07:00:00, in seconds of the faked day
@@ -57,21 +55,14 @@ class LogindBus:
     """A private bus with the stand-in logind on it."""
 
     def __init__(self, folder, *options):
-        out = subprocess.run(["dbus-daemon", "--config-file=" + os.path.join(SUPPORT, "private-bus.conf"),
-                              "--print-address=1", "--print-pid=1", "--fork"],
-                             capture_output=True, text=True, timeout=30, check=True).stdout.split("\n")
-        self.address, self.pid = out[0].strip(), int(out[1])
+        self.address, self.pid = start_bus_daemon()
         self.log = os.path.join(folder, "logind.jsonl")
         self.logind = subprocess.Popen(["/usr/bin/python3", os.path.join(SUPPORT, "logind_server.py"),
                                         "--address", self.address, "--log", self.log] + list(options))
         wait_for(lambda: self.calls("ready"), timeout=30, what="the stand-in logind")
 
     def calls(self, name):
-        try:
-            with open(self.log, encoding="utf-8") as f:
-                return [c for c in map(json.loads, filter(None, f.read().split("\n"))) if c["call"] == name]
-        except FileNotFoundError:
-            return []
+        return logged_calls(self.log, name)
 
     def close(self):
         stop(self.logind)

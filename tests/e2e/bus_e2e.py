@@ -17,11 +17,10 @@ import socket
 import subprocess
 import sys
 import threading
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from alarm_e2e import AlarmClock, FakeWall  # noqa: E402
-from clock_e2e import FAKETIME, check_saved  # noqa: E402
+from clock_e2e import FAKETIME, check_saved, number_file_version  # noqa: E402
 from harness import run_case, Clock, Desktop, TestFailure, check, wait_for  # noqa: E402
 from notify_e2e import Bus  # noqa: E402
 
@@ -53,14 +52,6 @@ class SilentSocket:
         self.server.close()
         for connection in self.taken:
             connection.close()
-
-
-def number_file_version(clock):
-    try:
-        info = os.stat(clock.chara_path)
-        return info.st_ino, info.st_mtime_ns
-    except FileNotFoundError:
-        return None
 
 
 def check_ticking(clock, seconds=3):

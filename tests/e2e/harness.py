@@ -6,6 +6,7 @@ in a temporary folder, so its settings files land there.
 """
 
 import ctypes
+import json
 import os
 import shutil
 import signal
@@ -48,6 +49,27 @@ def stop(process):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+
+
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+
+
+def start_bus_daemon():
+    """A bus daemon of the test's own, with the private bus configuration of
+    tests/support: its address and its process number."""
+    out = subprocess.run(["dbus-daemon", "--config-file=" + os.path.join(SUPPORT, "private-bus.conf"),
+                          "--print-address=1", "--print-pid=1", "--fork"],
+                         capture_output=True, text=True, timeout=30, check=True).stdout.split("\n")
+    return out[0].strip(), int(out[1])
+
+
+def logged_calls(log, name):
+    """The calls named `name` that a stand-in service (tests/support/standin.py) logged, in their order."""
+    try:
+        with open(log, encoding="utf-8") as f:
+            return [c for c in map(json.loads, filter(None, f.read().split("\n"))) if c["call"] == name]
+    except FileNotFoundError:
+        return []
 
 
 class Screenshot:

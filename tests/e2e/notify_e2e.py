@@ -17,9 +17,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SUPPORT = os.path.join(HERE, "..", "support")
 sys.path.insert(0, HERE)
-from harness import run_case, stop, Clock, Desktop, TestFailure, check, wait_for, MENU_KEYS  # noqa: E402
+from harness import run_case, stop, logged_calls, start_bus_daemon, Clock, Desktop, TestFailure, check, wait_for, MENU_KEYS, SUPPORT  # noqa: E402
 from clock_e2e import FAKETIME, FAKETIME_ONLY_THE_CLOCK, shoot, write_tone  # noqa: E402
 
 DAY = "2024-03-01 "
@@ -31,10 +30,7 @@ class Bus:
     def __init__(self, desktop):
         self.desktop = desktop
         self.processes = []
-        out = subprocess.run(["dbus-daemon", "--config-file=" + os.path.join(SUPPORT, "private-bus.conf"),
-                              "--print-address=1", "--print-pid=1", "--fork"],
-                             capture_output=True, text=True, timeout=30, check=True).stdout.split("\n")
-        self.address, self.pid = out[0].strip(), int(out[1])
+        self.address, self.pid = start_bus_daemon()
         self.env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=self.address)
         self.log = os.path.join(desktop.home, "notifications.jsonl")
 
@@ -57,11 +53,7 @@ class Bus:
         return result.stdout
 
     def calls(self, name):
-        try:
-            with open(self.log, encoding="utf-8") as f:
-                return [c for c in map(json.loads, filter(None, f.read().split("\n"))) if c["call"] == name]
-        except FileNotFoundError:
-            return []
+        return logged_calls(self.log, name)
 
     def wait_for_call(self, name, count=1, timeout=20):
         return wait_for(lambda: len(self.calls(name)) >= count and self.calls(name)[count - 1], timeout=timeout,
