@@ -1,8 +1,8 @@
 #pragma once
 // The pictures compiled into the clock: the dial, the sprite sheet of the
 // thirteen figures with its mask, and the 32-pixel icon (the larger ones are
-// the PNG files in icons/). Plain pixel data; nothing is
-// read from disk.
+// the PNG files in icons/). Plain pixel data, baked from the XPM maps when the
+// program is built (BakedPictures.h); nothing is decoded or read at start.
 #include <cstdint>
 
 namespace brontal::assets {

@@ -59,6 +59,9 @@ def case_hints_on_a_shown_window(binary):
             check("_NET_WM_STATE_SKIP_TASKBAR" not in desktop.net_wm_state(window), "out of the task bar at first")
             check(prop(desktop, window, "_NET_WM_DESKTOP") == "0", "not on the first workspace at first")
             check(prop(desktop, window, "_NET_WM_WINDOW_OPACITY") is None, "see-through at first")
+            # The icon is drawn for the window manager when the window is made, at each of its sizes.
+            icons = re.findall(r"Icon \((\d+) x (\d+)\)", prop(desktop, window, "_NET_WM_ICON") or "")
+            check(icons == [(s, s) for s in ("32", "48", "64", "128")], "the window's icons are %s" % icons)
             for item in ("Taskbar", "Sticky", "Opacity50"):
                 clock.choose(*DESKTOP_KEYS[item])
                 clock.wait_menu_closed()
