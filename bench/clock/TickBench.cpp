@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/ColdCaches.h"
 #include "clock/ClockEngine.h"
 #include "clock/RandomPick.h"
 #include "settings/QuivenlyFile.h"
@@ -147,17 +148,33 @@ void BM_DrawnTick(benchmark::State& run) {
     InitialiseClockState(state, 140, 140, 0);
     state.ShowDigital = state.ShowDate = static_cast<Flag>(run.range(0));
     ClockEngine engine{state, {clock, place, player, notices, ringing, quiet, ticks, files, chara, random, formats, surfaces}};
-    for (auto _ : run) engine.Tick();
+    const bool cold = run.range(2) != 0;
+    for (auto _ : run) {
+        if (cold) {
+            run.PauseTiming();
+            bench::EmptyTheCaches();
+            run.ResumeTiming();
+        }
+        engine.Tick();
+    }
     std::remove(path.c_str());
     rmdir(folder);
 }
 // own:0 draws the texts with QPainter::drawGlyphRun from the glyph cache's
 // glyphs, where the cache blends them itself.
 BENCHMARK(BM_DrawnTick)
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->ArgNames({"texts", "own"})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 0})
+    ->ArgNames({"texts", "own", "cold"})
+    ->Unit(benchmark::kMicrosecond);
+// With the caches emptied before each tick, as a clock that slept a second
+// has them.
+BENCHMARK(BM_DrawnTick)
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->ArgNames({"texts", "own", "cold"})
+    ->Iterations(1000)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

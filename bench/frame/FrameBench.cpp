@@ -5,12 +5,13 @@
 // emptied before each second as a clock that sleeps between its seconds has
 // them; against the two full-area copies alone. Then the presenter's share of
 // the next second under a zoom, with the bytes it would send to the X
-// server; and one step of the ringing clock's rocking, drawn, told apart from
+// server, hot and cold; and one step of the ringing clock's rocking, drawn, told apart from
 // the step before and enlarged.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/ColdCaches.h"
 #include "clock/ComposeFrame.h"
 #include "ui/ports/FramePictures.h"
 #include "ui/ports/LocaleFormats.h"
@@ -70,14 +71,7 @@ BENCHMARK(BM_ComposeNextSecond)
     ->ArgNames({"texts", "own"})
     ->Unit(benchmark::kMicrosecond);
 
-// Writes over more memory than the processor's caches hold, so that the
-// next second finds the code and data of its drawing where a clock that
-// slept a second finds them.
-void EmptyTheCaches() {
-    static std::vector<unsigned char> sweep(64 << 20);
-    for (std::size_t i = 0; i < sweep.size(); i += 64) sweep[i] = static_cast<unsigned char>(sweep[i] + 1);
-    benchmark::DoNotOptimize(sweep.data());
-}
+using brontal::bench::EmptyTheCaches;
 
 // The time text of each new second on the back buffer, as a frame lays it
 // out and draws it: formatted, measured, its rows found and drawn in them.
@@ -171,7 +165,13 @@ void BM_PresentNextSecond(benchmark::State& run) {
     int i = 10 * 3600 + 8 * 60;
     composer.ComposeFrame(f.state, surfaces, f.formats, At(i++));
     window.bytes_ = window.requests_ = 0;
+    const bool cold = run.range(2) != 0;
     for (auto _ : run) {
+        if (cold) {
+            run.PauseTiming();
+            EmptyTheCaches();
+            run.ResumeTiming();
+        }
         composer.ComposeFrame(f.state, surfaces, f.formats, At(i++));
         benchmark::DoNotOptimize(window.kept().constBits());
     }
@@ -179,8 +179,14 @@ void BM_PresentNextSecond(benchmark::State& run) {
     run.counters["requests"] = benchmark::Counter(window.requests_, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PresentNextSecond)
-    ->ArgsProduct({{1, 2}, {0, 1}})
-    ->ArgNames({"zoom", "narrowed"})
+    ->ArgsProduct({{1, 2}, {0, 1}, {0}})
+    ->ArgNames({"zoom", "narrowed", "cold"})
+    ->Unit(benchmark::kMicrosecond);
+// With the caches emptied before each second, as a clock that slept has them.
+BENCHMARK(BM_PresentNextSecond)
+    ->ArgsProduct({{1, 2}, {1}, {1}})
+    ->ArgNames({"zoom", "narrowed", "cold"})
+    ->Iterations(1000)
     ->Unit(benchmark::kMicrosecond);
 
 // The steps of the ringing look one after the other over one frame, as the
