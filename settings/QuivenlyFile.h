@@ -12,6 +12,13 @@
 // edited by someone else, its mode or owner changed, another number) goes the
 // whole way of IniFile, which decides as it does for any profile file and
 // reports its failures, and the file is opened anew after it.
+//
+// The look at the path and the bytes (a stat and a read) is taken only when
+// something may have happened to the file: an inotify watch of the kept file
+// (closed after a write, its attributes, moved or removed) and of its folder
+// (names made, removed or moved) tells of it, and the clock's own write in
+// place, which tells nothing, is all that happens in an ordinary second.
+// Where the kernel gives no watch, the look is taken each second.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -31,6 +38,8 @@ private:
     enum class InPlace { Done, Failed, NotKept };
     InPlace RewriteKept(std::int32_t index);
     void Keep(std::int32_t index);
+    void WatchPath();
+    bool NothingHappened();
 
     std::string path_;
     FileDescriptor kept_;
@@ -38,6 +47,10 @@ private:
     std::int32_t keptIndex_ = 0;
     std::string keptText_;  // the file's bytes after the last rewrite
     std::string seen_;      // the bytes read back, kept for its room
+    FileDescriptor watch_;  // the inotify instance, once made
+    int fileWatch_ = -1;    // its watch of the kept file, -1 for none
+    // Room for the events read, which only tell that something happened.
+    alignas(4) char events_[1024] = {};
 };
 
 }  // namespace brontal

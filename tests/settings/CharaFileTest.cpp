@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -92,6 +93,42 @@ TEST(QuivenlyFile, AnUnchangedNumberGoesBackOverTheSameFile) {
     EXPECT_EQ(ReadWhole(path), "[Quivenly]\r\nNo=4\r\nSeen=1\r\n");
     EXPECT_NE(StatOf(path).st_ino, inode) << "a new number replaces the file whole";
     EXPECT_EQ(dir.names(), (std::set<std::string>{"Quivenly.ini", "hard.ini"}));
+}
+
+// The bytes this process has read so far, as the kernel counts them.
+long long BytesRead() {
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        long long value = 0;
+        if (!(io >> value)) break;
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+// An ordinary second writes the same bytes in place and reads nothing back:
+// the watch of the file tells that nobody changed it. A change by anyone else
+// (here a mode given back as it was) makes the next second look again, and
+// the one after it is ordinary once more.
+TEST(QuivenlyFile, AnOrdinarySecondReadsNothingBack) {
+    test::TempDir dir;
+    const std::string path = dir.file("Quivenly.ini");
+    const std::string text = "; " + std::string(8000, 'x') + "\n[Quivenly]\nNo=3\n";
+    WriteWhole(path, text);
+    QuivenlyFile file(path);
+    file.write(3);
+    const auto readDuring = [&](int seconds) {
+        const long long before = BytesRead();
+        for (int second = 0; second < seconds; ++second) file.write(3);
+        return BytesRead() - before;
+    };
+    ASSERT_GE(BytesRead(), 0) << "no rchar in /proc/self/io";
+    // The reading of /proc/self/io itself counts a few hundred bytes.
+    EXPECT_LT(readDuring(10), 2000);
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_GE(readDuring(1), 8000) << "a second after a change took no look at the file";
+    EXPECT_LT(readDuring(10), 2000);
+    EXPECT_EQ(ReadWhole(path), text);
 }
 
 // What someone else does to the file between two seconds of the clock, which
