@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/xcb/XcbConnection.h"
+#include "ui/xcb/XcbSharedImage.h"
 
 namespace brontal {
 namespace {
@@ -116,13 +117,14 @@ bool XcbFrameOutput::suits(WId id) {
 bool XcbFrameOutput::put(WId window, const QImage& frame, int zoom, std::span<const QRect> rects) {
     if (frame.format() != QImage::Format_RGB32 || zoom < 1 || !suits(window)) return false;
     const auto id = static_cast<std::uint32_t>(window);
+    share(frame.size() * zoom);
     bool sent = false;
     if (!sentWhole_) {
         // A window's first frame is checked: a server that takes the
         // requests but not the image (a format it would not draw) makes the
         // window paint through Qt from then on. Later frames are sent as
         // this one was and cost no round trip.
-        if (!send(id, frame, zoom, frame.rect(), Check::Yes)) {
+        if (!sendFirst(id, frame, zoom)) {
             suits_ = false;
             return false;
         }
@@ -139,6 +141,34 @@ bool XcbFrameOutput::put(WId window, const QImage& frame, int zoom, std::span<co
     return true;
 }
 
+void XcbFrameOutput::share(QSize size) {
+    if (!mayShare_ || (shared_ != nullptr && shared_->size() == size)) return;
+    shared_ = XcbSharedImage::Make(connection_, size);
+    mayShare_ = shared_ != nullptr;
+}
+
+bool XcbFrameOutput::sendFirst(std::uint32_t window, const QImage& frame, int zoom) {
+    if (send(window, frame, zoom, frame.rect(), Check::Yes)) return true;
+    if (shared_ == nullptr) return false;
+    shared_.reset();
+    mayShare_ = false;
+    return send(window, frame, zoom, frame.rect(), Check::Yes);
+}
+
+// The rectangle enlarged into the shared image at its place on the window,
+// each row of the frame widened once and copied to the rows below it, and
+// then put from there.
+bool XcbFrameOutput::sendShared(std::uint32_t window, const QImage& frame, int zoom, QRect rect, Check check) {
+    const QRect on(rect.topLeft() * zoom, rect.size() * zoom);
+    const auto rowBytes = static_cast<std::size_t>(on.width()) * 4;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        std::uint32_t* row = shared_->row(y * zoom) + on.left();
+        Widen(reinterpret_cast<const std::uint32_t*>(frame.constScanLine(y)) + rect.left(), rect.width(), zoom, row);
+        for (int copy = 1; copy < zoom; ++copy) std::memcpy(shared_->row(y * zoom + copy) + on.left(), row, rowBytes);
+    }
+    return shared_->put(window, gc_, depth_, on, check == Check::Yes);
+}
+
 // A rectangle as few requests of whole rows as the server takes (a zoomed
 // frame can be larger than one request may carry). The rows of a whole-width
 // rectangle of an unzoomed frame lie one after another in it and go as they
@@ -147,6 +177,7 @@ bool XcbFrameOutput::put(WId window, const QImage& frame, int zoom, std::span<co
 // requests are sent first and their answers awaited after: the first check
 // waits for the server to reach the last of them, one round trip for all.
 bool XcbFrameOutput::send(std::uint32_t window, const QImage& frame, int zoom, QRect rect, Check check) {
+    if (shared_ != nullptr) return sendShared(window, frame, zoom, rect, check);
     const bool whole = rect.width() == frame.width() && zoom == 1;
     // The rectangle on the window.
     const QRect on(rect.topLeft() * zoom, rect.size() * zoom);
