@@ -4,7 +4,9 @@
 
 Every screen pixel of the clock's window, second after second and after a
 window that covered part of it has gone, against the whole frame that
-tools/render-frame composes for the same second, enlarged.
+tools/render-frame composes for the same second, enlarged: from the window's
+pixels shared with the X server, and through the connection on a server
+without MIT-SHM.
 """
 
 import os
@@ -44,6 +46,27 @@ def first_difference(shot, x0, y0, zoom, frame):
                 if shot.pixel(x0 + sx, sy) != frame[y][sx // zoom]:
                     return sx, y * zoom + i
     return None
+
+
+def shared_segments(pid):
+    """(bytes, mode, attachments) of each System V shared memory segment the process made."""
+    with open("/proc/sysvipc/shm") as f:
+        rows = [line.split() for line in f][1:]
+    return [(int(r[3]), int(r[2], 8) & 0o777, int(r[6])) for r in rows if int(r[4]) == pid]
+
+
+def check_sharing(clock, zoom, shared_memory):
+    """The window's pixels, enlarged, in one segment of the user's alone that the X server has attached too;
+    none at all on a server without MIT-SHM."""
+    segments = shared_segments(clock.process.pid)
+    side = 140 * zoom
+    if shared_memory:
+        window_sized = [s for s in segments if s[0] == side * side * 4]
+        check(window_sized == [(side * side * 4, 0o600, 2)],
+              "zoom %d: no segment of the window's %d x %d pixels shared with the X server: %s"
+              % (zoom, side, side, segments))
+    else:
+        check(segments == [], "zoom %d: segments made for a server without MIT-SHM: %s" % (zoom, segments))
 
 
 class ZoomedClock:
@@ -95,12 +118,12 @@ class ZoomedClock:
         return seen
 
 
-def seconds_and_an_exposure(binary, zoom):
+def seconds_and_an_exposure(binary, zoom, shared_memory=True):
     """Under the zoom, each second the window shows, sent as the rectangles that changed onto the one before,
     is the whole frame of a second enlarged, at every screen pixel; and so it stays after a window that
     covered part of it, the hands' and the texts' places among them, has gone."""
     check(os.path.exists(FAKETIME), "libfaketime is missing")
-    with Desktop() as desktop:
+    with Desktop(shared_memory=shared_memory) as desktop:
         cover = None
         try:
             with Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Chara", CHARA), ("CharaTop", 1),
@@ -108,6 +131,7 @@ def seconds_and_an_exposure(binary, zoom):
                 view = ZoomedClock(desktop, clock, zoom)
                 view.start()
                 wait_for(lambda: view.shown()[0] is not None, timeout=10.0, what="the first frame")
+                check_sharing(clock, zoom, shared_memory)
                 before = view.next_seconds(3, "seconds one after another")
                 shoot(desktop, "columns-zoom-%d" % zoom, view.crop())
                 x0, y0 = clock.position()
@@ -146,6 +170,14 @@ def case_zoom_3(binary):
 
 def case_zoom_4(binary):
     return seconds_and_an_exposure(binary, 4)
+
+
+def case_zoom_1_unshared(binary):
+    return seconds_and_an_exposure(binary, 1, shared_memory=False)
+
+
+def case_zoom_2_unshared(binary):
+    return seconds_and_an_exposure(binary, 2, shared_memory=False)
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

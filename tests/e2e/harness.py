@@ -113,13 +113,15 @@ def _component(value, mask):
 
 
 class Desktop:
-    def __init__(self, width=1024, height=768, window_manager=True, depth=24, root="black"):
+    def __init__(self, width=1024, height=768, window_manager=True, depth=24, root="black", shared_memory=True):
+        """shared_memory=False: a server without MIT-SHM, whose clients' pixels all come through the connection."""
         self.width, self.height, self.depth = width, height, depth
         self.processes = []
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
-             "-nolisten", "tcp", "-ac", {"black": "-br", "white": "-wr"}[root], "-noreset"],
+             "-nolisten", "tcp", "-ac", {"black": "-br", "white": "-wr"}[root], "-noreset"]
+            + ([] if shared_memory else ["-extension", "MIT-SHM"]),
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self.processes.append(xvfb)

@@ -117,7 +117,9 @@ bool XcbFrameOutput::suits(WId id) {
 bool XcbFrameOutput::put(WId window, const QImage& frame, int zoom, std::span<const QRect> rects) {
     if (frame.format() != QImage::Format_RGB32 || zoom < 1 || !suits(window)) return false;
     const auto id = static_cast<std::uint32_t>(window);
-    share(frame.size() * zoom);
+    // A new shared image holds nothing yet: the whole frame goes into it.
+    const QRect whole = frame.rect();
+    if (share(frame.size() * zoom)) rects = std::span(&whole, 1);
     bool sent = false;
     if (!sentWhole_) {
         // A window's first frame is checked: a server that takes the
@@ -129,6 +131,9 @@ bool XcbFrameOutput::put(WId window, const QImage& frame, int zoom, std::span<co
             return false;
         }
         sentWhole_ = sent = true;
+    } else if (shared_ != nullptr) {
+        sendShared(id, frame, zoom, rects, Check::No);
+        sent = !rects.empty();
     } else {
         for (const QRect& rect : rects) {
             const QRect inside = rect & frame.rect();
@@ -141,32 +146,57 @@ bool XcbFrameOutput::put(WId window, const QImage& frame, int zoom, std::span<co
     return true;
 }
 
-void XcbFrameOutput::share(QSize size) {
-    if (!mayShare_ || (shared_ != nullptr && shared_->size() == size)) return;
+bool XcbFrameOutput::share(QSize size) {
+    if (!mayShare_ || (shared_ != nullptr && shared_->size() == size)) return false;
     shared_ = XcbSharedImage::Make(connection_, size);
     mayShare_ = shared_ != nullptr;
+    return mayShare_;
 }
 
 bool XcbFrameOutput::sendFirst(std::uint32_t window, const QImage& frame, int zoom) {
-    if (send(window, frame, zoom, frame.rect(), Check::Yes)) return true;
-    if (shared_ == nullptr) return false;
-    shared_.reset();
-    mayShare_ = false;
-    return send(window, frame, zoom, frame.rect(), Check::Yes);
+    const QRect whole = frame.rect();
+    if (shared_ != nullptr) {
+        if (sendShared(window, frame, zoom, std::span(&whole, 1), Check::Yes)) return true;
+        // The server attached the segment but would not put from it.
+        shared_.reset();
+        mayShare_ = false;
+    }
+    return send(window, frame, zoom, whole, Check::Yes);
 }
 
-// The rectangle enlarged into the shared image at its place on the window,
-// each row of the frame widened once and copied to the rows below it, and
-// then put from there.
-bool XcbFrameOutput::sendShared(std::uint32_t window, const QImage& frame, int zoom, QRect rect, Check check) {
-    const QRect on(rect.topLeft() * zoom, rect.size() * zoom);
-    const auto rowBytes = static_cast<std::size_t>(on.width()) * 4;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        std::uint32_t* row = shared_->row(y * zoom) + on.left();
-        Widen(reinterpret_cast<const std::uint32_t*>(frame.constScanLine(y)) + rect.left(), rect.width(), zoom, row);
-        for (int copy = 1; copy < zoom; ++copy) std::memcpy(shared_->row(y * zoom + copy) + on.left(), row, rowBytes);
+// The rectangles enlarged into the shared image at their places on the
+// window, then the whole rows of the window they cross put from it, one
+// request for each band of rows: the server copies whole rows of a shared
+// image straight onto the window, where for a part of a row it makes a pixmap
+// of the image and copies from that, and one request for the rows that two
+// rectangles share keeps simple the damage the server tracks. Whole rows cost
+// no bytes on the connection here; the image holds every pixel of them.
+bool XcbFrameOutput::sendShared(std::uint32_t window, const QImage& frame, int zoom, std::span<const QRect> rects,
+                                Check check) {
+    bands_.clear();
+    for (const QRect& given : rects) {
+        const QRect rect = given & frame.rect();
+        if (rect.isEmpty()) continue;
+        const QRect on(rect.topLeft() * zoom, rect.size() * zoom);
+        const auto rowBytes = static_cast<std::size_t>(on.width()) * 4;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            std::uint32_t* row = shared_->row(y * zoom) + on.left();
+            Widen(reinterpret_cast<const std::uint32_t*>(frame.constScanLine(y)) + rect.left(), rect.width(), zoom,
+                  row);
+            for (int copy = 1; copy < zoom; ++copy)
+                std::memcpy(shared_->row(y * zoom + copy) + on.left(), row, rowBytes);
+        }
+        bands_.emplace_back(on.top(), on.bottom() + 1);
     }
-    return shared_->put(window, gc_, depth_, on, check == Check::Yes);
+    std::sort(bands_.begin(), bands_.end());
+    const int width = shared_->size().width();
+    bool failed = false;
+    for (std::size_t i = 0; i < bands_.size();) {
+        auto [top, end] = bands_[i];
+        for (++i; i < bands_.size() && bands_[i].first <= end; ++i) end = std::max(end, bands_[i].second);
+        failed = !shared_->put(window, gc_, depth_, QRect(0, top, width, end - top), check == Check::Yes) || failed;
+    }
+    return !failed;
 }
 
 // A rectangle as few requests of whole rows as the server takes (a zoomed
@@ -177,7 +207,6 @@ bool XcbFrameOutput::sendShared(std::uint32_t window, const QImage& frame, int z
 // requests are sent first and their answers awaited after: the first check
 // waits for the server to reach the last of them, one round trip for all.
 bool XcbFrameOutput::send(std::uint32_t window, const QImage& frame, int zoom, QRect rect, Check check) {
-    if (shared_ != nullptr) return sendShared(window, frame, zoom, rect, check);
     const bool whole = rect.width() == frame.width() && zoom == 1;
     // The rectangle on the window.
     const QRect on(rect.topLeft() * zoom, rect.size() * zoom);

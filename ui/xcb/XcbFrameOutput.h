@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "ui/xcb/XcbSharedImage.h"
 
@@ -54,9 +56,10 @@ private:
     bool sendFirst(std::uint32_t window, const QImage& frame, int zoom);
     // False where the requests were checked and one of them failed.
     bool send(std::uint32_t window, const QImage& frame, int zoom, QRect rect, Check check);
-    bool sendShared(std::uint32_t window, const QImage& frame, int zoom, QRect rect, Check check);
-    // A shared image of the window's size, made where there is none of it.
-    void share(QSize size);
+    bool sendShared(std::uint32_t window, const QImage& frame, int zoom, std::span<const QRect> rects, Check check);
+    // A shared image of the window's size, made where there is none of it:
+    // true when one was made now.
+    bool share(QSize size);
 
     xcb_connection_t* connection_;
     std::uint32_t window_ = 0;
@@ -73,6 +76,7 @@ private:
     // first time the server cannot share or refuses them.
     std::unique_ptr<XcbSharedImage> shared_;
     bool mayShare_ = true;
+    std::vector<std::pair<int, int>> bands_;  // rows [first, second) of the window to put
 };
 
 }  // namespace brontal

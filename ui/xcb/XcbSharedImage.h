@@ -5,17 +5,19 @@
 // the connection and the server copies them out of it once more.
 //
 // The puts ask for no completion event, which would wake the program once
-// more for each frame, so nothing tells when the server has read a rectangle.
-// Each rectangle is therefore written into the image just before its put, and
-// a pixel is only ever overwritten with what the window is to show there
-// later. A rectangle the server has not read yet when a later frame writes
-// over part of it then carries those newer pixels, and the later frame's own
-// put, queued right behind it (the server takes one client's requests in
-// order), brings the rest: a lagging server can show a mix of the two frames
-// for as long as it takes between the two puts, and no pixel stays wrong. A
-// round trip before each write (a GetInputFocus) would cost the program a
-// wakeup a frame, and two images taken in turns would double the writes and
-// the memory, each to spare the window that instant.
+// more for each frame, so nothing tells when the server has read a part of
+// the image. Its user keeps to two rules instead: the image holds, at every
+// pixel a put covers, what the window is to show there (a new image is
+// written whole, and each change before the put that covers it), and a pixel
+// is only ever overwritten with what the window is to show there later. A
+// part the server has not read yet when a later frame writes over it then
+// carries those newer pixels, and the later frame's own put, queued right
+// behind (the server takes one client's requests in order), covers every
+// pixel that changed: a lagging server can show a mix of two frames for as
+// long as it takes between two puts, and no pixel stays wrong. A round trip
+// before each write (a GetInputFocus) would cost the program a wakeup a
+// frame, and two images taken in turns would double the writes and the
+// memory, each to spare the window that instant.
 #include <QRect>
 #include <QSize>
 #include <cstdint>
