@@ -5,17 +5,21 @@
 # both instrumented for SECONDS, and the totals of each printed. Two of these at once (say, two builds of the
 # program) count the same wall-clock seconds, and so the same frames.
 #
-#   bench/callgrind/server.sh [BUILD_DIR] [--exe FILE] [--seconds S] [--xvfb ARG]... [-- ARGS...]
+#   bench/callgrind/server.sh [BUILD_DIR] [--exe FILE] [--seconds S] [--cache] [--xvfb ARG]... [-- ARGS...]
 #
-# --xvfb gives Xvfb one more argument (--xvfb -extension --xvfb MIT-SHM);
+# --cache simulates the X server's caches too (callgrind's --cache-sim=yes:
+# its data reads and writes and their misses, where copying more pixels
+# costs more than its few instructions show); --xvfb gives Xvfb one more
+# argument (--xvfb -extension --xvfb MIT-SHM);
 # ARGS go to the program (-- --zoom 2). Needs valgrind and Xvfb.
 set -euo pipefail
 build=build exe='' seconds=60
-xvfb_args=() args=()
+xvfb_args=() args=() cache=()
 while (($#)); do
   case $1 in
     --exe) exe=${2:?}; shift 2 ;;
     --seconds) seconds=${2:?}; shift 2 ;;
+    --cache) cache=(--cache-sim=yes); shift ;;
     --xvfb) xvfb_args+=("${2:?}"); shift 2 ;;
     --) shift; args=("$@"); break ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
@@ -26,7 +30,7 @@ exe=$(readlink -f "${exe:-$build/ui/brontal}")
 [[ -x $exe ]] || { echo "no program at $exe" >&2; exit 2; }
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/brontal-server.XXXXXX")
 cp "$exe" "$tmp/brontal"
-valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$tmp/xvfb.out" \
+valgrind --tool=callgrind --instr-atstart=no ${cache[@]+"${cache[@]}"} --callgrind-out-file="$tmp/xvfb.out" \
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp ${xvfb_args[@]+"${xvfb_args[@]}"} \
   3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
@@ -58,7 +62,8 @@ prog=
 kill -TERM "$xvfb"
 wait "$xvfb" || true
 xvfb=
-total() { sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$1" | tail -1; }
-printf 'X server: %s instructions in %s s\n' "$(total "$tmp/xvfb.out")" "$seconds"
-printf 'clock:    %s instructions in %s s\n' "$(total "$tmp/clock.out")" "$seconds"
+total() { sed -n 's/^totals: *//p' "$1" | tail -1; }
+events() { sed -n 's/^events: *//p' "$1" | tail -1; }
+printf 'X server: %s (%s) in %s s\n' "$(total "$tmp/xvfb.out")" "$(events "$tmp/xvfb.out")" "$seconds"
+printf 'clock:    %s (%s) in %s s\n' "$(total "$tmp/clock.out")" "$(events "$tmp/clock.out")" "$seconds"
 echo "(callgrind output: $tmp/xvfb.out, $tmp/clock.out)"
