@@ -2,16 +2,17 @@
 # The X server's instructions for the running clock, and the clock's own:
 # Xvfb and the program (a copy in a temporary folder) each under callgrind,
 # uninstrumented until the clock is up (its companion file written), then
-# both instrumented for SECONDS, and the totals of each printed. Two of these at once (say, two builds of the
-# program) count the same wall-clock seconds, and so the same frames.
+# both instrumented for SECONDS, and the totals of each printed. Two of these
+# at once (two builds of the program, say) count the same wall-clock seconds,
+# and so the same frames.
 #
 #   bench/callgrind/server.sh [BUILD_DIR] [--exe FILE] [--seconds S] [--cache] [--xvfb ARG]... [-- ARGS...]
 #
 # --cache simulates the X server's caches too (callgrind's --cache-sim=yes:
-# its data reads and writes and their misses, where copying more pixels
-# costs more than its few instructions show); --xvfb gives Xvfb one more
-# argument (--xvfb -extension --xvfb MIT-SHM);
-# ARGS go to the program (-- --zoom 2). Needs valgrind and Xvfb.
+# its data reads and writes and their misses, where copying more pixels costs
+# more than its few instructions show); --xvfb gives Xvfb one more argument
+# (--xvfb -extension --xvfb MIT-SHM); ARGS go to the program (-- --zoom 2).
+# Needs valgrind and Xvfb.
 set -euo pipefail
 build=build exe='' seconds=60
 xvfb_args=() args=() cache=()

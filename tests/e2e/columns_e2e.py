@@ -4,9 +4,7 @@
 
 Every screen pixel of the clock's window, second after second and after a
 window that covered part of it has gone, against the whole frame that
-tools/render-frame composes for the same second, enlarged: from the window's
-pixels shared with the X server, and through the connection on a server
-without MIT-SHM or over TCP.
+tools/render-frame composes for the same second, enlarged.
 """
 
 import os
@@ -18,9 +16,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import run_case, Clock, Desktop, check, stop, wait_for  # noqa: E402
 from clock_e2e import BLACK, FAKETIME, FAKETIME_ONLY_THE_CLOCK, in_frame_circle, shoot  # noqa: E402
 from bands_e2e import CHARA, START, WholeFrames, with_circle  # noqa: E402
-
-
-LOCAL, WITHOUT_SHM, OVER_TCP = "local", "without MIT-SHM", "over TCP"
 
 
 def sampled(shot, x0, y0, zoom):
@@ -49,29 +44,6 @@ def first_difference(shot, x0, y0, zoom, frame):
                 if shot.pixel(x0 + sx, sy) != frame[y][sx // zoom]:
                     return sx, y * zoom + i
     return None
-
-
-def shared_segments(pid):
-    """(bytes, mode, attachments) of each System V shared memory segment the process made."""
-    with open("/proc/sysvipc/shm") as f:
-        rows = [line.split() for line in f][1:]
-    return [(int(r[3]), int(r[2], 8) & 0o777, int(r[6])) for r in rows if int(r[4]) == pid]
-
-
-def check_sharing(clock, zoom, server):
-    """On a local server, the window's pixels, enlarged, in one segment of the user's alone that the X server
-    has attached too; none at all on a server without MIT-SHM, and none of the window's over TCP."""
-    segments = shared_segments(clock.process.pid)
-    side = 140 * zoom
-    window_sized = [s for s in segments if s[0] == side * side * 4]
-    if server == LOCAL:
-        check(window_sized == [(side * side * 4, 0o600, 2)],
-              "zoom %d: no segment of the window's %d x %d pixels shared with the X server: %s"
-              % (zoom, side, side, segments))
-    elif server == WITHOUT_SHM:
-        check(segments == [], "zoom %d: segments made for a server without MIT-SHM: %s" % (zoom, segments))
-    else:
-        check(window_sized == [], "zoom %d: the window's pixels shared over TCP: %s" % (zoom, segments))
 
 
 class ZoomedClock:
@@ -123,21 +95,19 @@ class ZoomedClock:
         return seen
 
 
-def seconds_and_an_exposure(binary, zoom, server=LOCAL):
+def seconds_and_an_exposure(binary, zoom):
     """Under the zoom, each second the window shows, sent as the rectangles that changed onto the one before,
     is the whole frame of a second enlarged, at every screen pixel; and so it stays after a window that
     covered part of it, the hands' and the texts' places among them, has gone."""
     check(os.path.exists(FAKETIME), "libfaketime is missing")
-    with Desktop(shared_memory=server != WITHOUT_SHM, tcp=server == OVER_TCP) as desktop:
+    with Desktop() as desktop:
         cover = None
         try:
             with Clock(desktop, binary, settings=[("X", 40), ("Y", 40), ("Chara", CHARA), ("CharaTop", 1),
-                                                  ("Digital", 1), ("Date", 1), ("Zoom", zoom)],
-                       env={"DISPLAY": desktop.tcp_display} if server == OVER_TCP else None) as clock:
+                                                  ("Digital", 1), ("Date", 1), ("Zoom", zoom)]) as clock:
                 view = ZoomedClock(desktop, clock, zoom)
                 view.start()
                 wait_for(lambda: view.shown()[0] is not None, timeout=10.0, what="the first frame")
-                check_sharing(clock, zoom, server)
                 before = view.next_seconds(3, "seconds one after another")
                 shoot(desktop, "columns-zoom-%d" % zoom, view.crop())
                 x0, y0 = clock.position()
@@ -176,18 +146,6 @@ def case_zoom_3(binary):
 
 def case_zoom_4(binary):
     return seconds_and_an_exposure(binary, 4)
-
-
-def case_zoom_1_unshared(binary):
-    return seconds_and_an_exposure(binary, 1, WITHOUT_SHM)
-
-
-def case_zoom_2_unshared(binary):
-    return seconds_and_an_exposure(binary, 2, WITHOUT_SHM)
-
-
-def case_zoom_2_over_tcp(binary):
-    return seconds_and_an_exposure(binary, 2, OVER_TCP)
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

@@ -113,17 +113,13 @@ def _component(value, mask):
 
 
 class Desktop:
-    def __init__(self, width=1024, height=768, window_manager=True, depth=24, root="black", shared_memory=True,
-                 tcp=False):
-        """shared_memory=False: a server without MIT-SHM, whose clients' pixels all come through the connection;
-        tcp=True: one that listens on TCP too (its display then also at self.tcp_display)."""
+    def __init__(self, width=1024, height=768, window_manager=True, depth=24, root="black"):
         self.width, self.height, self.depth = width, height, depth
         self.processes = []
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
-             "-listen" if tcp else "-nolisten", "tcp", "-ac", {"black": "-br", "white": "-wr"}[root], "-noreset"]
-            + ([] if shared_memory else ["-extension", "MIT-SHM"]),
+             "-nolisten", "tcp", "-ac", {"black": "-br", "white": "-wr"}[root], "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self.processes.append(xvfb)
@@ -135,7 +131,6 @@ class Desktop:
             number += chunk
         os.close(read_end)
         self.display = ":" + number.decode().strip()
-        self.tcp_display = "127.0.0.1" + self.display
         self.env = dict(os.environ, DISPLAY=self.display)
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "SESSION_MANAGER"):
             self.env.pop(name, None)

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ui/xcb/XcbConnection.h"
-#include "ui/xcb/XcbSharedImage.h"
 
 namespace brontal {
 namespace {
@@ -117,23 +116,17 @@ bool XcbFrameOutput::suits(WId id) {
 bool XcbFrameOutput::put(WId window, const QImage& frame, int zoom, std::span<const QRect> rects) {
     if (frame.format() != QImage::Format_RGB32 || zoom < 1 || !suits(window)) return false;
     const auto id = static_cast<std::uint32_t>(window);
-    // A new shared image holds nothing yet: the whole frame goes into it.
-    const QRect whole = frame.rect();
-    if (share(frame.size() * zoom)) rects = std::span(&whole, 1);
     bool sent = false;
     if (!sentWhole_) {
         // A window's first frame is checked: a server that takes the
         // requests but not the image (a format it would not draw) makes the
         // window paint through Qt from then on. Later frames are sent as
         // this one was and cost no round trip.
-        if (!sendFirst(id, frame, zoom)) {
+        if (!send(id, frame, zoom, frame.rect(), Check::Yes)) {
             suits_ = false;
             return false;
         }
         sentWhole_ = sent = true;
-    } else if (shared_ != nullptr) {
-        sendShared(id, frame, zoom, rects, Check::No);
-        sent = !rects.empty();
     } else {
         for (const QRect& rect : rects) {
             const QRect inside = rect & frame.rect();
@@ -144,59 +137,6 @@ bool XcbFrameOutput::put(WId window, const QImage& frame, int zoom, std::span<co
     }
     if (sent) xcb_flush(connection_);
     return true;
-}
-
-bool XcbFrameOutput::share(QSize size) {
-    if (!mayShare_ || (shared_ != nullptr && shared_->size() == size)) return false;
-    shared_ = XcbSharedImage::Make(connection_, size);
-    mayShare_ = shared_ != nullptr;
-    return mayShare_;
-}
-
-bool XcbFrameOutput::sendFirst(std::uint32_t window, const QImage& frame, int zoom) {
-    const QRect whole = frame.rect();
-    if (shared_ != nullptr) {
-        if (sendShared(window, frame, zoom, std::span(&whole, 1), Check::Yes)) return true;
-        // The server attached the segment but would not put from it.
-        shared_.reset();
-        mayShare_ = false;
-    }
-    return send(window, frame, zoom, whole, Check::Yes);
-}
-
-// The rectangles enlarged into the shared image at their places on the
-// window, then the whole rows of the window they cross put from it, one
-// request for each band of rows: the server copies whole rows of a shared
-// image straight onto the window, where for a part of a row it makes a pixmap
-// of the image and copies from that, and one request for the rows that two
-// rectangles share keeps simple the damage the server tracks. Whole rows cost
-// no bytes on the connection here; the image holds every pixel of them.
-bool XcbFrameOutput::sendShared(std::uint32_t window, const QImage& frame, int zoom, std::span<const QRect> rects,
-                                Check check) {
-    bands_.clear();
-    for (const QRect& given : rects) {
-        const QRect rect = given & frame.rect();
-        if (rect.isEmpty()) continue;
-        const QRect on(rect.topLeft() * zoom, rect.size() * zoom);
-        const auto rowBytes = static_cast<std::size_t>(on.width()) * 4;
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            std::uint32_t* row = shared_->row(y * zoom) + on.left();
-            Widen(reinterpret_cast<const std::uint32_t*>(frame.constScanLine(y)) + rect.left(), rect.width(), zoom,
-                  row);
-            for (int copy = 1; copy < zoom; ++copy)
-                std::memcpy(shared_->row(y * zoom + copy) + on.left(), row, rowBytes);
-        }
-        bands_.emplace_back(on.top(), on.bottom() + 1);
-    }
-    std::sort(bands_.begin(), bands_.end());
-    const int width = shared_->size().width();
-    bool failed = false;
-    for (std::size_t i = 0; i < bands_.size();) {
-        auto [top, end] = bands_[i];
-        for (++i; i < bands_.size() && bands_[i].first <= end; ++i) end = std::max(end, bands_[i].second);
-        failed = !shared_->put(window, gc_, depth_, QRect(0, top, width, end - top), check == Check::Yes) || failed;
-    }
-    return !failed;
 }
 
 // A rectangle as few requests of whole rows as the server takes (a zoomed

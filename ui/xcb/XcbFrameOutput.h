@@ -1,10 +1,8 @@
 #pragma once
 // Puts the pixels of the clock's frame that changed straight onto its X
-// window, one request for each rectangle of them: from the window's pixels
-// shared with the server where it can share them (XcbSharedImage), else a
-// PutImage that carries them. No backing store in between and, after a
-// window's first frame, nothing to wait for, so a new frame costs the
-// program no wakeup of its own. Qt's
+// window, one PutImage for each rectangle of them: no backing store in
+// between and, after a window's first frame, nothing to wait for, so a new
+// frame costs the program no wakeup of its own. Qt's
 // paint of a widget copies the frame into its backing store first and sends
 // the whole window each time. It serves only an X display whose window
 // pixels are laid out as the frame's (32 bits a pixel, 8 bits each of red,
@@ -16,10 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <utility>
-#include <vector>
-
-#include "ui/xcb/XcbSharedImage.h"
 
 struct xcb_connection_t;
 
@@ -51,15 +45,8 @@ public:
 private:
     enum class Check { No, Yes };
     explicit XcbFrameOutput(xcb_connection_t* connection) : connection_(connection) {}
-    // The window's first frame, checked; from a shared image the server
-    // refuses, through the connection once more.
-    bool sendFirst(std::uint32_t window, const QImage& frame, int zoom);
     // False where the requests were checked and one of them failed.
     bool send(std::uint32_t window, const QImage& frame, int zoom, QRect rect, Check check);
-    bool sendShared(std::uint32_t window, const QImage& frame, int zoom, std::span<const QRect> rects, Check check);
-    // A shared image of the window's size, made where there is none of it:
-    // true when one was made now.
-    bool share(QSize size);
 
     xcb_connection_t* connection_;
     std::uint32_t window_ = 0;
@@ -72,11 +59,6 @@ private:
     // a request; it grows to the largest request sent, at most 64 kB.
     std::unique_ptr<std::uint32_t[]> packed_;
     std::size_t packedPixels_ = 0;
-    // The window's pixels as the server shares them; given up for good the
-    // first time the server cannot share or refuses them.
-    std::unique_ptr<XcbSharedImage> shared_;
-    bool mayShare_ = true;
-    std::vector<std::pair<int, int>> bands_;  // rows [first, second) of the window to put
 };
 
 }  // namespace brontal
