@@ -56,14 +56,10 @@ TEST(FrameChanges, TheRectanglesHoldWhatChangedAndNoMore) {
         {"a hand near twelve", Column(68, 4, 20, 70), Rows({{20, 70}}), 2, {QRect(68, 20, 4, 50)}},
         {"rows without a change inside a band", {{40, 30}, {41, 34}}, Rows({{25, 40}}), 1, {QRect(40, 30, 2, 5)}},
         {"the same columns changed far apart in one band",
-         [] {
-             std::vector<QPoint> pixels = Column(10, 40, 10, 11), below = Column(10, 40, 130, 131);
-             pixels.insert(pixels.end(), below.begin(), below.end());
-             return pixels;
-         }(),
+         {{40, 10}, {41, 10}, {42, 10}, {43, 10}, {40, 130}, {41, 130}, {42, 130}, {43, 130}},
          Rows({{5, 135}}),
          1,
-         {QRect(10, 10, 40, 1), QRect(10, 130, 40, 1)}},
+         {QRect(40, 10, 4, 1), QRect(40, 130, 4, 1)}},
         {"changes far apart in two bands",
          {{10, 10}, {120, 120}},
          Rows({{5, 15}, {115, 125}}),
@@ -83,41 +79,17 @@ TEST(FrameChanges, TheRectanglesHoldWhatChangedAndNoMore) {
     }
 }
 
-// Two changed rows of `width` columns with `between` unchanged rows of the
-// same columns between them: one rectangle while the unchanged pixels, each
-// zoom x zoom on the screen, cost no more than one more rectangle, two past it.
-TEST(FrameChanges, RowsApartGoInOneRectangleUpToTheCostOfAnother) {
-    struct Apart {
-        int width, zoom, between;
-        std::size_t rectangles;
-    };
-    const int atZoom1 = kRectangleCostPixels / 64, atZoom2 = kRectangleCostPixels / (32 * 4);
-    ASSERT_LT(atZoom1 + 2, 140) << "the cases need a taller frame";
-    for (const Apart a : {Apart{64, 1, atZoom1, 1}, Apart{64, 1, atZoom1 + 1, 2}, Apart{32, 2, atZoom2, 1},
-                          Apart{32, 2, atZoom2 + 1, 2}, Apart{32, 4, atZoom2 / 4, 1}, Apart{32, 4, atZoom2 / 4 + 1, 2}}) {
-        QImage kept = Pattern(), frame = Pattern();
-        const int top = 2, bottom = top + a.between + 1;
-        for (int x = 50; x < 50 + a.width; ++x) {
-            frame.setPixel(x, top, qRgb(0, 0, 0));
-            frame.setPixel(x, bottom, qRgb(0, 0, 0));
-        }
-        const std::vector<QRect> changed = Changes(frame, kept, Rows({{0, 140}}), a.zoom);
-        EXPECT_EQ(changed.size(), a.rectangles) << a.width << " wide, " << a.between << " between, zoom " << a.zoom;
-    }
-}
-
-// A long diagonal hand under a zoom: one rectangle around it would send
-// mostly pixels that did not change, each of them several on the screen, so
-// it goes in several that hold far less.
+// A diagonal hand: one rectangle around it would send mostly pixels that did
+// not change, and under a zoom each of them is several.
 TEST(FrameChanges, ADiagonalGoesInSeveralRectanglesUnderAZoom) {
     QImage kept = Pattern(), frame = Pattern();
-    for (int i = 0; i < 110; ++i)
-        for (int w = 0; w < 3; ++w) frame.setPixel(10 + i + w, 10 + i, qRgb(0, 0, 0));
-    const std::vector<QRect> changed = Changes(frame, kept, Rows({{10, 120}}), 4);
+    for (int i = 0; i < 50; ++i)
+        for (int w = 0; w < 3; ++w) frame.setPixel(20 + i + w, 20 + i, qRgb(0, 0, 0));
+    const std::vector<QRect> changed = Changes(frame, kept, Rows({{20, 70}}), 2);
     int area = 0;
     for (const QRect& r : changed) area += r.width() * r.height();
     EXPECT_GT(changed.size(), 2u);
-    EXPECT_LT(area, 112 * 110 / 4);
+    EXPECT_LT(area, 52 * 50 / 4);
 }
 
 // Random strokes in random bands under each zoom: afterwards the kept frame

@@ -13,11 +13,9 @@
 namespace brontal {
 
 // What one more rectangle costs on its way to the screen, in screen pixels
-// of 4 bytes. Counted in the X server, a PutImage on the round window costs
-// about 15,000 instructions whatever its size (its damage cut against the
-// window's clip, one box a row of the circle, and the walk of those boxes),
-// and each pixel it draws 3 to 4: a rectangle is worth some 4,000 pixels.
-inline constexpr int kRectangleCostPixels = 4096;
+// of 4 bytes: the request's header, the X server's dispatch and its walk of
+// the round window's clip boxes, one a row of the circle.
+inline constexpr int kRectangleCostPixels = 256;
 
 class FrameChanges {
 public:
