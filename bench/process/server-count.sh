@@ -17,8 +17,9 @@
 #   ARGS           the program's arguments (-- --zoom 2; -- -analog -update 1)
 #   --build DIR    the build whose C++ compiler builds the floor (default build)
 #   --seconds S    the instrumented stretch (default 60)
-#   --warmup W     seconds from the program's start before it (default 20:
-#                  the server runs some 30 times slower under callgrind)
+#   --warmup W     seconds from the program's window showing to the
+#                  stretch (default 15; Xvfb runs many times slower under
+#                  callgrind, and the start's requests take it a while)
 #   --set KEY=VAL  one line of the copied program's Brontal.ini (repeatable)
 #   --top N        the server functions listed, by their own instructions
 #                  (default 15)
@@ -34,7 +35,7 @@
 # the region code under the exported entry that calls it.
 set -euo pipefail
 here=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
-build=build seconds=60 warmup=20 top=15 keep=0 away=0 program=
+build=build seconds=60 warmup=15 top=15 keep=0 away=0 program=
 sets=() args=()
 die() { echo "server-count: $*" >&2; exit 2; }
 while (($#)); do
