@@ -5,8 +5,8 @@
 # instructions of that stretch are printed (in all, a second and a minute),
 # with the server functions that took the most of them and the calls of the
 # drawing and clipping functions that a frame's PutImage passes through. A
-# deterministic count, unlike the CPU time of a loaded machine: two runs of
-# one program differ by well under a percent.
+# deterministic count, unlike the CPU time of a loaded machine: three runs
+# of the idle clock over a minute came within 2 % of each other.
 #
 #   bench/process/server-count.sh [options] PROGRAM [-- ARGS...]
 #
