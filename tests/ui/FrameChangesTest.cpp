@@ -79,6 +79,30 @@ TEST(FrameChanges, TheRectanglesHoldWhatChangedAndNoMore) {
     }
 }
 
+// Two changed rows of `width` columns with `between` unchanged rows of the
+// same columns between them: one rectangle while the unchanged pixels, each
+// zoom x zoom on the screen, cost no more than one more rectangle, two past it.
+TEST(FrameChanges, RowsApartGoInOneRectangleUpToTheCostOfAnother) {
+    struct Apart {
+        int width, zoom, between;
+        std::size_t rectangles;
+    };
+    const int atZoom1 = kRectangleCostPixels / 64, atZoom2 = kRectangleCostPixels / (32 * 4);
+    ASSERT_LT(atZoom1 + 4, 140) << "the cases need a taller frame";
+    for (const Apart a : {Apart{64, 1, atZoom1, 1}, Apart{64, 1, atZoom1 + 1, 2}, Apart{32, 2, atZoom2, 1},
+                          Apart{32, 2, atZoom2 + 1, 2}, Apart{32, 4, atZoom2 / 4, 1}, Apart{32, 4, atZoom2 / 4 + 1, 2}}) {
+        QImage kept = Pattern(), frame = Pattern();
+        const int top = 2, bottom = top + a.between + 1;
+        for (int x = 50; x < 50 + a.width; ++x) {
+            frame.setPixel(x, top, qRgb(0, 0, 0));
+            frame.setPixel(x, bottom, qRgb(0, 0, 0));
+        }
+        const std::vector<QRect> changed = Changes(frame, kept, Rows({{0, 140}}), a.zoom);
+        EXPECT_EQ(changed.size(), a.rectangles) << a.width << " wide, " << a.between << " between, zoom " << a.zoom;
+        EXPECT_EQ(kept, frame);
+    }
+}
+
 // A diagonal hand: one rectangle around it would send mostly pixels that did
 // not change, and under a zoom each of them is several.
 TEST(FrameChanges, ADiagonalGoesInSeveralRectanglesUnderAZoom) {

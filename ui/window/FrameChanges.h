@@ -14,7 +14,10 @@ namespace brontal {
 
 // What one more rectangle costs on its way to the screen, in screen pixels
 // of 4 bytes: the request's header, the X server's dispatch and its walk of
-// the round window's clip boxes, one a row of the circle.
+// the round window's clip boxes, one a row of the circle. Counted in
+// instructions, a request costs the server as much as some 4,000 pixels
+// drawn, but a price of 4,096 was no lighter in CPU time (bench/README.md):
+// a pixel more is drawn into memory that is cold each second.
 inline constexpr int kRectangleCostPixels = 256;
 
 class FrameChanges {
