@@ -130,9 +130,9 @@ if ! [[ $warmup =~ ^[0-9]+$ ]] || ((warmup >= seconds)); then
   die "--warmup must be a whole number below --seconds"
 fi
 exe=${exe:-$build/ui/brontal}
-tools=(Xvfb openbox xprop python3)
+tools=(Xvfb openbox xprop xdotool python3)
 ((openings_only)) || tools+=(xclock oclock)
-((openings)) && tools+=(xdotool xwininfo)
+((openings)) && tools+=(xwininfo)
 for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || die "$tool is missing (./setup.sh build installs the packages)"
 done
@@ -294,6 +294,13 @@ start_display() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
+  # The pointer rests in the screen's far corner, off every program's window,
+  # as on a desktop where nobody holds it over the clock. Left at the centre,
+  # where Xvfb puts it, it lies over the clock and the floor (xclock sits in
+  # the top left corner): Xvfb's software cursor is then taken off and drawn
+  # again for each of their PutImages, about a million instructions a minute
+  # of the server's that xclock does not pay (process/server-count.sh).
+  xdotool mousemove 1023 767
   sleep 0.5
 }
 
