@@ -255,8 +255,8 @@ bool GlyphCache::layOut(const std::string& text, Text& out) {
     out.width = qRound(pen / 64.0);
     out.inkTop = static_cast<int>(std::floor(ink.top()));
     out.inkBottom = static_cast<int>(std::ceil(ink.bottom()));
-    out.run = QGlyphRun();
     if (!blend_) {
+        out.run = QGlyphRun();
         out.run.setRawFont(fonts_[static_cast<std::size_t>(font)]);
         out.run.setGlyphIndexes(indexes);
         out.run.setPositions(positions);
@@ -362,8 +362,10 @@ bool GlyphCache::shapedAlongside(const Char& next) {
 // compared with Qt's own blending of it, and a difference leaves every text
 // to Qt.
 const GlyphCache::Coverage* GlyphCache::coverage(Char& c, int fraction) {
+    const Coverage*& known = c.drawn[static_cast<std::size_t>(fraction)];
+    if (known != nullptr) return known;
     const auto key = std::make_tuple(c.font, c.glyph, fraction);
-    if (const auto kept = coverage_.find(key); kept != coverage_.end()) return &kept->second;
+    if (const auto kept = coverage_.find(key); kept != coverage_.end()) return known = &kept->second;
 
     const QRawFont& font = fonts_[static_cast<std::size_t>(c.font)];
     const Canvas canvas = CanvasFor(c.box, font.pixelSize(), fraction);
@@ -382,7 +384,7 @@ const GlyphCache::Coverage* GlyphCache::coverage(Char& c, int fraction) {
         }
         probed_.push_back(glyphOfFont);
     }
-    return &coverage_.emplace(key, std::move(glyph)).first->second;
+    return known = &coverage_.emplace(key, std::move(glyph)).first->second;
 }
 
 // The glyph in colour on a background of many colours, by Qt and from its

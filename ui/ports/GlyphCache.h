@@ -17,6 +17,7 @@
 #include <QRawFont>
 #include <QRectF>
 #include <QTextLayout>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -98,6 +99,9 @@ private:
         quint32 glyph = 0;
         int advance = 0;  // in 64ths of a pixel
         QRectF box;       // the glyph's box from its pen on the baseline
+        // Its coverage at each 64th of a pixel once drawn, in coverage_: a
+        // second's text finds each glyph's in one look, not down the tree.
+        std::array<const Coverage*, 64> drawn{};
     };
     Char& find(char32_t code);
     Char learn(char32_t code);
