@@ -28,6 +28,11 @@
 #                  (as process/run.sh leaves it), over a centred window,
 #                  Xvfb's software cursor is taken off and drawn again each
 #                  time a PutImage meets it
+#   --cache        simulate the server's caches too (callgrind's
+#                  --cache-sim=yes: its data reads and their misses, where
+#                  copying more pixels costs more than its instructions show)
+#   --xvfb ARG     one more argument for Xvfb (repeatable:
+#                  --xvfb -extension --xvfb MIT-SHM)
 #   --keep         keep the temporary folder (the callgrind output, logs)
 #
 # Xvfb of Debian has no symbols but its exported ones: a static function's
@@ -36,7 +41,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
 build=build seconds=60 warmup=15 top=15 keep=0 away=0 program=
-sets=() args=()
+sets=() args=() cache=() xvfb_args=()
 die() { echo "server-count: $*" >&2; exit 2; }
 while (($#)); do
   case $1 in
@@ -45,6 +50,8 @@ while (($#)); do
     --warmup) warmup=${2:?}; shift 2 ;;
     --set) sets+=("${2:?}"); shift 2 ;;
     --top) top=${2:?}; shift 2 ;;
+    --cache) cache=(--cache-sim=yes); shift ;;
+    --xvfb) xvfb_args+=("${2:?}"); shift 2 ;;
     --keep) keep=1; shift ;;
     --pointer-away) away=1; shift ;;
     --) shift; args=("$@"); break ;;
@@ -89,8 +96,8 @@ case $program in
   *) command -v "$program" >/dev/null || die "no command $program"; cmd=("$program") ;;
 esac
 
-valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$tmp/xvfb.out" \
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp -noreset \
+valgrind --tool=callgrind --instr-atstart=no ${cache[@]+"${cache[@]}"} --callgrind-out-file="$tmp/xvfb.out" \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp -noreset ${xvfb_args[@]+"${xvfb_args[@]}"} \
   3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 for ((i = 0; i < 1200; i++)); do [[ -s $tmp/display ]] && break; sleep 0.05; done
@@ -129,6 +136,11 @@ total=$(sed -n 's/^summary: *//p; s/^totals: *//p' "$dump" | head -1 | awk '{pri
 printf '%s %s over %s s: %s server instructions, %.0f a second, %.1f M a minute\n' \
   "$program" "${args[*]:-}" "$seconds" "$total" "$(awk -v t="$total" -v s="$seconds" 'BEGIN{print t/s}')" \
   "$(awk -v t="$total" -v s="$seconds" 'BEGIN{print t/s*60/1e6}')"
+if ((${#cache[@]})); then
+  echo "-- the server's data reads and misses (first level, last level)"
+  sed -n 's/^events: *//p' "$dump" | head -1
+  sed -n 's/^summary: *//p; s/^totals: *//p' "$dump" | head -1
+fi
 echo "-- the server functions by their own instructions"
 callgrind_annotate --threshold=100 "$dump" 2>/dev/null |
   awk -v top="$top" '/^-+$/ {rule++} rule >= 3 && /^ *[0-9,]+ / && shown++ < top {print}'
