@@ -9,6 +9,8 @@
 #include <span>
 #include <utility>
 
+#include "ui/xcb/RowWidening.h"
+
 namespace brontal {
 namespace {
 
@@ -25,25 +27,6 @@ QImage InTargetFormat(const QImage& frame, QPainter& painter) {
     return QImage(frame.constBits(), frame.width(), frame.height(), frame.bytesPerLine(), target);
 }
 
-// Each pixel of the row `zoom` times over. A zoom known when compiled lets
-// the inner loop unroll: the widening is most of a zoomed frame's cost.
-template <int Zoom>
-void WidenRowBy(const QRgb* source, int width, QRgb* target) {
-    for (int x = 0; x < width; ++x, target += Zoom)
-        for (int i = 0; i < Zoom; ++i) target[i] = source[x];
-}
-
-void WidenRow(const QRgb* source, int width, int zoom, QRgb* target) {
-    switch (zoom) {
-    case 2: WidenRowBy<2>(source, width, target); return;
-    case 3: WidenRowBy<3>(source, width, target); return;
-    case 4: WidenRowBy<4>(source, width, target); return;
-    default:
-        for (int x = 0; x < width; ++x)
-            for (int i = 0; i < zoom; ++i) *target++ = source[x];
-    }
-}
-
 // Nearest neighbour by hand: each row of the rectangle is widened once and
 // copied to the rows below it, with no filtering and no thread pool.
 void EnlargeRect(const QImage& frame, int zoom, QImage& into, QRect rect) {
@@ -53,9 +36,9 @@ void EnlargeRect(const QImage& frame, int zoom, QImage& into, QRect rect) {
     const uchar* from = frame.constBits();
     uchar* to = into.bits();
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(from + y * frame.bytesPerLine()) + rect.left();
+        const auto* source = reinterpret_cast<const std::uint32_t*>(from + y * frame.bytesPerLine()) + rect.left();
         uchar* first = to + qsizetype{y} * zoom * into.bytesPerLine() + qsizetype{rect.left()} * zoom * 4;
-        WidenRow(source, rect.width(), zoom, reinterpret_cast<QRgb*>(first));
+        WidenRow(source, rect.width(), zoom, reinterpret_cast<std::uint32_t*>(first));
         for (int i = 1; i < zoom; ++i) std::memcpy(first + i * into.bytesPerLine(), first, rowBytes);
     }
 }

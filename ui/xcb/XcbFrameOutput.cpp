@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ui/xcb/RowWidening.h"
 #include "ui/xcb/XcbConnection.h"
 
 namespace brontal {
@@ -34,26 +35,6 @@ const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id, 
 // The most pixels packed for one request: a narrow rectangle of a zoomed
 // frame goes in requests of up to 64 kB.
 constexpr int kPackedPixels = 16384;
-
-// Each pixel of a row `zoom` times over; a zoom known when compiled lets the
-// inner loop unroll.
-template <int Zoom>
-void WidenBy(const std::uint32_t* source, int width, std::uint32_t* target) {
-    for (int x = 0; x < width; ++x, target += Zoom)
-        for (int i = 0; i < Zoom; ++i) target[i] = source[x];
-}
-
-void Widen(const std::uint32_t* source, int width, int zoom, std::uint32_t* target) {
-    switch (zoom) {
-    case 1: std::memcpy(target, source, static_cast<std::size_t>(width) * 4); return;
-    case 2: WidenBy<2>(source, width, target); return;
-    case 3: WidenBy<3>(source, width, target); return;
-    case 4: WidenBy<4>(source, width, target); return;
-    default:
-        for (int x = 0; x < width; ++x)
-            for (int i = 0; i < zoom; ++i) *target++ = source[x];
-    }
-}
 
 bool ThirtyTwoBitsAPixel(const xcb_setup_t* setup, std::uint8_t depth) {
     for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
@@ -171,7 +152,7 @@ bool XcbFrameOutput::send(std::uint32_t window, const QImage& frame, int zoom, Q
         if (!whole) {
             for (int i = 0; i < rowCount; i += zoom) {
                 std::uint32_t* row = packed_.get() + static_cast<std::ptrdiff_t>(i) * on.width();
-                Widen(reinterpret_cast<const std::uint32_t*>(frame.constScanLine((y + i) / zoom)) + rect.left(),
+                WidenRow(reinterpret_cast<const std::uint32_t*>(frame.constScanLine((y + i) / zoom)) + rect.left(),
                       rect.width(), zoom, row);
                 for (int copy = 1; copy < zoom; ++copy)
                     std::memcpy(row + static_cast<std::ptrdiff_t>(copy) * on.width(), row, rowBytes);
